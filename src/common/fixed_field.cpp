@@ -1,0 +1,217 @@
+#include "common/fixed_field.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace hamsim {
+
+namespace {
+
+std::string NameOf(const FieldName& field) {
+  std::string name = field.text;
+  if (field.index != 0) name += " " + std::to_string(field.index);
+  if (field.suffix != nullptr) {
+    name += " ";
+    name += field.suffix;
+    if (field.index2 != 0) name += " " + std::to_string(field.index2);
+  }
+  return name;
+}
+
+// Blanks inside a numeric field carry no meaning.
+std::string WithoutBlanks(std::string_view text) {
+  std::string packed;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') packed += c;
+  }
+  return packed;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Turns the packed text of a real field into a plain decimal literal
+// ("mantissa.fraction e exponent") that strtod/strtof read exactly.
+bool CanonicalReal(std::string_view text, int decimals, std::string* literal) {
+  const std::string s = WithoutBlanks(text);
+  if (s.empty()) {
+    *literal = "0";
+    return true;
+  }
+  std::size_t i = 0;
+  std::string sign;
+  if (s[i] == '+' || s[i] == '-') sign = s[i++] == '-' ? "-" : "";
+  std::string digits;
+  bool point = false;
+  std::size_t pointAt = 0;  // digits before the decimal point
+  for (; i < s.size(); ++i) {
+    if (IsDigit(s[i])) {
+      digits += s[i];
+    } else if (s[i] == '.' && !point) {
+      point = true;
+      pointAt = digits.size();
+    } else {
+      break;
+    }
+  }
+  long exponent = 0;
+  if (i < s.size()) {
+    char c = s[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      ++i;
+    } else if (c != '+' && c != '-') {
+      return false;
+    }
+    if (digits.empty()) return false;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i >= s.size()) return false;
+    for (; i < s.size(); ++i) {
+      if (!IsDigit(s[i])) return false;
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  if (digits.empty()) {
+    // A lone sign or point is an empty number, as blanks are.
+    *literal = "0";
+    return true;
+  }
+  if (!point) {
+    pointAt = digits.size();
+    exponent -= decimals;
+  }
+  *literal = sign + digits.substr(0, pointAt) + "." + digits.substr(pointAt) +
+             "e" + std::to_string(exponent);
+  if (pointAt == 0) literal->insert(sign.size(), "0");
+  return true;
+}
+
+std::string Columns(int first, int last) {
+  return first == last ? "column " + std::to_string(first)
+                       : "columns " + std::to_string(first) + "-" +
+                             std::to_string(last);
+}
+
+std::string BadField(const InputFile& file, int first, int last,
+                     const FieldName& field, const char* kind) {
+  return FieldError(file, first, last, field,
+                    std::string("not ") + kind + ": \"" +
+                        std::string(FieldText(file.line, first, last)) + "\"");
+}
+
+}  // namespace
+
+bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
+  file.name = name;
+  file.lineNumber = 0;
+  file.line.clear();
+  errno = 0;
+  file.stream.open(name, std::ios::in | std::ios::binary);
+  if (!file.stream.is_open()) {
+    *err = name + ": cannot open the file for reading (" +
+           (errno != 0 ? std::string(std::strerror(errno)) : "not found") + ")";
+    return false;
+  }
+  return true;
+}
+
+bool NextLine(InputFile& file, const char* required, std::string* err) {
+  if (!std::getline(file.stream, file.line)) {
+    *err = file.name + ": the file ends after line " +
+           std::to_string(file.lineNumber) + ", but " + required +
+           " is still required";
+    return false;
+  }
+  ++file.lineNumber;
+  if (!file.line.empty() && file.line.back() == '\r') file.line.pop_back();
+  return true;
+}
+
+void RewindInputFile(InputFile& file) {
+  file.stream.clear();
+  file.stream.seekg(0);
+  file.lineNumber = 0;
+  file.line.clear();
+}
+
+std::string_view FieldText(const std::string& line, int first, int last) {
+  const std::size_t begin = static_cast<std::size_t>(first - 1);
+  if (first < 1 || last < first || begin >= line.size()) return {};
+  const std::size_t length = static_cast<std::size_t>(last - first + 1);
+  return std::string_view(line).substr(begin, length);
+}
+
+bool ParseFixedInt(std::string_view text, int* value) {
+  const std::string s = WithoutBlanks(text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v > INT_MAX || v < INT_MIN) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool ParseFixedReal(std::string_view text, int decimals, double* value) {
+  std::string literal;
+  if (!CanonicalReal(text, decimals, &literal)) return false;
+  *value = std::strtod(literal.c_str(), nullptr);
+  return std::isfinite(*value);
+}
+
+bool ParseFixedReal(std::string_view text, int decimals, float* value) {
+  std::string literal;
+  if (!CanonicalReal(text, decimals, &literal)) return false;
+  *value = std::strtof(literal.c_str(), nullptr);
+  return std::isfinite(*value);
+}
+
+bool ReadInt(const InputFile& file, int first, int last, const FieldName& field,
+             int* value, std::string* err) {
+  if (ParseFixedInt(FieldText(file.line, first, last), value)) return true;
+  *err = BadField(file, first, last, field, "an integer");
+  return false;
+}
+
+bool ReadReal(const InputFile& file, int first, int last, int decimals,
+              const FieldName& field, float* value, std::string* err) {
+  if (ParseFixedReal(FieldText(file.line, first, last), decimals, value)) {
+    return true;
+  }
+  *err = BadField(file, first, last, field, "a number");
+  return false;
+}
+
+bool ReadReal(const InputFile& file, int first, int last, int decimals,
+              const FieldName& field, double* value, std::string* err) {
+  if (ParseFixedReal(FieldText(file.line, first, last), decimals, value)) {
+    return true;
+  }
+  *err = BadField(file, first, last, field, "a number");
+  return false;
+}
+
+std::string ReadText(const InputFile& file, int first, int last) {
+  std::string_view text = FieldText(file.line, first, last);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    text.remove_suffix(1);
+  }
+  return std::string(text);
+}
+
+std::string FieldError(const InputFile& file, int first, int last,
+                       const FieldName& field, const std::string& problem) {
+  return file.name + ", line " + std::to_string(file.lineNumber) + ", " +
+         Columns(first, last) + " (" + NameOf(field) + "): " + problem;
+}
+
+}  // namespace hamsim

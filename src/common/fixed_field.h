@@ -1,0 +1,71 @@
+#pragma once
+// Fixed-column text input, shared by every input file of a run.
+//
+// Columns are counted from 1. A line shorter than the columns read counts as
+// padded with blanks. In numeric fields blanks are ignored and an all-blank
+// field reads as 0. A real field without a decimal point gets an implied
+// decimal point before its last `decimals` digits. An exponent may follow the
+// mantissa as E or D (either case) with an optional sign, or as a bare signed
+// exponent ("1.5-3" is 0.0015). Text fields lose their trailing blanks.
+//
+// Every failure comes back as false plus one message line that names the
+// file, the line, the columns, the field and the text found; the caller
+// prints it and stops the run.
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace hamsim {
+
+/// An input file read line by line. `line` holds the current line without
+/// its line end; `lineNumber` counts from 1 (0 before the first read).
+struct InputFile {
+  std::string name;
+  std::ifstream stream;
+  std::string line;
+  int lineNumber = 0;
+};
+
+/// Names a field in error messages: `text`, followed by `index` when it is
+/// not 0 ("thickness of layer" 3). Built only when a message is written.
+struct FieldName {
+  const char* text;
+  int index = 0;
+  const char* suffix = nullptr;  // optional words after the index
+  int index2 = 0;
+};
+
+bool OpenInputFile(InputFile& file, const std::string& name, std::string* err);
+
+/// Reads the next line. At the end of the file, fails with a message saying
+/// that `required` (what the line should have held) is missing.
+bool NextLine(InputFile& file, const char* required, std::string* err);
+
+/// Goes back to the first line of the file.
+void RewindInputFile(InputFile& file);
+
+/// Parses the text of a numeric field. These know nothing about files; the
+/// readers below wrap them with the file-layer messages.
+bool ParseFixedInt(std::string_view text, int* value);
+bool ParseFixedReal(std::string_view text, int decimals, float* value);
+bool ParseFixedReal(std::string_view text, int decimals, double* value);
+
+/// The columns first..last of `line` (1-based, inclusive), blank-padded.
+std::string_view FieldText(const std::string& line, int first, int last);
+
+bool ReadInt(const InputFile& file, int first, int last, const FieldName& field,
+             int* value, std::string* err);
+bool ReadReal(const InputFile& file, int first, int last, int decimals,
+              const FieldName& field, float* value, std::string* err);
+bool ReadReal(const InputFile& file, int first, int last, int decimals,
+              const FieldName& field, double* value, std::string* err);
+/// Columns first..last with trailing blanks removed.
+std::string ReadText(const InputFile& file, int first, int last);
+
+/// A message about the current line of `file` for a value that was read
+/// correctly but cannot be used (a month 13, a room beyond the table).
+std::string FieldError(const InputFile& file, int first, int last,
+                       const FieldName& field, const std::string& problem);
+
+}  // namespace hamsim

@@ -1,0 +1,20 @@
+#pragma once
+// Fixed-width number fields for the result file and the console.
+//
+// Numbers are right-aligned in their field and rounded to the stated
+// decimals. A value too wide for its field becomes a field of asterisks, so
+// a record's columns never shift. A real below 1 in magnitude drops its
+// leading zero when only that makes it fit (".50" in a field of 3).
+
+#include <string>
+
+namespace hamsim {
+
+/// Appends `value` right-aligned in `width` columns.
+void AppendInt(std::string& out, long long value, int width);
+
+/// Appends `value` right-aligned in `width` columns with `decimals` digits
+/// after the point.
+void AppendReal(std::string& out, double value, int width, int decimals);
+
+}  // namespace hamsim

@@ -1,0 +1,197 @@
+#pragma once
+// The one description of the building that every computing step reads.
+//
+// Fixed-capacity tables, filled once during set-up in file order (wall,
+// element, room, airflow, schedule files) and read-only during the time loop.
+// Every table is 1-based like the numbers in the input files: slot 0 exists
+// but stays unused, so `rooms[3]` is room 3. A reference of 0 means none
+// (no construction, no device, no opening, no adjoining room, outdoor air).
+//
+// Units: lengths m, areas m2, angles in radians, temperatures in K, relative
+// humidities as fractions, coefficients in W/(m2 K).
+
+#include <array>
+
+namespace hamsim {
+
+/// A table indexed 1..N; index 0 is a spare slot that stays zero.
+template <class T, int N>
+using OneBased = std::array<T, N + 1>;
+
+inline constexpr int kMaxConstructions = 50;
+inline constexpr int kMaxLayers = 12;
+inline constexpr int kMaxRooms = 70;
+inline constexpr int kMaxRoomSurfaces = 50;
+inline constexpr int kElementClasses = 7;
+inline constexpr int kMaxElementsOfAnyClass = 100;
+inline constexpr int kMaxOpeningsPerElement = 11;
+inline constexpr int kMaxShadingDevices = 30;
+inline constexpr int kMaxAirflowRecords = 500;
+inline constexpr int kHoursPerDay = 24;
+inline constexpr int kBoxFaces = 6;
+inline constexpr int kSides = 2;
+
+/// Element numbers each classification allows, indexed by classification.
+inline constexpr std::array<int, kElementClasses + 1> kMaxElementNumber = {
+    0, 100, 100, 70, 50, 50, 50, 50};
+
+/// Classifications of building elements.
+enum ElementClass : int {
+  kExteriorElement = 1,
+  kInteriorWall = 2,
+  kInteriorSlab = 3,
+  kOrientedExteriorElement = 4,
+  kAdiabaticElement = 5,
+  kWindow = 6,
+  kInteriorOpening = 7,
+};
+
+/// Layer type codes of a construction.
+enum LayerType : int {
+  kNoLayer = 0,
+  kOrdinaryLayer = 1,
+  kAirLayer = 2,
+  kFixedConductanceCavity = 3,   // conductance given as `conductivity`
+  kVentilatedCavity = 4,         // conductance from air velocity and width
+  kClosedCavity = 5,             // conductance from width alone
+  kGlassPane = 6,
+  kThinLayer7 = 7,
+  kThinLayer8 = 8,               // 0 divisions: a pure moisture resistance
+};
+
+inline constexpr int kGlazingKind = 6;
+
+struct Point3 {
+  float x = 0, y = 0, z = 0;
+};
+
+struct Layer {
+  int layerType = 0;
+  int divisions = 0;
+  float thickness = 0;                  // m
+  float conductivity = 0;               // W/(m K); type 3: cavity conductance
+  float capacityFactorA = 0;            // density, kg/m3
+  float capacityFactorB = 0;            // specific heat, J/(kg K)
+  float moistureConductivity = 0;       // on the vapour-pressure scale
+  float moistureCapacity = 0;
+  // Half-cell coefficients derived at set-up.
+  float cellHeatCapacity = 0;
+  float cellConductance = 0;
+  float cellMoistureCapacity = 0;
+  float cellMoistureConductance = 0;
+  float cavityRadiativeCoefficient = 0;
+  // Cavity data block.
+  OneBased<float, kSides> faceEmissivity{};
+  OneBased<float, kSides> cavityFaceConductance{};          // held halved
+  OneBased<float, kSides> cavityFaceMoistureConductance{};  // held halved
+  float cavityAirVelocity = 0;  // m/s
+  int cavityClosedFlag = 0;
+  // Glazing only: absorptance (A) and transmittance (B) of the layer.
+  float glazingDataA = 0;
+  float glazingDataB = 0;
+};
+
+struct WallConstruction {
+  int kind = 0;  // 6 = glazing
+  OneBased<float, kSides> solarAbsorptance{};
+  OneBased<float, kSides> emissivity{};
+  OneBased<float, kSides> surfaceMoistureCoefficient{};
+  OneBased<float, kSides> solarReflectance{};
+  float solarTransmittance = 0;  // for radiation arriving on side 2
+  OneBased<OneBased<float, kMaxLayers>, kSides> glazingLayerAbsorption{};
+  int layerCount = 0;
+  OneBased<Layer, kMaxLayers> layers{};
+};
+
+/// One entry of a room's element list.
+struct RoomSurface {
+  int face = 0;            // 1..6
+  int classification = 0;  // ElementClass
+  int elementNumber = 0;
+  int adjoiningRoom = 0;
+  float area = 0;     // net of contained openings for classes 1 and 2
+  float tilt = 0;     // radians, as seen from the room
+  float azimuth = 0;  // radians, as seen from the room
+  int construction = 0;
+  float solarAbsorptance = 0;
+  float solarReflectance = 0;
+  float emissivity = 0;
+  float solarTransmittance = 0;
+};
+
+struct Room {
+  OneBased<Point3, 2> boxCorner{};
+  float volume = 0;                    // m3
+  float contentsHeatCapacity = 0;      // J/(m3 K)
+  float contentsMoistureFactor = 0;
+  float contentsMoistureCapacity = 0;  // on the potential scale
+  OneBased<OneBased<float, kBoxFaces>, kBoxFaces> FaceViewFactor{};
+  OneBased<int, kBoxFaces> faceElementCount{};
+  int elementCount = 0;
+  OneBased<RoomSurface, kMaxRoomSurfaces> surfaces{};
+};
+
+struct BuildingElement {
+  OneBased<Point3, 2> corner{};  // class 4: only x and y are given
+  float tilt = 0;                // radians from the horizontal
+  float azimuth = 0;             // class 4 only
+  float area = 0;                // gross, as given
+  int construction = 0;
+  int moistureSwitch = 0;
+  int shadingDevice = 0;
+  OneBased<int, kMaxOpeningsPerElement> openings{};
+  OneBased<int, 2> unusedPair{};
+  float skyViewFactor = 0;
+  float groundViewFactor = 0;
+  float deviceViewFactor = 0;
+};
+
+struct ShadingDevice {
+  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+};
+
+struct AirflowRecord {
+  int toRoom = 0;
+  int fromRoom = 0;  // 0 = outdoor air
+  OneBased<float, kHoursPerDay> hourlyAirflow{};  // m3/h
+};
+
+struct RoomSchedule {
+  int operationCode = 0;  // 1 = conditioned in this hour
+  float heatingSetpoint = 0;          // K
+  float coolingSetpoint = 0;          // K
+  float internalHeatGain = 0;         // W
+  float heatingHumiditySetpoint = 0;  // fraction
+  float coolingHumiditySetpoint = 0;  // fraction
+  float moistureGeneration = 0;       // per second
+};
+
+/// The building description. Large (several MB with the radiant tables):
+/// create it once at start-up, never on the stack.
+struct BuildingModel {
+  OneBased<WallConstruction, kMaxConstructions> constructions{};
+
+  int roomCount = 0;
+  OneBased<Room, kMaxRooms> rooms{};
+
+  /// Element counts from the element file header, by classification.
+  OneBased<int, kElementClasses> elementCount{};
+  /// elements[classification][element number].
+  OneBased<OneBased<BuildingElement, kMaxElementsOfAnyClass>, kElementClasses>
+      elements{};
+
+  int shadingDeviceCount = 0;
+  OneBased<ShadingDevice, kMaxShadingDevices> shadingDevices{};
+
+  int airflowRecordCount = 0;
+  OneBased<AirflowRecord, kMaxAirflowRecords> airflows{};
+
+  OneBased<int, 12> MonthOperationCode{};
+  OneBased<int, 7> WeekdayFlag{};
+  OneBased<OneBased<RoomSchedule, kHoursPerDay>, kMaxRooms> schedules{};
+};
+
+/// All fields zero, as before the wall file is read.
+void ResetBuildingModel(BuildingModel& model);
+
+}  // namespace hamsim
