@@ -1,0 +1,41 @@
+#pragma once
+// The run parameters of the control file "t.dat", filled once at start-up and
+// read-only afterwards. Names follow the control file's own vocabulary.
+
+#include <string>
+
+namespace hamsim {
+
+struct RunParameters {
+  // The seven files of the run, as named in columns 21-40 of lines 3-9.
+  std::string ResultFile;
+  std::string WeatherFile;
+  std::string WallFile;
+  std::string ElementFile;
+  std::string RoomFile;
+  std::string AirflowFile;
+  std::string ScheduleFile;
+
+  int Year = 0;        // calendar year of the whole run; never advances
+  int StartMonth = 0;  // 1-12
+  int StartDay = 0;    // day of StartMonth
+  int RunDays = 0;     // simulated days; 0 or less runs none
+  int WarmUpDays = 0;  // leading days whose results are not written
+  int MoistureMode = 0;  // 0 none, 1 model 1, 2 per-element model 2
+
+  float Latitude = 0;   // degrees north as read; radians after DeriveRunValues
+  float Longitude = 0;  // degrees east
+  float BuildingAxisAzimuth = 0;  // degrees, from south, positive toward west
+  float GroundAbsorptance = 0;
+  float GroundEmissivity = 0;
+  float TimeStep = 0;   // s
+  float InsideConvectiveCoefficient = 0;   // W/(m2 K); 0 = computed
+  float OutsideConvectiveCoefficient = 0;  // W/(m2 K)
+  float InsideRadiativeCoefficient = 0;    // W/(m2 K)
+
+  // Derived once by DeriveRunValues.
+  int StepsPerHour = 0;
+  bool FixedCoefficientFlag = false;
+};
+
+}  // namespace hamsim
