@@ -1,0 +1,78 @@
+#pragma once
+// Moist-air and water-vapour properties on the chemical-potential scale.
+//
+// Moisture is driven by the chemical potential of water mu (kJ/kg) rather than
+// by vapour pressure or humidity ratio; these functions convert between the
+// two worlds and supply the slopes that turn capacities and conductances into
+// potential-based coefficients. Shared conventions:
+//   - temperature T is absolute, K (t = T - 273.15 where Celsius is needed);
+//   - vapour pressures are mmHg at a total pressure of 760 mmHg, unless a
+//     function says Pa (1 mmHg = 133.3333 Pa, 1 atm = 101325 Pa);
+//   - relative humidity phi is a fraction (1.0 = saturated), humidity ratio x
+//     is kg vapour per kg dry air unless g/kg is stated.
+// Arithmetic is single precision; only LatentHeat and the two humidity-ratio
+// conversions used by the time loop work in double. The functions are pure,
+// check no inputs, and need phi > 0 wherever a potential is formed.
+
+namespace hamsim {
+
+// State at which set-up linearises the moisture properties of wall layers.
+inline constexpr float kReferenceTemperature = 20.0f + 273.15f;  // K
+inline constexpr float kReferenceHumidity = 0.7f;
+
+/// Saturation vapour pressure over water (T >= 273.15 K) or ice (Goff-Gratch), mmHg.
+float SaturationVapourPressure(float T);
+
+/// Chemical potential of water vapour at T and relative humidity phi, kJ/kg.
+/// Only R_v T ln(phi) / 1000 depends on humidity.
+float WaterChemicalPotential(float T, float phi);
+
+/// Specific heat of water vapour, J/(kg K).
+float VapourSpecificHeat(float T);
+
+/// Moist air at one state; with constant properties 1.2 kg/m3 and 0.24 kcal/(kg K).
+struct MoistAir {
+  float heatCapacity;  // volumetric, J/(m3 K)
+  float density;       // kg/m3
+};
+MoistAir MoistAirProperties(bool constantProperties, float T, float phi);
+
+/// Density of dry air at T and a total pressure in mmHg, kg/m3.
+float DryAirDensity(float T, float pressureMmHg);
+
+/// Slope of absolute humidity with respect to mu, kg/m3 per kJ/kg, taken
+/// over a window of width 0.1 in phi centred on phi clamped to [0.2, 1.0].
+float AirMoistureCapacity(float T, float phi);
+/// AirMoistureCapacity at 20 degC and phi = 0.5, the value used for air layers.
+float AirMoistureCapacityAtDefaultState();
+
+/// f times the slope of humidity ratio x (kg/kg) with respect to mu, per kJ/kg,
+/// over a window of width 0.2 centred on phi clamped to [0.15, 1.0].
+float HumidityRatioSlope(float T, float phi, float f);
+
+/// Slope of vapour pressure with respect to mu, Pa per kJ/kg, over
+/// [phi - 0.05, phi + 0.05], moved to [0.1, 0.2] or [0.85, 0.95] near the ends.
+float VapourPressureSlope(float T, float phi);
+
+/// Moisture transfer coefficient on the potential scale belonging to a heat
+/// transfer coefficient or cavity conductance alpha (W/(m2 K)), linearised at
+/// the reference state (Lewis relation).
+float MoistureTransferCoefficient(float alpha);
+
+/// Absolute humidity (kg/m3) divided by mu (kJ/kg) at T and phi.
+float AbsoluteHumidityPerPotential(float T, float phi);
+
+/// Kinematic viscosity of air, m2/s; polynomial fits for t <= 60 degC and above.
+float AirKinematicViscosity(float T);
+/// Thermal conductivity of air, W/(m K); polynomial fits for t <= 60 degC and above.
+float AirThermalConductivity(float T);
+
+/// Latent heat of vaporisation, kJ/kg.
+double LatentHeat(float T);
+
+/// Relative humidity of air with humidity ratio x (kg/kg) at T.
+float RelativeHumidityFromRatio(double x, float T);
+/// Humidity ratio at relative humidity phi and T, g/kg.
+double HumidityRatioFromRelative(double phi, float T);
+
+}  // namespace hamsim
