@@ -121,8 +121,7 @@ bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
 bool NextLine(InputFile& file, const char* required, std::string* err) {
   if (!std::getline(file.stream, file.line)) {
     *err = file.name + ": the file ends after line " +
-           std::to_string(file.lineNumber) + ", but " + required +
-           " is still required";
+           std::to_string(file.lineNumber) + "; still required: " + required;
     return false;
   }
   ++file.lineNumber;

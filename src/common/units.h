@@ -1,0 +1,12 @@
+#pragma once
+// Unit conversions shared by the input files and the physics.
+
+namespace hamsim {
+
+inline constexpr float kRadiansPerDegree = 0.01745329f;  // pi / 180
+inline constexpr float kKelvinOffset = 273.15f;           // 0 degC in K
+/// Radiation and coefficients in kcal/(m2 h) become W/m2 when divided by this.
+inline constexpr float kKcalPerHourPerWatt = 0.8598f;
+inline constexpr float kStefanBoltzmann = 5.67e-8f;       // W/(m2 K4)
+
+}  // namespace hamsim

@@ -1,0 +1,83 @@
+#include "run/time_loop.h"
+
+#include "common/fixed_format.h"
+#include "common/shift_jis.h"
+
+namespace hamsim {
+
+void AppendProgressLine(std::string& line, int month, int day, int daysLeft) {
+  line += "     ";
+  AppendInt(line, month, 2);
+  line += ' ';
+  line += kSjisMonth;
+  line += "   ";
+  AppendInt(line, day, 2);
+  line += ' ';
+  line += kSjisDay;
+  line += "       ";
+  line += kSjisDaysLeft;
+  AppendInt(line, daysLeft, 4);
+}
+
+int DayOperationMode(const BuildingModel& model, int month, int weekday) {
+  const int code = model.MonthOperationCode[month];
+  return code != 0 && model.WeekdayFlag[weekday] != 0 ? code : 0;
+}
+
+bool StartSimulation(const RunParameters& run, const BuildingModel&,
+                     RunFiles& files, Simulation& sim, std::string* err) {
+  sim.clock = Clock{};
+  return PositionWeather(files.weather, run, sim.weather, sim.outdoor, err);
+}
+
+namespace {
+
+void RunSubStep(const RunParameters& run, Simulation& sim) {
+  Clock& clock = sim.clock;
+  clock.time = static_cast<float>(clock.hour - 1) +
+               static_cast<float>(clock.subStep) /
+                   static_cast<float>(run.StepsPerHour);
+  InterpolateWeather(sim.weather, clock.subStep, run.StepsPerHour, sim.outdoor);
+  DeriveOutdoorState(run, sim.outdoor);
+  EndWeatherSubStep(sim.outdoor);
+}
+
+void RunHour(const RunParameters& run, const BuildingModel& model,
+             Simulation& sim) {
+  Clock& clock = sim.clock;
+  ConvertWeatherHour(sim.weather, clock.hour);
+  clock.OperationMode =
+      DayOperationMode(model, clock.recordMonth, clock.recordWeekday);
+  for (clock.subStep = 1; clock.subStep <= run.StepsPerHour; ++clock.subStep) {
+    RunSubStep(run, sim);
+  }
+  EndWeatherHour(sim.weather);
+}
+
+}  // namespace
+
+bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
+                 RunFiles& files, Simulation& sim, std::ostream& console,
+                 std::string* err) {
+  Clock& clock = sim.clock;
+  for (clock.day = 1; clock.day <= run.RunDays; ++clock.day) {
+    if (!ReadWeatherDay(files.weather, sim.weather, err)) return false;
+    clock.recordMonth = sim.weather.day.month;
+    clock.recordDay = sim.weather.day.day;
+    clock.recordWeekday = sim.weather.day.weekday;
+    sim.consoleLine.clear();
+    AppendProgressLine(sim.consoleLine, clock.recordMonth, clock.recordDay,
+                       run.RunDays - clock.day);
+    sim.consoleLine += '\n';
+    console << sim.consoleLine << std::flush;
+    sim.solarDayNumber =
+        SolarDayNumber(run.Year, clock.recordMonth, clock.recordDay);
+    if (clock.day >= 2) clock.CouplingActive = true;
+    for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+      RunHour(run, model, sim);
+    }
+  }
+  return true;
+}
+
+}  // namespace hamsim

@@ -1,0 +1,49 @@
+#pragma once
+// The driver of a run: days, hours, sub-steps and sweeps over the rooms.
+//
+// Per day: read the day's weather, write the progress line, the day's solar
+// quantities. Per hour: convert the hour's weather, take the operation mode.
+// Per sub-step: interpolate the weather to the end of the sub-step, clear the
+// room loads, derive the outdoor state, sweep the rooms, post-process them
+// and write the result record. Month ends close the month's load totals.
+
+#include <ostream>
+#include <string>
+
+#include "model/building_model.h"
+#include "run/calendar.h"
+#include "run/control_file.h"
+#include "run/run_parameters.h"
+#include "run/weather.h"
+
+namespace hamsim {
+
+/// Everything the time loop changes, kept from one step to the next. Large:
+/// create it once before the loop, never on the stack.
+struct Simulation {
+  Clock clock;
+  WeatherState weather;
+  OutdoorState outdoor;
+  int solarDayNumber = 0;  // day of the year for the sun, leap-year aware
+  std::string consoleLine;  // reused for every progress line
+};
+
+/// Appends the 37-byte daily progress line (Shift-JIS), without line end.
+void AppendProgressLine(std::string& out, int month, int day, int daysLeft);
+
+/// `OperationMode` of a day: the month's operation code when both it and the
+/// weekday's flag are non-zero, otherwise 0.
+int DayOperationMode(const BuildingModel& model, int month, int weekday);
+
+/// Positions the weather file and sets the initial state of every room.
+bool StartSimulation(const RunParameters& run, const BuildingModel& model,
+                     RunFiles& files, Simulation& sim, std::string* err);
+
+/// Runs the days of the period, then writes the summaries. Returns false when
+/// the run has to stop early; *err then holds a file-layer message, or is
+/// empty when the message has already gone to `console`.
+bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
+                 RunFiles& files, Simulation& sim, std::ostream& console,
+                 std::string* err);
+
+}  // namespace hamsim
