@@ -103,6 +103,21 @@ struct WallConstruction {
   OneBased<Layer, kMaxLayers> layers{};
 };
 
+/// The shading geometry of an element under a device, laid out in the
+/// element's own plane (lengths in m along that plane). Set at set-up for
+/// entries of classifications 1 and 6 whose element names a device; zhi = 0
+/// marks an entry without one.
+struct DeviceShadowGeometry {
+  float u1 = 0, u2 = 0;      // element's lateral extent from the device's end
+  float zlo = 0;             // element's lower edge
+  float ztop = 0;            // min(zhi, deviceHeight): the part below the device
+  float zhi = 0;             // element's upper edge
+  float deviceStart = 0;     // device's lateral extent: always 0 ...
+  float deviceEnd = 0;       // ... to its width W
+  float deviceDepth = 0;     // depth perpendicular to the element's plane
+  float deviceHeight = 0;    // height of the device along the element's plane
+};
+
 /// One entry of a room's element list.
 struct RoomSurface {
   int face = 0;            // 1..6
@@ -117,7 +132,11 @@ struct RoomSurface {
   float solarReflectance = 0;
   float emissivity = 0;
   float solarTransmittance = 0;
+  DeviceShadowGeometry deviceShadow{};
 };
+
+/// View factors between the six faces of a room box, [from][to].
+using FaceViewFactorTable = OneBased<OneBased<float, kBoxFaces>, kBoxFaces>;
 
 struct Room {
   OneBased<Point3, 2> boxCorner{};
@@ -125,10 +144,24 @@ struct Room {
   float contentsHeatCapacity = 0;      // J/(m3 K)
   float contentsMoistureFactor = 0;
   float contentsMoistureCapacity = 0;  // on the potential scale
-  OneBased<OneBased<float, kBoxFaces>, kBoxFaces> FaceViewFactor{};
+  FaceViewFactorTable FaceViewFactor{};
   OneBased<int, kBoxFaces> faceElementCount{};
   int elementCount = 0;
   OneBased<RoomSurface, kMaxRoomSurfaces> surfaces{};
+};
+
+/// A table over the entries of one room's element list, [i][j] for entries
+/// i and j.
+using ElementViewFactorTable =
+    OneBased<OneBased<float, kMaxRoomSurfaces>, kMaxRoomSurfaces>;
+
+/// The radiant exchange tables of one room, entries in list order. Entry
+/// (i, j) of the two absorption tables is the fraction of the radiation
+/// leaving entry i that entry j finally absorbs, after all inter-reflections.
+struct RoomRadiation {
+  ElementViewFactorTable ElementViewFactor{};
+  ElementViewFactorTable SolarAbsorptionFactor{};   // short-wave
+  ElementViewFactorTable ReciprocalViewFunction{};  // long-wave
 };
 
 struct BuildingElement {
@@ -173,6 +206,8 @@ struct BuildingModel {
 
   int roomCount = 0;
   OneBased<Room, kMaxRooms> rooms{};
+  /// Radiant exchange tables per room number.
+  OneBased<RoomRadiation, kMaxRooms> radiation{};
 
   /// Element counts from the element file header, by classification.
   OneBased<int, kElementClasses> elementCount{};
