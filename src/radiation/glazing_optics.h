@@ -86,7 +86,9 @@ void CombineLayers(const WallConstruction& construction, int side,
 void ShareAbsorbed(const WallConstruction& construction, int side,
                    GlazingOptics& optics);
 
-/// The three steps in order for one side.
+/// The three steps in order for one side. The direct beam on a window in a
+/// sub-step: `EvaluateGlazing(c, SolarMode::kDirect, cosTheta, 2, optics)`
+/// gives its transmittance and `LayerAbsorbedFraction` for the outdoor side.
 void EvaluateGlazing(const WallConstruction& construction, SolarMode mode,
                      float cosIncidence, int side, GlazingOptics& optics);
 
