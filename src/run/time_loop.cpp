@@ -32,7 +32,8 @@ bool StartSimulation(const RunParameters& run, const BuildingModel&,
 
 namespace {
 
-void RunSubStep(const RunParameters& run, Simulation& sim) {
+void RunSubStep(const RunParameters& run, const BuildingModel& model,
+                RunFiles& files, Simulation& sim) {
   Clock& clock = sim.clock;
   clock.time = static_cast<float>(clock.hour - 1) +
                static_cast<float>(clock.subStep) /
@@ -40,16 +41,18 @@ void RunSubStep(const RunParameters& run, Simulation& sim) {
   InterpolateWeather(sim.weather, clock.subStep, run.StepsPerHour, sim.outdoor);
   DeriveOutdoorState(run, sim.outdoor);
   EndWeatherSubStep(sim.outdoor);
+  StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
+             sim.roomResults, files.result);
 }
 
 void RunHour(const RunParameters& run, const BuildingModel& model,
-             Simulation& sim) {
+             RunFiles& files, Simulation& sim) {
   Clock& clock = sim.clock;
   ConvertWeatherHour(sim.weather, clock.hour);
   clock.OperationMode =
       DayOperationMode(model, clock.recordMonth, clock.recordWeekday);
   for (clock.subStep = 1; clock.subStep <= run.StepsPerHour; ++clock.subStep) {
-    RunSubStep(run, sim);
+    RunSubStep(run, model, files, sim);
   }
   EndWeatherHour(sim.weather);
 }
@@ -74,8 +77,17 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
         SolarDayNumber(run.Year, clock.recordMonth, clock.recordDay);
     if (clock.day >= 2) clock.CouplingActive = true;
     for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
-      RunHour(run, model, sim);
+      RunHour(run, model, files, sim);
     }
+    if (clock.recordDay == DaysInMonth365(clock.recordMonth)) {
+      CloseMonth(sim.summary, clock.recordMonth, model.roomCount);
+    }
+  }
+  WriteSummaries(sim.summary, model.roomCount, files.result);
+  files.result.flush();
+  if (!files.result) {
+    *err = files.resultName + ": writing the result file failed";
+    return false;
   }
   return true;
 }

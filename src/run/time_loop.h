@@ -13,6 +13,7 @@
 #include "model/building_model.h"
 #include "run/calendar.h"
 #include "run/control_file.h"
+#include "run/results.h"
 #include "run/run_parameters.h"
 #include "run/weather.h"
 
@@ -26,6 +27,8 @@ struct Simulation {
   OutdoorState outdoor;
   int solarDayNumber = 0;  // day of the year for the sun, leap-year aware
   std::string consoleLine;  // reused for every progress line
+  RoomStepResults roomResults;  // what each room reports for the sub-step
+  LoadSummary summary;
 };
 
 /// Appends the 37-byte daily progress line (Shift-JIS), without line end.

@@ -1,0 +1,131 @@
+#include "run/results.h"
+
+#include "common/fixed_format.h"
+
+namespace hamsim {
+
+namespace {
+
+constexpr const char* kLoadLabel[kLoadKinds] = {
+    "sensible heating load = ",
+    "         cooling load = ",
+    "latent   heating load = ",
+    "         cooling load = ",
+};
+
+bool WritingStarts(const RunParameters& run, const Clock& clock) {
+  if (run.WarmUpDays == 0) return true;
+  return clock.day == run.WarmUpDays && clock.hour == 24 &&
+         clock.subStep == run.StepsPerHour;
+}
+
+void WriteRecord(LoadSummary& summary, const Clock& clock,
+                 const OutdoorState& outdoor, int roomCount,
+                 const RoomStepResults& rooms, std::ostream& out) {
+  std::string& line = summary.line;
+  line.clear();
+  AppendInt(line, clock.recordMonth, 3);
+  AppendInt(line, clock.recordDay, 3);
+  AppendInt(line, clock.hour, 3);
+  AppendReal(line, outdoor.OutdoorTemperature - 273.15f, 6, 2);
+  AppendReal(line, outdoor.OutdoorRelativeHumidity * 100.0f, 6, 2);
+  AppendReal(line, outdoor.OutdoorHumidityRatio * 1000.0, 6, 2);
+  line += ' ';
+  for (int i = 1; i <= roomCount; ++i) {
+    AppendReal(line, rooms[i].airTemperature - 273.15f, 10, 2);
+  }
+  for (int i = 1; i <= roomCount; ++i) {
+    AppendReal(line, rooms[i].relativeHumidity * 100.0f, 10, 2);
+  }
+  for (int i = 1; i <= roomCount; ++i) {
+    AppendReal(line, rooms[i].humidityRatio, 10, 2);
+  }
+  for (int i = 1; i <= roomCount; ++i) {
+    AppendReal(line, rooms[i].sensibleLoad, 10, 2);
+  }
+  for (int i = 1; i <= roomCount; ++i) {
+    AppendReal(line, kLatentLoadFactor * rooms[i].moistureLoad, 10, 2);
+  }
+  line += '\n';
+  out << line;
+}
+
+void Add(float& total, double watts, int stepsPerHour) {
+  const double megajoules = watts / stepsPerHour * 3600.0 / 1000000.0;
+  total = static_cast<float>(total + megajoules);
+}
+
+void Accumulate(LoadSummary& summary, const RunParameters& run,
+                int operationMode, int roomCount,
+                const RoomStepResults& rooms) {
+  for (int i = 1; i <= roomCount; ++i) {
+    const double sensible = rooms[i].sensibleLoad;
+    const double latent = kLatentLoadFactor * rooms[i].moistureLoad;
+    if (operationMode == 1 && sensible > 0) {
+      Add(summary.total[kSensibleHeating][i], sensible, run.StepsPerHour);
+      Add(summary.total[kLatentHeating][i], latent, run.StepsPerHour);
+    } else if (operationMode == 2 && sensible < 0) {
+      Add(summary.total[kSensibleCooling][i], sensible, run.StepsPerHour);
+      Add(summary.total[kLatentCooling][i], latent, run.StepsPerHour);
+    }
+  }
+}
+
+void WriteValueLines(const std::array<const OneBased<float, kMaxRooms>*,
+                                      kLoadKinds>& values,
+                     int roomCount, std::ostream& out) {
+  std::string line;
+  for (int kind = 0; kind < kLoadKinds; ++kind) {
+    line.assign(10, ' ');
+    line += kLoadLabel[kind];
+    for (int i = 1; i <= roomCount; ++i) {
+      AppendReal(line, (*values[kind])[i], 13, 5);
+    }
+    out << line << '\n';
+  }
+}
+
+}  // namespace
+
+void StepOutput(LoadSummary& summary, const RunParameters& run,
+                const Clock& clock, const OutdoorState& outdoor,
+                int roomCount, const RoomStepResults& rooms,
+                std::ostream& out) {
+  if (!summary.WritingOn && WritingStarts(run, clock)) summary.WritingOn = true;
+  if (!summary.WritingOn) return;
+  WriteRecord(summary, clock, outdoor, roomCount, rooms, out);
+  Accumulate(summary, run, clock.OperationMode, roomCount, rooms);
+}
+
+void CloseMonth(LoadSummary& summary, int month, int roomCount) {
+  for (int kind = 0; kind < kLoadKinds; ++kind) {
+    for (int i = 1; i <= roomCount; ++i) {
+      summary.MonthlyLoads[kind][month][i] =
+          summary.total[kind][i] - summary.MonthEndSnapshot[kind][i];
+      summary.MonthEndSnapshot[kind][i] = summary.total[kind][i];
+    }
+  }
+}
+
+void WriteSummaries(const LoadSummary& summary, int roomCount,
+                    std::ostream& out) {
+  for (int month = 1; month <= 12; ++month) {
+    std::string title(8, ' ');
+    title += "monthly heating & cooling load (MJ/room month): ";
+    AppendInt(title, month, 2);
+    out << '\n' << title << '\n';
+    WriteValueLines({&summary.MonthlyLoads[0][month],
+                     &summary.MonthlyLoads[1][month],
+                     &summary.MonthlyLoads[2][month],
+                     &summary.MonthlyLoads[3][month]},
+                    roomCount, out);
+  }
+  out << "\n\n"
+      << std::string(8, ' ')
+      << "heating & cooling load of period (MJ/room period)\n";
+  WriteValueLines({&summary.total[0], &summary.total[1], &summary.total[2],
+                   &summary.total[3]},
+                  roomCount, out);
+}
+
+}  // namespace hamsim

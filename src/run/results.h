@@ -1,0 +1,66 @@
+#pragma once
+// The result file: one record per sub-step once writing is on, then twelve
+// monthly blocks and one period block of heating and cooling loads in MJ per
+// room.
+//
+// Record: month, day, hour (3 columns each); outdoor temperature (degC),
+// relative humidity (%) and humidity ratio (g/kg) (6 columns, 2 decimals); a
+// blank; then 5 N room values of 10 columns, 2 decimals: all air
+// temperatures (degC), all relative humidities (%), all humidity ratios
+// (g/kg), all sensible loads (W), all latent loads (W). Loads are summed per
+// month and over the period: heating on heating days when the sensible load
+// is positive, cooling on cooling days when it is negative.
+
+#include <ostream>
+#include <string>
+
+#include "model/building_model.h"
+#include "run/calendar.h"
+#include "run/run_parameters.h"
+#include "run/weather.h"
+
+namespace hamsim {
+
+/// Latent heat that turns a moisture load in g/s into W.
+inline constexpr double kLatentLoadFactor = 2500.9;
+
+/// What a room reports for one sub-step.
+struct RoomStepResult {
+  float airTemperature = 0;    // K
+  float relativeHumidity = 0;  // fraction
+  double humidityRatio = 0;    // g/kg
+  float sensibleLoad = 0;      // W, positive when heat is supplied
+  float moistureLoad = 0;      // g/s, positive when moisture is supplied
+};
+
+using RoomStepResults = OneBased<RoomStepResult, kMaxRooms>;
+
+enum LoadKind { kSensibleHeating = 0, kSensibleCooling, kLatentHeating,
+                kLatentCooling, kLoadKinds };
+
+/// Load totals in MJ per room, from the moment writing starts.
+struct LoadSummary {
+  bool WritingOn = false;
+  std::array<OneBased<float, kMaxRooms>, kLoadKinds> total{};
+  std::array<OneBased<float, kMaxRooms>, kLoadKinds> MonthEndSnapshot{};
+  std::array<OneBased<OneBased<float, kMaxRooms>, 12>, kLoadKinds>
+      MonthlyLoads{};
+  std::string line;  // reused for every record
+};
+
+/// Once per sub-step after the rooms' post-processing: switches writing on
+/// at the end of the warm-up, writes the record and adds the loads.
+void StepOutput(LoadSummary& summary, const RunParameters& run,
+                const Clock& clock, const OutdoorState& outdoor,
+                int roomCount, const RoomStepResults& rooms,
+                std::ostream& out);
+
+/// At the end of the last day of a month: the month's loads are the totals
+/// less what they were at the month end before.
+void CloseMonth(LoadSummary& summary, int month, int roomCount);
+
+/// After the last day: the twelve monthly blocks and the period block.
+void WriteSummaries(const LoadSummary& summary, int roomCount,
+                    std::ostream& out);
+
+}  // namespace hamsim
