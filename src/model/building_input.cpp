@@ -1,14 +1,15 @@
 #include "model/building_input.h"
 
 #include "model/usage_files.h"
+#include "model/wall_file.h"
 
 namespace hamsim {
 
-bool ReadBuildingDescription(const RunParameters&, RunFiles& files,
-                             BuildingModel& model, std::ostream&,
+bool ReadBuildingDescription(const RunParameters& run, RunFiles& files,
+                             BuildingModel& model, std::ostream& console,
                              std::string* err) {
-  // The wall, element and room files come first, in this order.
-  return ReadAirflowFile(files.airflow, model, err) &&
+  return ReadWallFile(files.wall, run, model, console, err) &&
+         ReadAirflowFile(files.airflow, model, err) &&
          ReadScheduleFile(files.schedule, model, err);
 }
 
