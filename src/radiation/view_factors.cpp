@@ -148,7 +148,8 @@ const char* DeviceGeometryErrorText(DeviceGeometryError error) {
     case DeviceGeometryError::kDeviceBelowElementTop:
       return "shading device lies below the top of its element";
     case DeviceGeometryError::kNotOnWallFace:
-      return "element under a shading device is not on a wall face 1 to 4";
+      return "element under a shading device does not lie in the plane of "
+             "a wall face 1 to 4";
   }
   return "unknown error";
 }

@@ -58,7 +58,7 @@ enum class DeviceGeometryError {
   kNotInWallPlane,        // neither x1 = x2 nor y1 = y2, or horizontal
   kZeroElementSize,       // no width or no height
   kDeviceBelowElementTop, // the device's underside is below the element top
-  kNotOnWallFace,         // shadow geometry: face other than 1 to 4
+  kNotOnWallFace,         // shadow layout: not in the plane of face 1 to 4
 };
 
 /// The words of an error, to be placed in an input-error line.
