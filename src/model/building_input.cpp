@@ -1,5 +1,7 @@
 #include "model/building_input.h"
 
+#include "model/element_file.h"
+#include "model/room_file.h"
 #include "model/usage_files.h"
 #include "model/wall_file.h"
 
@@ -9,6 +11,8 @@ bool ReadBuildingDescription(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
                              std::string* err) {
   return ReadWallFile(files.wall, run, model, console, err) &&
+         ReadElementFile(files.element, run, model, console, err) &&
+         ReadRoomFile(files.room, run, model, console, err) &&
          ReadAirflowFile(files.airflow, model, err) &&
          ReadScheduleFile(files.schedule, model, err);
 }

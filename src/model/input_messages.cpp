@@ -46,4 +46,15 @@ void ReportCavityDivisionError(std::ostream& console, int construction,
   EndMessageGroup(console);
 }
 
+void ReportDuplicateEntry(std::ostream& console, int room, int entry,
+                          int classification, int elementNumber) {
+  WriteMessageLine(console, "  Error message No.122 of duplication");
+  WriteMessageLine(console, "  Duplication of room elements");
+  WriteMessageLine(console, "   Room No.:              ", room);
+  WriteMessageLine(console, "   Element No.:           ", entry);
+  WriteMessageLine(console, "   Element classification:", classification);
+  WriteMessageLine(console, "   Building element No.:  ", elementNumber);
+  EndMessageGroup(console);
+}
+
 }  // namespace hamsim

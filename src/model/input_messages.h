@@ -31,4 +31,9 @@ void ReportLayerCountError(std::ostream& console, int construction,
 void ReportCavityDivisionError(std::ostream& console, int construction,
                                int layer, int layerType, int divisions);
 
+/// Error 122: entry `entry` of room `room` repeats the face, classification
+/// and element number of an earlier entry of the room file.
+void ReportDuplicateEntry(std::ostream& console, int room, int entry,
+                          int classification, int elementNumber);
+
 }  // namespace hamsim
