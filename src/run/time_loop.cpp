@@ -24,37 +24,76 @@ int DayOperationMode(const BuildingModel& model, int month, int weekday) {
   return code != 0 && model.WeekdayFlag[weekday] != 0 ? code : 0;
 }
 
-bool StartSimulation(const RunParameters& run, const BuildingModel&,
+bool StartSimulation(const RunParameters& run, const BuildingModel& model,
                      RunFiles& files, Simulation& sim, std::string* err) {
   sim.clock = Clock{};
-  return PositionWeather(files.weather, run, sim.weather, sim.outdoor, err);
+  if (!PrepareBalance(model, run, sim.balance, err)) {
+    *err = run.RoomFile + ": " + *err;
+    return false;
+  }
+  if (!PositionWeather(files.weather, run, sim.weather, sim.outdoor, err)) {
+    return false;
+  }
+  InitialiseRooms(model, sim.weather.previous.temperature, sim.balance);
+  return true;
 }
 
 namespace {
 
-void RunSubStep(const RunParameters& run, const BuildingModel& model,
-                RunFiles& files, Simulation& sim) {
+void PostProcessRooms(const BuildingModel& model, const Clock& clock,
+                      Simulation& sim, std::ostream& console) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    UpdateMeanRadiantTemperature(model, r, clock.CouplingActive, sim.balance);
+    const RoomNetwork& net = sim.balance.room[r];
+    if (clock.CouplingActive) {
+      const ComfortMessages messages = EvaluateComfort(
+          net.T[net.airNode], net.meanRadiantTemperature,
+          net.phi[net.airMoistureNode], clock.recordMonth, sim.comfort[r]);
+      WriteComfortMessages(console, messages);
+    }
+    ShiftRoomState(model, r, sim.balance);
+    RoomStepResult& result = sim.roomResults[r];
+    result.airTemperature = net.T[net.airNode];
+    result.relativeHumidity = net.phi[net.airMoistureNode];
+    result.humidityRatio = net.x[net.airMoistureNode];
+    result.sensibleLoad = net.sensibleLoad;
+    result.moistureLoad = net.moistureLoad;
+  }
+}
+
+bool RunSubStep(const RunParameters& run, const BuildingModel& model,
+                RunFiles& files, Simulation& sim, std::ostream& console) {
   Clock& clock = sim.clock;
   clock.time = static_cast<float>(clock.hour - 1) +
                static_cast<float>(clock.subStep) /
                    static_cast<float>(run.StepsPerHour);
   InterpolateWeather(sim.weather, clock.subStep, run.StepsPerHour, sim.outdoor);
+  ResetControl(model, sim.balance);
   DeriveOutdoorState(run, sim.outdoor);
+  const StepInputs in{run, model, clock, sim.outdoor};
+  if (!SweepRooms(in, sim.balance, console)) {
+    files.result.flush();
+    return false;
+  }
   EndWeatherSubStep(sim.outdoor);
+  ShiftAirflows(model, sim.balance);
+  PostProcessRooms(model, clock, sim, console);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
              sim.roomResults, files.result);
+  return true;
 }
 
-void RunHour(const RunParameters& run, const BuildingModel& model,
-             RunFiles& files, Simulation& sim) {
+bool RunHour(const RunParameters& run, const BuildingModel& model,
+             RunFiles& files, Simulation& sim, std::ostream& console) {
   Clock& clock = sim.clock;
   ConvertWeatherHour(sim.weather, clock.hour);
   clock.OperationMode =
       DayOperationMode(model, clock.recordMonth, clock.recordWeekday);
   for (clock.subStep = 1; clock.subStep <= run.StepsPerHour; ++clock.subStep) {
-    RunSubStep(run, model, files, sim);
+    if (!RunSubStep(run, model, files, sim, console)) return false;
   }
   EndWeatherHour(sim.weather);
+  return true;
 }
 
 }  // namespace
@@ -77,7 +116,7 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
         SolarDayNumber(run.Year, clock.recordMonth, clock.recordDay);
     if (clock.day >= 2) clock.CouplingActive = true;
     for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
-      RunHour(run, model, files, sim);
+      if (!RunHour(run, model, files, sim, console)) return false;
     }
     if (clock.recordDay == DaysInMonth365(clock.recordMonth)) {
       CloseMonth(sim.summary, clock.recordMonth, model.roomCount);

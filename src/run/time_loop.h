@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 
+#include "balance/room_balance.h"
+#include "comfort/comfort.h"
 #include "model/building_model.h"
 #include "run/calendar.h"
 #include "run/control_file.h"
@@ -27,6 +29,8 @@ struct Simulation {
   OutdoorState outdoor;
   int solarDayNumber = 0;  // day of the year for the sun, leap-year aware
   std::string consoleLine;  // reused for every progress line
+  BalanceState balance;
+  OneBased<RoomComfort, kMaxRooms> comfort{};
   RoomStepResults roomResults;  // what each room reports for the sub-step
   LoadSummary summary;
 };
@@ -38,7 +42,8 @@ void AppendProgressLine(std::string& out, int month, int day, int daysLeft);
 /// weekday's flag are non-zero, otherwise 0.
 int DayOperationMode(const BuildingModel& model, int month, int weekday);
 
-/// Positions the weather file and sets the initial state of every room.
+/// Lays out the rooms' networks, positions the weather file and sets the
+/// initial state of every room.
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
                      RunFiles& files, Simulation& sim, std::string* err);
 

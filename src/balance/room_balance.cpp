@@ -1,0 +1,615 @@
+#include "balance/room_balance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "balance/cavity_convection.h"
+#include "balance/psychrometrics.h"
+#include "balance/surface_coefficients.h"
+#include "model/input_messages.h"
+
+namespace hamsim {
+
+namespace {
+
+bool IsExterior(int c) {
+  return c == kExteriorElement || c == kOrientedExteriorElement ||
+         c == kWindow;
+}
+
+bool IsBetweenRooms(int c) {
+  return c == kInteriorWall || c == kInteriorSlab || c == kInteriorOpening;
+}
+
+// One room's assembly: what the row writers share.
+struct Assembly {
+  const StepInputs& in;
+  BalanceState& state;
+  int r;
+  const Room& room;
+  const RoomLayout& layout;
+  RoomNetwork& net;
+  int air;    // air node number
+  bool held;  // the air temperature is held at a set point
+};
+
+float AirTemperature(const BalanceState& state, int room) {
+  const RoomNetwork& n = state.room[room];
+  return n.T[n.airNode];
+}
+
+float PreviousAirTemperature(const BalanceState& state, int room) {
+  const RoomNetwork& n = state.room[room];
+  return n.Tprev[n.airNode];
+}
+
+// The air beyond an entry that has no nodes of its own (an opening): the
+// adjoining room's air, or outdoor air for an exterior classification.
+void AirBeyond(const Assembly& a, const RoomSurface& entry, float* T,
+               float* Tprev) {
+  if (entry.adjoiningRoom >= 1 && entry.adjoiningRoom <= a.in.model.roomCount) {
+    *T = AirTemperature(a.state, entry.adjoiningRoom);
+    *Tprev = PreviousAirTemperature(a.state, entry.adjoiningRoom);
+  } else if (IsExterior(entry.classification)) {
+    *T = a.in.outdoor.OutdoorTemperature;
+    *Tprev = a.in.outdoor.PreviousOutdoorTemperature;
+  } else {
+    *T = a.net.T[a.air];
+    *Tprev = a.net.Tprev[a.air];
+  }
+}
+
+// Conductance and capacity of the half cells on each side of a node.
+struct HalfCells {
+  float KL = 0, KR = 0, CL = 0, CR = 0;
+};
+
+float HalfConductance(const Assembly& a, const WallConstruction& c,
+                      int construction, int layer, int face) {
+  if (layer == 0) return 0.0f;
+  if (face != 0) return c.layers[layer].cavityFaceConductance[face];
+  return a.state.layers[construction][layer].cellConductance;
+}
+
+HalfCells CellsAt(const Assembly& a, const WallConstruction& c,
+                  int construction, const ChainNode& node) {
+  HalfCells h;
+  h.KL = HalfConductance(a, c, construction, node.left, node.leftFace);
+  h.KR = HalfConductance(a, c, construction, node.right, node.rightFace);
+  if (node.left != 0 && node.leftCapacity) {
+    h.CL = c.layers[node.left].cellHeatCapacity;
+  }
+  if (node.right != 0 && node.rightCapacity) {
+    h.CR = c.layers[node.right].cellHeatCapacity;
+  }
+  return h;
+}
+
+// Convective conductance of a closed or ventilated cavity from the latest
+// temperatures, before the rows around it are written.
+void RefreshCavity(Assembly& a, const WallConstruction& c, int construction,
+                   const ElementChain& chain, int n, const ChainNode& node) {
+  if (a.in.run.FixedCoefficientFlag) return;
+  const Layer& layer = c.layers[node.cavityLayer];
+  float K;
+  if (layer.layerType == kClosedCavity) {
+    K = ClosedCavityConvection(layer.thickness, a.net.T[n],
+                               a.net.T[node.cavityPartner]);
+  } else if (layer.layerType == kVentilatedCavity &&
+             layer.cavityClosedFlag == 0) {
+    const int airNode = n + 1;
+    const float velocity = static_cast<float>(CavityFlowVelocity(
+        a.net.T[airNode], a.in.outdoor.OutdoorTemperature, layer.thickness,
+        chain.cavityLength));
+    a.net.u[airNode] = velocity;
+    K = VentilatedCavityConvection(velocity, layer.thickness, a.net.T[airNode]);
+  } else {
+    return;  // fixed-conductance and closed type-4 cavities keep theirs
+  }
+  LayerCoefficients& coef = a.state.layers[construction][node.cavityLayer];
+  coef.cellConductance = K / 2.0f;
+  coef.cellMoistureConductance = MoistureTransferCoefficient(K) / 2.0f;
+}
+
+void CavityRadiation(Assembly& a, const WallConstruction& c, int n,
+                     const ChainNode& node) {
+  const Layer& layer = c.layers[node.cavityLayer];
+  const int m = node.cavityPartner;
+  const float h = a.in.run.FixedCoefficientFlag
+                      ? layer.cavityRadiativeCoefficient
+                      : CavityRadiativeCoefficient(layer.faceEmissivity[1],
+                                                   layer.faceEmissivity[2],
+                                                   a.net.T[n], a.net.T[m]);
+  a.state.A(n, n) += h;
+  a.state.A(n, m) -= h;
+  a.state.b[n] += a.net.hrPrev[n] * (a.net.Tprev[m] - a.net.Tprev[n]);
+  a.net.hr[n] = h;
+}
+
+void CavityVentilation(Assembly& a, const WallConstruction& c,
+                       const ElementChain& chain, int n,
+                       const ChainNode& node) {
+  const Layer& layer = c.layers[node.left];
+  if (layer.cavityClosedFlag != 0) return;
+  const bool computed = layer.layerType == kVentilatedCavity &&
+                        !a.in.run.FixedCoefficientFlag;
+  const float velocity = computed ? a.net.u[n] : layer.cavityAirVelocity;
+  const OutdoorState& o = a.in.outdoor;
+  const float G = CavityVentilationConductance(
+      o.OutdoorHeatCapacity, velocity, layer.thickness, chain.cavityLength);
+  a.state.A(n, n) += G;
+  a.state.b[n] += static_cast<float>(
+      static_cast<double>(G) * o.OutdoorTemperature +
+      static_cast<double>(a.net.Gprev[n]) *
+          (o.PreviousOutdoorTemperature - a.net.Tprev[n]));
+  a.net.G[n] = G;
+}
+
+void InteriorRow(Assembly& a, int n, const HalfCells& h) {
+  RoomNetwork& net = a.net;
+  a.state.A(n, n - 1) -= h.KL;
+  a.state.A(n, n) += h.CL + h.CR + h.KL + h.KR;
+  a.state.A(n, n + 1) -= h.KR;
+  const double rhs =
+      static_cast<double>(net.KLprev[n]) * net.Tprev[n - 1] +
+      static_cast<double>(net.KRprev[n]) * net.Tprev[n + 1] +
+      (static_cast<double>(h.CL) + h.CR - net.KLprev[n] - net.KRprev[n]) *
+          net.Tprev[n];
+  a.state.b[n] += static_cast<float>(rhs);
+}
+
+// Long-wave exchange of the room-side surface of entry `j` with every entry
+// of the room, through the room's reciprocal view function.
+void LongWaveExchange(Assembly& a, int j, int s) {
+  RoomNetwork& net = a.net;
+  const RoomSurface& entry = a.room.surfaces[j];
+  const auto& phi = a.in.model.radiation[a.r].ReciprocalViewFunction[j];
+  double received = 0;
+  double rhs = 0;
+  for (int k = 1; k <= a.room.elementCount; ++k) {
+    const int t = a.layout.chain[k].first;
+    float Tk, TkPrev;
+    if (t != 0) {
+      Tk = net.T[t];
+      TkPrev = net.Tprev[t];
+    } else {
+      AirBeyond(a, a.room.surfaces[k], &Tk, &TkPrev);
+    }
+    const float hr =
+        InteriorRadiativeCoefficient(a.in.run, entry.emissivity, net.T[s], Tk);
+    const float g = hr / 2.0f * phi[k];
+    net.g[j][k] = g;
+    a.state.A(s, s) += g;
+    if (t != 0) {
+      a.state.A(s, t) -= g;
+      rhs += static_cast<double>(net.gPrev[j][k]) * (TkPrev - net.Tprev[s]);
+    } else {
+      rhs += static_cast<double>(g) * Tk +
+             static_cast<double>(net.gPrev[j][k]) * (TkPrev - net.Tprev[s]);
+    }
+    received += static_cast<double>(g) * (Tk - net.T[s]);
+  }
+  a.state.b[s] += static_cast<float>(rhs);
+  net.surface[j].netLongWave = static_cast<float>(received);
+}
+
+void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
+  RoomNetwork& net = a.net;
+  const RoomSurface& entry = a.room.surfaces[j];
+  SurfaceState& surface = net.surface[j];
+  const float Tair = net.T[a.air];
+  surface.hHalf =
+      InteriorConvection(a.in.run, entry.face, net.T[s], Tair) / 2.0f;
+  a.state.A(s, s) += surface.hHalf + h.CR + h.KR;
+  a.state.A(s, s + 1) -= h.KR;
+  double rhs = static_cast<double>(h.KR) * net.Tprev[s + 1] +
+               (static_cast<double>(h.CR) - h.KR) * net.Tprev[s] +
+               static_cast<double>(surface.hHalfPrev) *
+                   (net.Tprev[a.air] - net.Tprev[s]);
+  if (a.held) {
+    rhs += static_cast<double>(surface.hHalf) * Tair;
+  } else {
+    a.state.A(s, a.air) -= surface.hHalf;
+  }
+  // Sun absorbed at the surface (this and the previous sub-step, halved).
+  rhs += surface.shortWave;
+  a.state.b[s] += static_cast<float>(rhs);
+  LongWaveExchange(a, j, s);
+}
+
+void ReportMissingAdjoiningRoom(std::ostream& console, int room, int entry) {
+  WriteMessageLine(console, "  Error message No.120 for room data");
+  WriteMessageLine(console, "  Missing of adjoining room");
+  WriteMessageLine(console, "   Room:   ", room);
+  WriteMessageLine(console, "   Element:", entry);
+  EndMessageGroup(console);
+}
+
+void ReportZeroCavityLength(std::ostream& console, int classification,
+                            int element) {
+  WriteMessageLine(console, "  Error message No.121 for cavity length");
+  WriteMessageLine(console, "  Cavity length dz is zero.");
+  WriteMessageLine(console, "   Element classification:", classification);
+  WriteMessageLine(console, "   Building element No.  :", element);
+  EndMessageGroup(console);
+}
+
+bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
+             const HalfCells& h, std::ostream& console) {
+  RoomNetwork& net = a.net;
+  const RoomSurface& entry = a.room.surfaces[j];
+  SurfaceState& surface = net.surface[j];
+  a.state.A(n, n - 1) -= h.KL;
+  a.state.A(n, n) += h.CL + h.KL;
+  double rhs = (static_cast<double>(h.CL) - h.KL) * net.Tprev[n] +
+               static_cast<double>(h.KL) * net.Tprev[n - 1];
+  const int cls = entry.classification;
+  if (IsExterior(cls)) {
+    const BuildingElement& e = a.in.model.elements[cls][entry.elementNumber];
+    const OutdoorState& o = a.in.outdoor;
+    surface.backHalf = ExteriorConvection(a.in.run, o.WindSpeed,
+                                          o.WindDirectionCode, e.tilt,
+                                          e.azimuth) / 2.0f;
+    a.state.A(n, n) += surface.backHalf;
+    rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
+           static_cast<double>(surface.backHalfPrev) *
+               (o.PreviousOutdoorTemperature - net.Tprev[n]) -
+           static_cast<double>(c.emissivity[2]) * o.MeanNocturnalRadiation *
+               e.skyViewFactor +
+           o.MeanGroundLongWaveTerm * e.groundViewFactor;
+  } else if (IsBetweenRooms(cls)) {
+    const int other = entry.adjoiningRoom;
+    if (other == 0) {
+      ReportMissingAdjoiningRoom(console, a.r, j);
+      return false;
+    }
+    const float Tadj = AirTemperature(a.state, other);
+    const float TadjPrev = PreviousAirTemperature(a.state, other);
+    surface.backHalf =
+        InteriorConvection(a.in.run, entry.face, net.T[n], Tadj) / 2.0f;
+    a.state.A(n, n) += surface.backHalf;
+    rhs += static_cast<double>(surface.backHalf) * Tadj +
+           static_cast<double>(surface.backHalfPrev) * (TadjPrev - net.Tprev[n]);
+    // What the adjoining room's own surface of this element gathered.
+    const int partner = a.layout.chain[j].partnerEntry;
+    if (partner != 0) {
+      const SurfaceState& seen = a.state.room[other].surface[partner];
+      rhs += static_cast<double>(seen.netLongWave) + seen.netLongWavePrev +
+             seen.shortWave;
+    }
+  }
+  a.state.b[n] += static_cast<float>(rhs);
+  return true;
+}
+
+bool AssembleElement(Assembly& a, int j, std::ostream& console) {
+  const RoomSurface& entry = a.room.surfaces[j];
+  const ElementChain& chain = a.layout.chain[j];
+  if (chain.first == 0) return true;
+  if (chain.needsCavityLength && chain.cavityLength == 0.0f) {
+    ReportZeroCavityLength(console, entry.classification, entry.elementNumber);
+    return false;
+  }
+  const int k = chain.construction;
+  const WallConstruction& c = a.in.model.constructions[k];
+  for (int n = chain.first; n <= chain.last; ++n) {
+    const ChainNode& node = a.layout.node[n];
+    if (node.cavityStart) RefreshCavity(a, c, k, chain, n, node);
+    const HalfCells h = CellsAt(a, c, k, node);
+    if (n == chain.first) {
+      SurfaceRow(a, j, n, h);
+    } else if (n == chain.last) {
+      if (!BackRow(a, c, j, n, h, console)) return false;
+    } else {
+      InteriorRow(a, n, h);
+    }
+    a.net.KL[n] = h.KL;
+    a.net.KR[n] = h.KR;
+    if (node.cavityLayer != 0) CavityRadiation(a, c, n, node);
+    if (node.cavityAir) CavityVentilation(a, c, chain, n, node);
+  }
+  return true;
+}
+
+// Heat capacity of the room air and contents per time step, W/K.
+float AirCapacity(const StepInputs& in, const Room& room, float heatCapacity) {
+  return (heatCapacity + room.contentsHeatCapacity) * room.volume /
+         in.run.TimeStep;
+}
+
+struct Supply {
+  float T = 0, Tprev = 0, heatCapacity = 0;
+};
+
+Supply SupplyOf(const StepInputs& in, const BalanceState& state, int from) {
+  Supply s;
+  if (from == 0) {
+    s.T = in.outdoor.OutdoorTemperature;
+    s.Tprev = in.outdoor.PreviousOutdoorTemperature;
+    s.heatCapacity = in.outdoor.OutdoorHeatCapacity;
+  } else {
+    s.T = AirTemperature(state, from);
+    s.Tprev = PreviousAirTemperature(state, from);
+    s.heatCapacity =
+        MoistAirProperties(in.run.FixedCoefficientFlag, s.T, 0.7f).heatCapacity;
+  }
+  return s;
+}
+
+// The room air row, and the sensible load while the air is held.
+void AirRow(Assembly& a) {
+  const StepInputs& in = a.in;
+  RoomNetwork& net = a.net;
+  const int air = a.air;
+  const float Ta = net.T[air];
+  const float TaPrev = net.Tprev[air];
+  const float heatCapacity =
+      MoistAirProperties(in.run.FixedCoefficientFlag, Ta, 0.7f).heatCapacity;
+  const float C = AirCapacity(in, a.room, heatCapacity);
+  const float gain =
+      in.model.schedules[a.r][in.clock.hour].internalHeatGain;
+  a.state.A(air, air) += C;
+  double rhs = static_cast<double>(C) * TaPrev + gain;
+  double load = static_cast<double>(C) * (Ta - TaPrev) - gain;
+
+  for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
+    const AirflowRecord& record = in.model.airflows[k];
+    if (record.toRoom != a.r) continue;
+    const float Q = record.hourlyAirflow[in.clock.hour];
+    if (Q == 0.0f) continue;
+    AirflowState& flow = a.state.airflow[k];
+    const Supply src = SupplyOf(in, a.state, record.fromRoom);
+    flow.G = 0.5f * heatCapacity * Q / 3600.0f;
+    flow.Gsrc = 0.5f * src.heatCapacity * Q / 3600.0f;
+    a.state.A(air, air) += flow.G;
+    rhs += static_cast<double>(flow.Gsrc) * src.T +
+           static_cast<double>(flow.GsrcPrev) * src.Tprev -
+           static_cast<double>(flow.GPrev) * TaPrev;
+    load += (static_cast<double>(flow.G) + flow.GPrev) * Ta -
+            static_cast<double>(flow.Gsrc) * src.T -
+            static_cast<double>(flow.GsrcPrev) * src.Tprev;
+  }
+
+  for (int j = 1; j <= a.room.elementCount; ++j) {
+    const int s = a.layout.chain[j].first;
+    if (s == 0) continue;
+    const float area = a.layout.chain[j].area;
+    const SurfaceState& surface = net.surface[j];
+    a.state.A(air, air) += area * surface.hHalf;
+    a.state.A(air, s) -= area * surface.hHalf;
+    rhs += static_cast<double>(area) * surface.hHalfPrev *
+           (net.Tprev[s] - TaPrev);
+    load += static_cast<double>(area) *
+            (static_cast<double>(surface.hHalf) * (Ta - net.T[s]) +
+             static_cast<double>(surface.hHalfPrev) * (Ta - net.Tprev[s]));
+  }
+  a.state.b[air] += static_cast<float>(rhs);
+  if (a.held) net.sensibleLoad = static_cast<float>(load);
+}
+
+void ClearSystem(BalanceState& state, int n) {
+  for (int j = 1; j <= n; ++j) {
+    std::fill_n(&state.A(1, j), n, 0.0f);
+    state.b[j] = 0.0f;
+  }
+}
+
+bool SolveTemperatures(Assembly& a, std::ostream& console) {
+  RoomNetwork& net = a.net;
+  const int n = a.held ? a.air - 1 : a.air;
+  const bool fixed = a.in.run.FixedCoefficientFlag;
+  if (fixed && net.reuseInverse && net.inverseSize == n) {
+    for (int j = 1; j <= n; ++j) {
+      std::copy_n(&net.inverse[static_cast<std::size_t>(j - 1) * n], n,
+                  &a.state.A(1, j));
+    }
+    MultiplyByMatrix(a.state.A, a.state.b, n, a.state.work);
+  } else {
+    if (InvertAndSolve(a.state.A, a.state.b, n, a.state.work) != 0) {
+      console << " no inverse matrix for temperature\n";
+      return false;
+    }
+    if (fixed) {
+      net.inverse.resize(static_cast<std::size_t>(n) * n);
+      for (int j = 1; j <= n; ++j) {
+        std::copy_n(&a.state.A(1, j), n,
+                    &net.inverse[static_cast<std::size_t>(j - 1) * n]);
+      }
+      net.inverseSize = n;
+      net.reuseInverse = true;
+    }
+  }
+  for (int i = 1; i <= n; ++i) net.T[i] = a.state.b[i];
+  return true;
+}
+
+}  // namespace
+
+bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
+                    BalanceState& state, std::string* err) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
+  }
+  for (int k = 1; k <= kMaxConstructions; ++k) {
+    for (int l = 1; l <= kMaxLayers; ++l) {
+      const Layer& layer = model.constructions[k].layers[l];
+      state.layers[k][l] = {layer.cellConductance,
+                            layer.cellMoistureConductance,
+                            layer.cellMoistureCapacity};
+    }
+  }
+  // Elements seen from two rooms, for the agreement test.
+  state.shared.clear();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    for (int j = 1; j <= room.elementCount; ++j) {
+      const RoomSurface& entry = room.surfaces[j];
+      if (!IsBetweenRooms(entry.classification) || entry.construction == 0 ||
+          state.layout[r].chain[j].first == 0) {
+        continue;
+      }
+      for (int r2 = 1; r2 <= model.roomCount; ++r2) {
+        if (r2 == r) continue;
+        const Room& other = model.rooms[r2];
+        for (int j2 = 1; j2 <= other.elementCount; ++j2) {
+          if (other.surfaces[j2].classification == entry.classification &&
+              other.surfaces[j2].elementNumber == entry.elementNumber &&
+              state.layout[r2].chain[j2].first != 0) {
+            state.shared.push_back({r, j, r2, j2});
+            break;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+void InitialiseRooms(const BuildingModel& model, float T, BalanceState& state) {
+  const float ps = SaturationVapourPressure(T);
+  const float muSat = WaterChemicalPotential(T, 1.0f);
+  const float mu = WaterChemicalPotential(T, 0.7f);
+  for (int r = 1; r <= model.roomCount; ++r) {
+    RoomNetwork& net = state.room[r];
+    net.T.fill(T);
+    net.Tprev.fill(T);
+    net.phi.fill(0.7f);
+    net.pv.fill(0.7f * ps);
+    net.pvPrev.fill(0.7f * ps);
+    net.muSat.fill(muSat);
+    net.mu.fill(mu);
+    net.muPrev.fill(mu);
+    net.muR.fill(mu - muSat);
+    net.muRprev.fill(mu - muSat);
+    net.airNode = kMaxNodes;
+    net.airMoistureNode = kMaxNodes;
+  }
+}
+
+void ResetControl(const BuildingModel& model, BalanceState& state) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    RoomNetwork& net = state.room[r];
+    if (net.controlCode != 0) net.reuseInverse = false;
+    net.controlCode = 0;
+    net.sensibleLoad = 0;
+    net.moistureLoad = 0;
+  }
+}
+
+bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
+                          std::ostream& console) {
+  const RoomLayout& layout = state.layout[r];
+  RoomNetwork& net = state.room[r];
+  const int air = layout.elementNodes + 1;
+  Assembly a{in, state, r, in.model.rooms[r], layout, net, air,
+             net.controlCode != 0};
+  if (net.airNode != air) {
+    // The air's value moves from the spare last slot to its own node.
+    net.T[air] = net.T[net.airNode];
+    net.Tprev[air] = net.Tprev[net.airNode];
+    net.airNode = air;
+  }
+  ClearSystem(state, air);
+  for (int j = 1; j <= a.room.elementCount; ++j) {
+    if (!AssembleElement(a, j, console)) return false;
+  }
+  AirRow(a);
+  return SolveTemperatures(a, console);
+}
+
+namespace {
+
+bool Sweep(const StepInputs& in, BalanceState& state, std::ostream& console) {
+  for (int r = 1; r <= in.model.roomCount; ++r) {
+    if (!AssembleAndSolveRoom(in, r, state, console)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SweepRooms(const StepInputs& in, BalanceState& state,
+                std::ostream& console) {
+  if (!Sweep(in, state, console)) return false;
+  if (!in.clock.CouplingActive) return true;
+  for (int sweeps = 1;; ++sweeps) {
+    bool again = false;
+    for (int r = 1; r <= in.model.roomCount; ++r) {
+      again = ApplySetPoints(in, r, sweeps, state) || again;
+    }
+    const bool converged = !again && RoomsAgree(state);
+    if (sweeps > 3 && (converged || sweeps >= 10)) return true;
+    if (!Sweep(in, state, console)) return false;
+  }
+}
+
+bool RoomsAgree(const BalanceState& state) {
+  for (const SharedElement& e : state.shared) {
+    const RoomNetwork& here = state.room[e.room];
+    const RoomNetwork& there = state.room[e.otherRoom];
+    const ElementChain& a = state.layout[e.room].chain[e.entry];
+    const ElementChain& b = state.layout[e.otherRoom].chain[e.otherEntry];
+    const int count = std::min(a.last - a.first, b.last - b.first) + 1;
+    for (int i = 0; i < count; ++i) {
+      if (std::abs(here.T[a.first + i] - there.T[b.last - i]) > 0.3f) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void ShiftAirflows(const BuildingModel& model, BalanceState& state) {
+  for (int k = 1; k <= model.airflowRecordCount; ++k) {
+    AirflowState& f = state.airflow[k];
+    f.GPrev = f.G;
+    f.GsrcPrev = f.Gsrc;
+    f.GmPrev = f.Gm;
+    f.GmsrcPrev = f.Gmsrc;
+  }
+}
+
+void UpdateMeanRadiantTemperature(const BuildingModel& model, int r,
+                                  bool gather, BalanceState& state) {
+  RoomNetwork& net = state.room[r];
+  const RoomLayout& layout = state.layout[r];
+  const Room& room = model.rooms[r];
+  net.meanRadiantTemperature = 0;
+  if (!gather) return;
+  double weighted = 0, area = 0;
+  for (int j = 1; j <= room.elementCount; ++j) {
+    const ElementChain& chain = layout.chain[j];
+    if (chain.first == 0) continue;
+    weighted += static_cast<double>(chain.area) * net.T[chain.first];
+    area += chain.area;
+  }
+  if (area > 0) net.meanRadiantTemperature = static_cast<float>(weighted / area);
+}
+
+void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
+  RoomNetwork& net = state.room[r];
+  const Room& room = model.rooms[r];
+  net.capPrev = net.capM;
+  for (int j = 1; j <= room.elementCount; ++j) {
+    SurfaceState& s = net.surface[j];
+    s.hHalfPrev = s.hHalf;
+    s.backHalfPrev = s.backHalf;
+    s.netLongWavePrev = s.netLongWave;
+    s.aHalfPrev = s.aHalf;
+    s.backAHalfPrev = s.backAHalf;
+    net.gPrev[j] = net.g[j];
+  }
+  net.Tprev = net.T;
+  net.KLprev = net.KL;
+  net.KRprev = net.KR;
+  net.hrPrev = net.hr;
+  net.Gprev = net.G;
+  net.GmPrev = net.Gm;
+  net.KmLprev = net.KmL;
+  net.KmRprev = net.KmR;
+  net.muRprev = net.muR;
+  net.muPrev = net.mu;
+  net.pvPrev = net.pv;
+}
+
+}  // namespace hamsim

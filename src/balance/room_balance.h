@@ -1,0 +1,112 @@
+#pragma once
+// The heat (and moisture) balance of every room, sub-step by sub-step.
+//
+// Each room's temperature system is assembled from its element chains and
+// its air node and solved densely; rooms are solved one after another in
+// sweeps, each seeing the latest state of its neighbours, until the
+// elements shared by two rooms agree. Conditioned rooms are held at their
+// set points, which turns the air temperature from an unknown into a known
+// value and yields the sensible load.
+
+#include <ostream>
+#include <string>
+
+#include "balance/room_network.h"
+#include "model/building_model.h"
+#include "run/calendar.h"
+#include "run/run_parameters.h"
+#include "run/weather.h"
+
+namespace hamsim {
+
+/// Cell coefficients of a construction layer that change during the run:
+/// cavity conductances follow the cavity temperatures, air-layer moisture
+/// capacities the node state. Elements sharing a construction share these.
+struct LayerCoefficients {
+  float cellConductance = 0;
+  float cellMoistureConductance = 0;
+  float cellMoistureCapacity = 0;
+};
+
+/// Heat and moisture carried by one airflow record, halved, with the values
+/// of the previous sub-step.
+struct AirflowState {
+  float G = 0, GPrev = 0;          // W/K, displaced room air
+  float Gsrc = 0, GsrcPrev = 0;    // W/K, supplied air
+  float Gm = 0, GmPrev = 0;        // moisture, displaced room air
+  float Gmsrc = 0, GmsrcPrev = 0;  // moisture, supplied air
+};
+
+/// Two list entries that are one element seen from two rooms.
+struct SharedElement {
+  int room = 0, entry = 0;
+  int otherRoom = 0, otherEntry = 0;
+};
+
+/// Everything the balance keeps between sub-steps, and its scratch storage.
+/// Large: allocate once at start-up.
+struct BalanceState {
+  OneBased<RoomLayout, kMaxRooms> layout{};
+  OneBased<RoomNetwork, kMaxRooms> room{};
+  OneBased<OneBased<LayerCoefficients, kMaxLayers>, kMaxConstructions> layers{};
+  OneBased<AirflowState, kMaxAirflowRecords> airflow{};
+  std::vector<SharedElement> shared;
+
+  BalanceMatrix A, AH;
+  BalanceVector b, bH;
+  BalanceMatrixWork work;
+};
+
+/// What one sub-step of a room's solution reads.
+struct StepInputs {
+  const RunParameters& run;
+  const BuildingModel& model;
+  const Clock& clock;
+  const OutdoorState& outdoor;
+};
+
+/// Lays out every room's network at start-up. Fails with one line when a
+/// room cannot be modelled.
+bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
+                    BalanceState& state, std::string* err);
+
+/// Every node of every room at the outdoor temperature `T` and relative
+/// humidity 0.7, current and previous.
+void InitialiseRooms(const BuildingModel& model, float T, BalanceState& state);
+
+/// Start of a sub-step: every room free-floating, loads 0.
+void ResetControl(const BuildingModel& model, BalanceState& state);
+
+/// Assembles and solves room `r`. Returns false when the run must stop; the
+/// message is then on `console`.
+bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
+                          std::ostream& console);
+
+/// The sweeps of one sub-step: one on the first simulated day; from the
+/// second day at least 4 and at most 10, with set-point control after each
+/// and until shared elements agree. False when the run must stop.
+bool SweepRooms(const StepInputs& in, BalanceState& state,
+                std::ostream& console);
+
+/// After a sweep: whether every element shared by two rooms has the same
+/// node temperatures (within 0.3 K) in both.
+bool RoomsAgree(const BalanceState& state);
+
+/// After a sweep from the second day on: holds a conditioned room at its set
+/// points. Returns true when it asks for another sweep.
+bool ApplySetPoints(const StepInputs& in, int r, int sweep,
+                    BalanceState& state);
+
+/// After the last sweep: airflow coefficients become previous values.
+void ShiftAirflows(const BuildingModel& model, BalanceState& state);
+
+/// After the last sweep: the area-weighted mean of the room-side surface
+/// temperatures; 0 when not `gather`ed (the first simulated day).
+void UpdateMeanRadiantTemperature(const BuildingModel& model, int r,
+                                  bool gather, BalanceState& state);
+
+/// End of a sub-step for room `r`: every current value becomes the
+/// previous one.
+void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state);
+
+}  // namespace hamsim

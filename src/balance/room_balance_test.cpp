@@ -1,0 +1,238 @@
+#include "balance/room_balance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "common/units.h"
+
+namespace hamsim {
+namespace {
+
+// A single-layer construction with its half-cell coefficients.
+WallConstruction SolidConstruction(float thickness, float conductivity,
+                                   float density, float specificHeat,
+                                   int divisions, float timeStep) {
+  WallConstruction c;
+  c.layerCount = 1;
+  c.emissivity = {0, 0.9f, 0.9f};
+  Layer& l = c.layers[1];
+  l.layerType = kOrdinaryLayer;
+  l.divisions = divisions;
+  l.thickness = thickness;
+  l.conductivity = conductivity;
+  const float dx = thickness / divisions;
+  l.cellHeatCapacity = density * specificHeat * dx / (2 * timeStep);
+  l.cellConductance = conductivity / (2 * dx);
+  return c;
+}
+
+// A box room of 4 x 5 x 2.5 m bounded by six elements of one construction:
+// four walls of classification `wallClass` and, for floor and ceiling,
+// `slabClass`.
+struct BoxFixture : ::testing::Test {
+  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
+  std::unique_ptr<BalanceState> state = std::make_unique<BalanceState>();
+  RunParameters run;
+  Clock clock;
+  OutdoorState outdoor;
+  std::ostringstream console;
+
+  void Build(int wallClass, int slabClass, int rooms = 1) {
+    run.TimeStep = 600;
+    run.StepsPerHour = 6;
+    run.InsideConvectiveCoefficient = 3.0f;
+    run.OutsideConvectiveCoefficient = 20.0f;
+    run.InsideRadiativeCoefficient = 5.0f;
+    run.FixedCoefficientFlag = true;
+    run.GroundEmissivity = 1.0f;
+    model->constructions[1] =
+        SolidConstruction(0.05f, 0.25f, 100.0f, 1000.0f, 4, run.TimeStep);
+    model->roomCount = rooms;
+    const float areas[7] = {0, 10, 12.5f, 10, 12.5f, 20, 20};
+    for (int r = 1; r <= rooms; ++r) {
+      Room& room = model->rooms[r];
+      room.volume = 50;
+      room.elementCount = 6;
+      for (int face = 1; face <= 6; ++face) {
+        RoomSurface& s = room.surfaces[face];
+        s.face = face;
+        s.classification = face <= 4 ? wallClass : slabClass;
+        s.elementNumber = 6 * (r - 1) + face;
+        s.construction = 1;
+        s.area = areas[face];
+        s.tilt = face <= 4 ? 90 * kRadiansPerDegree : 0;
+        s.emissivity = 0.9f;
+        BuildingElement& e = model->elements[s.classification][s.elementNumber];
+        e.construction = 1;
+        e.area = s.area;
+        e.tilt = s.tilt;
+      }
+    }
+    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 273.15f;
+    outdoor.OutdoorHeatCapacity = 1205.856f;
+    clock.hour = 1;
+    clock.subStep = 1;
+    std::string err;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+    InitialiseRooms(*model, 273.15f, *state);
+  }
+
+  void Run(int steps) {
+    const StepInputs in{run, *model, clock, outdoor};
+    for (int i = 0; i < steps; ++i) {
+      ResetControl(*model, *state);
+      ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
+      ShiftAirflows(*model, *state);
+      for (int r = 1; r <= model->roomCount; ++r) {
+        ShiftRoomState(*model, r, *state);
+      }
+    }
+  }
+
+  float Air(int r = 1) {
+    const RoomNetwork& n = state->room[r];
+    return n.T[n.airNode];
+  }
+};
+
+// Steady heat flow through the envelope: with every surface alike, the
+// interior surfaces share one temperature and exchange no radiation, so
+// the gain leaves through 85 m2 of wall with U = 1 / (1/3 + 0.2 + 1/20).
+TEST_F(BoxFixture, SteadyGainLeavesThroughTheEnvelope) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 500;
+  Run(600);
+  const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
+  EXPECT_NEAR(Air() - 273.15f, 500.0 / ua, 0.01);
+  // The room-side surfaces sit between air and outdoors in proportion.
+  const RoomNetwork& n = state->room[1];
+  const double surface = Air() - 500.0 / 85.0 / 3.0;
+  EXPECT_NEAR(n.T[state->layout[1].chain[1].first], surface, 0.01);
+  EXPECT_NEAR(n.T[state->layout[1].chain[5].first], surface, 0.01);
+}
+
+TEST_F(BoxFixture, NodeLayoutFollowsTheDivisions) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  const RoomLayout& layout = state->layout[1];
+  // Four divisions give five nodes per element; the air comes last.
+  EXPECT_EQ(layout.chain[1].first, 1);
+  EXPECT_EQ(layout.chain[1].last, 5);
+  EXPECT_EQ(layout.chain[6].last, 30);
+  EXPECT_EQ(layout.elementNodes, 30);
+  Run(1);
+  EXPECT_EQ(state->room[1].airNode, 31);
+}
+
+TEST_F(BoxFixture, AdiabaticRoomKeepsItsTemperature) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 300.0f;
+  Run(50);
+  // Single-precision solutions of absolute temperatures drift by some
+  // 1e-4 K per step when nothing ties the room to a boundary.
+  EXPECT_NEAR(Air(), 273.15f, 0.02);
+  const RoomNetwork& n = state->room[1];
+  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(n.T[i], 273.15f, 0.02) << i;
+}
+
+// Outdoor air supplied at 3600 m3/h carries 0.5 * 1205.856 W/K on each half
+// of the time step; with an adiabatic envelope the air follows it.
+TEST_F(BoxFixture, VentilationBringsTheRoomToTheSupplyTemperature) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(3600.0f);
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 283.15f;
+  Run(1);
+  EXPECT_NEAR(state->airflow[1].G, 602.928f, 1e-3);
+  Run(2000);
+  EXPECT_NEAR(Air(), 283.15f, 0.01);
+}
+
+// Held at 20 degC on a heating day, the room needs what the envelope loses
+// less the internal gain.
+TEST_F(BoxFixture, HeatingLoadBalancesTheEnvelopeLoss) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  clock.CouplingActive = true;
+  clock.OperationMode = 1;
+  for (int h = 1; h <= 24; ++h) {
+    model->schedules[1][h].operationCode = 1;
+    model->schedules[1][h].heatingSetpoint = 293.15f;
+    model->schedules[1][h].coolingSetpoint = 299.15f;
+    model->schedules[1][h].internalHeatGain = 200;
+  }
+  Run(600);
+  const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
+  EXPECT_EQ(state->room[1].controlCode, 10);
+  EXPECT_FLOAT_EQ(Air(), 293.15f);
+  EXPECT_NEAR(state->room[1].sensibleLoad, ua * 20.0 - 200.0, 0.5);
+
+  // On a cooling day the same room floats below its cooling set point.
+  clock.OperationMode = 2;
+  Run(1);
+  EXPECT_EQ(state->room[1].controlCode, 0);
+  EXPECT_EQ(state->room[1].sensibleLoad, 0.0f);
+}
+
+TEST_F(BoxFixture, RoomWithoutConstructionsCannotBeSolved) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  for (int j = 1; j <= 6; ++j) model->rooms[1].surfaces[j].construction = 0;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err));
+  const StepInputs in{run, *model, clock, outdoor};
+  EXPECT_FALSE(SweepRooms(in, *state, console));
+  EXPECT_EQ(console.str(), " no inverse matrix for temperature\n");
+}
+
+TEST_F(BoxFixture, MissingAdjoiningRoomStopsTheRun) {
+  Build(kInteriorWall, kOrientedExteriorElement);
+  const StepInputs in{run, *model, clock, outdoor};
+  EXPECT_FALSE(SweepRooms(in, *state, console));
+  EXPECT_EQ(console.str(),
+            "\n  Error message No.120 for room data\n"
+            "\n  Missing of adjoining room\n"
+            "\n   Room:       1\n"
+            "\n   Element:    1\n\n\n");
+}
+
+// Two rooms share a wall: heat given to one room reaches the other through
+// it, the two copies of the wall agree, and at steady state all the gain
+// leaves through the envelope.
+TEST_F(BoxFixture, SharedWallAgreesAndConservesHeat) {
+  Build(kExteriorElement, kOrientedExteriorElement, 2);
+  // Room 1's face 2 and room 2's face 4 become one interior wall.
+  for (auto [r, face] : {std::pair{1, 2}, std::pair{2, 4}}) {
+    RoomSurface& s = model->rooms[r].surfaces[face];
+    s.classification = kInteriorWall;
+    s.elementNumber = 1;
+    s.adjoiningRoom = 3 - r;
+  }
+  model->elements[kInteriorWall][1].construction = 1;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  ASSERT_EQ(state->shared.size(), 2u);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 800;
+  clock.CouplingActive = true;
+  Run(800);
+  EXPECT_TRUE(RoomsAgree(*state));
+  EXPECT_GT(Air(1), Air(2));
+  EXPECT_GT(Air(2), 273.15f + 0.5f);
+  // Envelope loss of both rooms: 72.5 m2 each to outdoors at U, driven by
+  // the room-side surface temperature difference.
+  const double u = 1.0 / (0.2 + 1.0 / 20.0);  // surface to outdoor air
+  double loss = 0;
+  for (int r = 1; r <= 2; ++r) {
+    const RoomLayout& layout = state->layout[r];
+    for (int j = 1; j <= 6; ++j) {
+      if (model->rooms[r].surfaces[j].classification == kInteriorWall) continue;
+      const float Ts = state->room[r].T[layout.chain[j].first];
+      loss += layout.chain[j].area * u * (Ts - 273.15);
+    }
+  }
+  EXPECT_NEAR(loss, 800.0, 8.0);
+}
+
+}  // namespace
+}  // namespace hamsim

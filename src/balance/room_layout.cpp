@@ -1,0 +1,212 @@
+// Node layout of a room: the chains of its elements and what each chain
+// needs from the geometry (area, cavity height, the adjoining room's entry).
+
+#include <cmath>
+
+#include "balance/room_network.h"
+#include "common/units.h"
+
+namespace hamsim {
+
+namespace {
+
+bool IsCavity(int type) {
+  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
+         type == kClosedCavity;
+}
+
+bool IsFlowCavity(int type) {
+  return type == kFixedConductanceCavity || type == kVentilatedCavity;
+}
+
+// Interior walls and openings on faces 1 and 2, and slabs on face 6, are
+// walked from their last layer.
+bool Reversed(const RoomSurface& entry) {
+  const int c = entry.classification;
+  const int f = entry.face;
+  return (c == kInteriorSlab && f == 6) ||
+         ((c == kInteriorWall || c == kInteriorOpening) && (f == 1 || f == 2));
+}
+
+std::string EntryError(int room, int entry, const RoomSurface& s,
+                       const std::string& problem) {
+  return "room " + std::to_string(room) + ", entry " + std::to_string(entry) +
+         " (classification " + std::to_string(s.classification) +
+         ", element " + std::to_string(s.elementNumber) + "): " + problem;
+}
+
+// Appends the chain of one entry to the layout; false when the room would
+// exceed its node capacity.
+bool AppendChain(const WallConstruction& c, bool reversed, RoomLayout& layout,
+                 ElementChain& chain) {
+  const int count = std::min(c.layerCount, kMaxLayers);
+  const int nearFace = reversed ? 2 : 1;
+  const int farFace = reversed ? 1 : 2;
+  int previous = 0;     // last layer that had divisions
+  int pendingZero = 0;  // zero-division layer met since then
+  const int start = layout.elementNodes + 1;
+  auto add = [&](int left, int right) -> ChainNode* {
+    if (layout.elementNodes + 1 >= kMaxNodes) return nullptr;  // air needs one
+    ChainNode& n = layout.node[++layout.elementNodes];
+    n = ChainNode{};
+    n.left = left;
+    n.right = right;
+    n.solarLayer = right != 0 ? right : left;
+    return &n;
+  };
+  for (int i = 1; i <= count; ++i) {
+    const int k = reversed ? count + 1 - i : i;
+    const Layer& layer = c.layers[k];
+    if (layer.divisions <= 0) {
+      if (previous != 0 && pendingZero == 0) pendingZero = k;
+      continue;
+    }
+    ChainNode* boundary = add(previous, k);
+    if (boundary == nullptr) return false;
+    boundary->zeroLayer = pendingZero;
+    pendingZero = 0;
+    for (int d = 1; d < layer.divisions; ++d) {
+      if (add(k, k) == nullptr) return false;
+    }
+    previous = k;
+  }
+  if (previous == 0) return true;  // no layer with divisions: no nodes
+  if (add(previous, 0) == nullptr) return false;
+  chain.first = start;
+  chain.last = layout.elementNodes;
+
+  // Cavity roles and the capacities and conductances next to cavities.
+  for (int n = chain.first; n <= chain.last; ++n) {
+    ChainNode& node = layout.node[n];
+    const int leftType = node.left ? c.layers[node.left].layerType : 0;
+    const int rightType = node.right ? c.layers[node.right].layerType : 0;
+    if (node.left != 0 && node.left == node.right) {
+      if (IsFlowCavity(leftType)) node.cavityAir = true;
+      if (leftType == kFixedConductanceCavity) {
+        node.leftFace = nearFace;
+        node.rightFace = farFace;
+      }
+      continue;
+    }
+    if (IsCavity(rightType)) {
+      node.cavityStart = true;
+      node.cavityLayer = node.right;
+      node.cavityPartner = n + c.layers[node.right].divisions;
+      if (IsFlowCavity(rightType)) node.rightCapacity = false;
+      if (rightType == kFixedConductanceCavity) node.rightFace = nearFace;
+    }
+    if (IsCavity(leftType)) {
+      node.cavityLayer = node.left;
+      node.cavityPartner = n - c.layers[node.left].divisions;
+      if (IsFlowCavity(leftType)) node.leftCapacity = false;
+      if (leftType == kFixedConductanceCavity) node.leftFace = farFace;
+    }
+  }
+  for (int k = 1; k <= count; ++k) {
+    if (IsFlowCavity(c.layers[k].layerType) && c.layers[k].divisions > 0) {
+      chain.needsCavityLength = true;
+    }
+  }
+  return true;
+}
+
+int FindEntry(const Room& room, int classification, int element) {
+  for (int j = 1; j <= room.elementCount; ++j) {
+    if (room.surfaces[j].classification == classification &&
+        room.surfaces[j].elementNumber == element) {
+      return j;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+float CavityLength(const BuildingModel& model, const RunParameters& run,
+                   const RoomSurface& entry, bool* known) {
+  const BuildingElement& e =
+      model.elements[entry.classification][entry.elementNumber];
+  const Point3& a = e.corner[1];
+  const Point3& b = e.corner[2];
+  const int c = entry.classification;
+  *known = true;
+  if (entry.face >= 1 && entry.face <= 4) {
+    if (c == kExteriorElement || c == kWindow) {
+      return std::abs(a.z - b.z) / std::sin(e.tilt);
+    }
+    if (c == kInteriorWall || c == kAdiabaticElement) return std::abs(a.z - b.z);
+  } else {
+    if (c == kInteriorSlab || c == kAdiabaticElement) {
+      return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+    }
+    if (c == kOrientedExteriorElement) {
+      // Which plan dimension runs up the slope follows from the element's
+      // orientation relative to the building's axes.
+      const float quarter =
+          (e.azimuth / kRadiansPerDegree - run.BuildingAxisAzimuth) / 90.0f;
+      const long n = std::lround(quarter);
+      const float run_ = (std::labs(n) % 2 == 1) ? std::abs(a.x - b.x)
+                                                 : std::abs(a.y - b.y);
+      return run_ / std::cos(e.tilt);
+    }
+  }
+  *known = false;
+  return 0.0f;
+}
+
+bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
+                     int r, RoomLayout& layout, std::string* err) {
+  layout.elementNodes = 0;
+  const Room& room = model.rooms[r];
+  for (int j = 1; j <= room.elementCount; ++j) {
+    const RoomSurface& entry = room.surfaces[j];
+    ElementChain& chain = layout.chain[j];
+    chain = ElementChain{};
+    chain.construction = entry.construction;
+    chain.reversed = Reversed(entry);
+    chain.roomSide = chain.reversed ? 2 : 1;
+    chain.area = entry.area;
+    const int c = entry.classification;
+    if (c == kExteriorElement || c == kWindow) {
+      // Areas of exterior walls and windows are taken over their slope.
+      const float sine = std::sin(entry.tilt);
+      if (std::abs(sine) < 1e-6f) {
+        *err = EntryError(r, j, entry,
+                          "an exterior wall or window lying flat has no "
+                          "slope to take its area over; give roofs and floors "
+                          "to the outside as classification 4");
+        return false;
+      }
+      chain.area = entry.area / sine;
+    }
+    if (entry.adjoiningRoom >= 1 && entry.adjoiningRoom <= model.roomCount) {
+      chain.partnerEntry = FindEntry(model.rooms[entry.adjoiningRoom], c,
+                                     entry.elementNumber);
+    }
+    if (entry.construction == 0) continue;
+    const WallConstruction& construction =
+        model.constructions[entry.construction];
+    if (!AppendChain(construction, chain.reversed, layout, chain)) {
+      *err = EntryError(r, j, entry,
+                        "the room's elements need more than " +
+                            std::to_string(kMaxNodes - 1) +
+                            " nodes; use fewer layer divisions");
+      return false;
+    }
+    if (chain.needsCavityLength) {
+      bool known = false;
+      chain.cavityLength = CavityLength(model, run, entry, &known);
+      if (!known) {
+        *err = EntryError(r, j, entry,
+                          "a ventilated or fixed-conductance cavity needs the "
+                          "height of its air column, which is known only for "
+                          "classifications 1, 2, 5 and 6 on walls (faces 1-4) "
+                          "and 3, 4 and 5 on floors and ceilings (faces 5-6)");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace hamsim

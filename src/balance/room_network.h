@@ -1,0 +1,125 @@
+#pragma once
+// The node network of each room: where its nodes sit in the layered elements
+// (the layout, fixed at start-up) and the state of every node from one
+// sub-step to the next.
+//
+// An element with a construction becomes a chain of temperature nodes across
+// its layers, walked from its room-side surface to its back surface: each
+// layer with n divisions gives its first boundary and n - 1 interior points,
+// and the last layer also the back surface. Nodes are numbered over the
+// room's elements in list order; the room air is the node after them.
+// Temperatures are in K, moisture potentials in kJ/kg; conductances and
+// coefficients are held halved (Crank-Nicolson), each with its value of the
+// previous sub-step.
+
+#include <string>
+#include <vector>
+
+#include "model/building_model.h"
+#include "radiation/matrix.h"
+#include "run/run_parameters.h"
+
+namespace hamsim {
+
+inline constexpr int kMaxNodes = kBalanceMatrixDim;  // per room, air included
+
+/// Where one node of an element chain sits among the construction's layers.
+struct ChainNode {
+  int left = 0;    // layer on the room side; 0 at the room-side surface
+  int right = 0;   // layer on the far side; 0 at the back surface
+  // Type-3 cavities conduct through per-face conductances: the face (1 or 2)
+  // used on each side, 0 for the layer's own cell conductance.
+  int leftFace = 0;
+  int rightFace = 0;
+  // Boundary nodes of a type-3 or type-4 cavity carry none of its capacity;
+  // it all sits at the cavity's air node.
+  bool leftCapacity = true;
+  bool rightCapacity = true;
+  int zeroLayer = 0;        // a zero-division layer at this node, if any
+  int cavityPartner = 0;    // other boundary node of an adjoining cavity
+  int cavityLayer = 0;      // that cavity's layer
+  bool cavityStart = false; // the cavity's boundary met first
+  bool cavityAir = false;   // middle node of a type-3 or type-4 cavity
+  int solarLayer = 0;       // the layer whose absorbed sun this node takes
+};
+
+/// An entry of the room's list seen as a chain of nodes.
+struct ElementChain {
+  int construction = 0;
+  bool reversed = false;   // layers walked from the last to the first
+  int roomSide = 1;        // construction side facing the room
+  int first = 0;           // room-side surface node; 0 = no nodes
+  int last = 0;            // back surface node
+  float area = 0;          // m2, the area every per-area flux is scaled by
+  float cavityLength = 0;  // m, height of a ventilated or fixed cavity
+  bool needsCavityLength = false;  // has a type-3 or type-4 layer
+  int partnerEntry = 0;    // the same element in the adjoining room's list
+};
+
+struct RoomLayout {
+  int elementNodes = 0;  // the air node is elementNodes + 1
+  OneBased<ChainNode, kMaxNodes> node{};
+  OneBased<ElementChain, kMaxRoomSurfaces> chain{};  // by list entry
+};
+
+/// Per room-list entry, the surface coefficients and fluxes the rows use.
+struct SurfaceState {
+  float hHalf = 0, hHalfPrev = 0;          // room-side convection / 2
+  float backHalf = 0, backHalfPrev = 0;    // back-side convection / 2
+  float netLongWave = 0, netLongWavePrev = 0;  // W/m2 received by long wave
+  float shortWave = 0;                     // absorbed sun, this + last step
+  float aHalf = 0, aHalfPrev = 0;          // room-side moisture coefficient / 2
+  float backAHalf = 0, backAHalfPrev = 0;  // back-side moisture coefficient / 2
+  float evaporation = 0;                   // g/(s m2) leaving the surface
+};
+
+/// The state of one room's network.
+struct RoomNetwork {
+  // Temperature nodes.
+  OneBased<float, kMaxNodes> T{}, Tprev{};
+  OneBased<float, kMaxNodes> KL{}, KR{}, KLprev{}, KRprev{};
+  OneBased<float, kMaxNodes> hr{}, hrPrev{};       // cavity radiation
+  OneBased<float, kMaxNodes> G{}, Gprev{};         // cavity ventilation
+  OneBased<float, kMaxNodes> Gm{}, GmPrev{};
+  OneBased<float, kMaxNodes> u{};                  // cavity air velocity
+  // Moisture nodes.
+  OneBased<float, kMaxNodes> phi{}, muSat{}, muR{}, mu{};
+  OneBased<float, kMaxNodes> muRprev{}, muPrev{}, pv{}, pvPrev{};
+  OneBased<double, kMaxNodes> x{};                 // g/kg
+  OneBased<float, kMaxNodes> KmL{}, KmR{}, KmLprev{}, KmRprev{};
+  OneBased<int, kMaxNodes> temperatureNodeOf{};
+
+  int airNode = kMaxNodes;
+  int airMoistureNode = kMaxNodes;
+  int moistureLevel = 0;  // 0 none, 1 air only, 2 whole network
+
+  OneBased<SurfaceState, kMaxRoomSurfaces> surface{};
+  // Long-wave coefficients g = hr / 2 * Phi between entries, [s][j].
+  OneBased<OneBased<float, kMaxRoomSurfaces>, kMaxRoomSurfaces> g{}, gPrev{};
+
+  float capM = 0, capPrev = 0;  // averaged air moisture capacity
+
+  int controlCode = 0;      // 0, 10, 11, -10, -11
+  float sensibleLoad = 0;   // W
+  float moistureLoad = 0;   // g/s
+  float meanRadiantTemperature = 0;  // K
+
+  // Fixed-coefficient mode: the inverse of the temperature system, kept
+  // while its size and the control state stay the same.
+  std::vector<float> inverse;
+  int inverseSize = 0;
+  bool reuseInverse = false;
+};
+
+/// Builds the node layout of room `room`. Fails with one line naming the
+/// room entry when the room cannot be modelled (too many nodes, a class-1 or
+/// class-6 entry lying flat, a cavity height that has no rule).
+bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
+                     int room, RoomLayout& layout, std::string* err);
+
+/// Height of the air column in a type-3 or type-4 cavity of an entry; sets
+/// *known to false for a classification and face that have no rule.
+float CavityLength(const BuildingModel& model, const RunParameters& run,
+                   const RoomSurface& entry, bool* known);
+
+}  // namespace hamsim

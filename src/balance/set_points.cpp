@@ -1,0 +1,73 @@
+// Set-point control of conditioned rooms: when the air leaves the band of a
+// heating or cooling day its temperature (and then its humidity) is held,
+// and the rows of the next sweep treat the held value as known.
+
+#include "balance/psychrometrics.h"
+#include "balance/room_balance.h"
+
+namespace hamsim {
+
+namespace {
+
+// The air humidity held at `phi` at the held temperature `T`.
+void HoldHumidity(RoomNetwork& net, float T, float phi) {
+  const int h = net.airMoistureNode;
+  net.muSat[h] = WaterChemicalPotential(T, 1.0f);
+  net.mu[h] = WaterChemicalPotential(T, phi);
+  net.phi[h] = phi;
+  net.muR[h] = net.mu[h] - net.muSat[h];
+  net.pv[h] = SaturationVapourPressure(T) * phi;
+  net.x[h] = HumidityRatioFromRelative(phi, T);
+}
+
+// Set points act in hour h when the room is conditioned in it, and, when it
+// was off in the hour before, only from the hour's last sub-step.
+bool ControlledNow(const StepInputs& in, int r) {
+  const auto& schedule = in.model.schedules[r];
+  const int h = in.clock.hour;
+  const int p = h == 1 ? 24 : h - 1;
+  if (schedule[h].operationCode != 1) return false;
+  const int before = schedule[p].operationCode;
+  return before == 1 ||
+         (before == 0 && in.clock.subStep == in.run.StepsPerHour);
+}
+
+}  // namespace
+
+bool ApplySetPoints(const StepInputs& in, int r, int sweep,
+                    BalanceState& state) {
+  if (!ControlledNow(in, r)) return false;
+  const RoomSchedule& s = in.model.schedules[r][in.clock.hour];
+  RoomNetwork& net = state.room[r];
+  float& Ta = net.T[net.airNode];
+  const float phi = net.phi[net.airMoistureNode];
+  if (in.clock.OperationMode == 1) {
+    if (Ta <= s.heatingSetpoint) {
+      Ta = s.heatingSetpoint;
+      if (net.controlCode == 0) {
+        net.controlCode = 10;
+      } else if (s.heatingHumiditySetpoint > phi) {
+        net.controlCode = 11;
+        HoldHumidity(net, Ta, s.heatingHumiditySetpoint);
+      }
+    }
+  } else if (in.clock.OperationMode == 2) {
+    if (Ta >= s.coolingSetpoint) {
+      Ta = s.coolingSetpoint;
+      if (net.controlCode == 0) {
+        net.controlCode = -10;
+      } else if (phi > s.coolingHumiditySetpoint) {
+        net.controlCode = -11;
+        HoldHumidity(net, Ta, s.coolingHumiditySetpoint);
+      }
+    }
+  }
+  if (net.controlCode != 0 && sweep == 1) {
+    // The temperature system loses its air row: the kept inverse is stale.
+    net.reuseInverse = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace hamsim
