@@ -145,6 +145,24 @@ void CavityVentilation(Assembly& a, const WallConstruction& c,
   a.net.G[n] = G;
 }
 
+// Sun absorbed in a glazing construction goes to the nodes of each layer:
+// its first boundary, its interior points and, for the last layer, the back
+// surface. `perLayer` is the share of each layer position.
+void SpreadOverLayers(Assembly& a, const ElementChain& chain, float flux,
+                      const OneBased<float, kMaxLayers>& perLayer) {
+  if (flux == 0.0f) return;
+  for (int n = chain.first; n <= chain.last; ++n) {
+    a.state.b[n] += flux * perLayer[a.layout.node[n].solarLayer];
+  }
+}
+
+// Absorbed sun of a room-side window surface per unit of absorbed flux:
+// the flux is turned back into what reached the surface, then shared by the
+// layers. A surface that absorbs nothing receives nothing.
+float PerAbsorbed(float absorbed, float absorptance) {
+  return absorptance > 0.0f ? absorbed / absorptance : 0.0f;
+}
+
 void InteriorRow(Assembly& a, int n, const HalfCells& h) {
   RoomNetwork& net = a.net;
   a.state.A(n, n - 1) -= h.KL;
@@ -211,8 +229,19 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
   } else {
     a.state.A(s, a.air) -= surface.hHalf;
   }
-  // Sun absorbed at the surface (this and the previous sub-step, halved).
-  rhs += surface.shortWave;
+  // Sun through the room's windows absorbed here, this and the previous
+  // sub-step, each already halved.
+  const EntrySolar& sun = a.in.solar.entry[a.r][j];
+  surface.shortWave = sun.AbsorbedSolarFlux + sun.AbsorbedDiffuseFlux +
+                      sun.AbsorbedSolarFluxPrev + sun.AbsorbedDiffuseFluxPrev;
+  const WallConstruction& c = a.in.model.constructions[entry.construction];
+  if (c.kind != kGlazingKind) {
+    rhs += surface.shortWave;
+  } else {
+    SpreadOverLayers(a, a.layout.chain[j],
+                     PerAbsorbed(surface.shortWave, entry.solarAbsorptance),
+                     c.glazingLayerAbsorption[1]);
+  }
   a.state.b[s] += static_cast<float>(rhs);
   LongWaveExchange(a, j, s);
 }
@@ -257,6 +286,18 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
            static_cast<double>(c.emissivity[2]) * o.MeanNocturnalRadiation *
                e.skyViewFactor +
            o.MeanGroundLongWaveTerm * e.groundViewFactor;
+    const EntrySolar& sun = a.in.solar.entry[a.r][j];
+    if (c.kind != kGlazingKind) {
+      rhs += 0.5 * (static_cast<double>(sun.total) + sun.totalPrev) *
+             c.solarAbsorptance[2];
+    } else {
+      // Direct and diffuse sun absorbed in the panes, layer by layer.
+      const ElementChain& chain = a.layout.chain[j];
+      const float direct = 0.5f * (sun.directSunlit + sun.directSunlitPrev);
+      const float diffuse = 0.5f * (sun.diffuse + sun.diffusePrev);
+      SpreadOverLayers(a, chain, direct, sun.directLayerFraction);
+      SpreadOverLayers(a, chain, diffuse, c.glazingLayerAbsorption[2]);
+    }
   } else if (IsBetweenRooms(cls)) {
     const int other = entry.adjoiningRoom;
     if (other == 0) {
@@ -274,8 +315,17 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
     const int partner = a.layout.chain[j].partnerEntry;
     if (partner != 0) {
       const SurfaceState& seen = a.state.room[other].surface[partner];
-      rhs += static_cast<double>(seen.netLongWave) + seen.netLongWavePrev +
-             seen.shortWave;
+      rhs += static_cast<double>(seen.netLongWave) + seen.netLongWavePrev;
+      if (c.kind != kGlazingKind) {
+        rhs += seen.shortWave;
+      } else {
+        const RoomSurface& otherEntry =
+            a.in.model.rooms[other].surfaces[partner];
+        SpreadOverLayers(a, a.layout.chain[j],
+                         PerAbsorbed(seen.shortWave,
+                                     otherEntry.solarAbsorptance),
+                         c.glazingLayerAbsorption[1]);
+      }
     }
   }
   a.state.b[n] += static_cast<float>(rhs);

@@ -13,6 +13,7 @@
 
 #include "balance/room_network.h"
 #include "model/building_model.h"
+#include "radiation/solar_state.h"
 #include "run/calendar.h"
 #include "run/run_parameters.h"
 #include "run/weather.h"
@@ -63,6 +64,7 @@ struct StepInputs {
   const BuildingModel& model;
   const Clock& clock;
   const OutdoorState& outdoor;
+  const SolarState& solar;
 };
 
 /// Lays out every room's network at start-up. Fails with one line when a

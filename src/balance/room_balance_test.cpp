@@ -38,6 +38,7 @@ struct BoxFixture : ::testing::Test {
   RunParameters run;
   Clock clock;
   OutdoorState outdoor;
+  std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
   std::ostringstream console;
 
   void Build(int wallClass, int slabClass, int rooms = 1) {
@@ -81,7 +82,7 @@ struct BoxFixture : ::testing::Test {
   }
 
   void Run(int steps) {
-    const StepInputs in{run, *model, clock, outdoor};
+    const StepInputs in{run, *model, clock, outdoor, *solar};
     for (int i = 0; i < steps; ++i) {
       ResetControl(*model, *state);
       ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
@@ -181,14 +182,14 @@ TEST_F(BoxFixture, RoomWithoutConstructionsCannotBeSolved) {
   for (int j = 1; j <= 6; ++j) model->rooms[1].surfaces[j].construction = 0;
   std::string err;
   ASSERT_TRUE(PrepareBalance(*model, run, *state, &err));
-  const StepInputs in{run, *model, clock, outdoor};
+  const StepInputs in{run, *model, clock, outdoor, *solar};
   EXPECT_FALSE(SweepRooms(in, *state, console));
   EXPECT_EQ(console.str(), " no inverse matrix for temperature\n");
 }
 
 TEST_F(BoxFixture, MissingAdjoiningRoomStopsTheRun) {
   Build(kInteriorWall, kOrientedExteriorElement);
-  const StepInputs in{run, *model, clock, outdoor};
+  const StepInputs in{run, *model, clock, outdoor, *solar};
   EXPECT_FALSE(SweepRooms(in, *state, console));
   EXPECT_EQ(console.str(),
             "\n  Error message No.120 for room data\n"

@@ -70,7 +70,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   InterpolateWeather(sim.weather, clock.subStep, run.StepsPerHour, sim.outdoor);
   ResetControl(model, sim.balance);
   DeriveOutdoorState(run, sim.outdoor);
-  const StepInputs in{run, model, clock, sim.outdoor};
+  const StepInputs in{run, model, clock, sim.outdoor, sim.solar};
   if (!SweepRooms(in, sim.balance, console)) {
     files.result.flush();
     return false;

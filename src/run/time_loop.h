@@ -30,6 +30,7 @@ struct Simulation {
   int solarDayNumber = 0;  // day of the year for the sun, leap-year aware
   std::string consoleLine;  // reused for every progress line
   BalanceState balance;
+  SolarState solar;
   OneBased<RoomComfort, kMaxRooms> comfort{};
   RoomStepResults roomResults;  // what each room reports for the sub-step
   LoadSummary summary;
