@@ -6,42 +6,12 @@
 #include "balance/cavity_convection.h"
 #include "balance/psychrometrics.h"
 #include "balance/surface_coefficients.h"
+#include "balance/assembly.h"
 #include "model/input_messages.h"
 
 namespace hamsim {
 
 namespace {
-
-bool IsExterior(int c) {
-  return c == kExteriorElement || c == kOrientedExteriorElement ||
-         c == kWindow;
-}
-
-bool IsBetweenRooms(int c) {
-  return c == kInteriorWall || c == kInteriorSlab || c == kInteriorOpening;
-}
-
-// One room's assembly: what the row writers share.
-struct Assembly {
-  const StepInputs& in;
-  BalanceState& state;
-  int r;
-  const Room& room;
-  const RoomLayout& layout;
-  RoomNetwork& net;
-  int air;    // air node number
-  bool held;  // the air temperature is held at a set point
-};
-
-float AirTemperature(const BalanceState& state, int room) {
-  const RoomNetwork& n = state.room[room];
-  return n.T[n.airNode];
-}
-
-float PreviousAirTemperature(const BalanceState& state, int room) {
-  const RoomNetwork& n = state.room[room];
-  return n.Tprev[n.airNode];
-}
 
 // The air beyond an entry that has no nodes of its own (an opening): the
 // adjoining room's air, or outdoor air for an exterior classification.
@@ -358,6 +328,11 @@ bool AssembleElement(Assembly& a, int j, std::ostream& console) {
     if (node.cavityLayer != 0) CavityRadiation(a, c, n, node);
     if (node.cavityAir) CavityVentilation(a, c, chain, n, node);
   }
+  if (a.level == 2 && chain.moistureFlag == 2) {
+    SurfaceMoistureCoefficients(a, j);
+    LatentHeatAtSurface(a, j);
+    AssembleElementMoisture(a, j);
+  }
   return true;
 }
 
@@ -546,25 +521,60 @@ void ResetControl(const BuildingModel& model, BalanceState& state) {
   }
 }
 
+namespace {
+
+// The air's moisture values move from the spare last slot (or an earlier
+// place) to the node that follows the room's element moisture nodes.
+void PlaceAirMoistureNode(RoomNetwork& net, int node) {
+  const int from = net.airMoistureNode;
+  if (from == node) return;
+  net.phi[node] = net.phi[from];
+  net.muSat[node] = net.muSat[from];
+  net.muR[node] = net.muR[from];
+  net.mu[node] = net.mu[from];
+  net.muRprev[node] = net.muRprev[from];
+  net.muPrev[node] = net.muPrev[from];
+  net.pv[node] = net.pv[from];
+  net.pvPrev[node] = net.pvPrev[from];
+  net.x[node] = net.x[from];
+  net.airMoistureNode = node;
+}
+
+void ClearMoistureSystem(BalanceState& state, int n) {
+  for (int j = 1; j <= n; ++j) {
+    std::fill_n(&state.AH(1, j), n, 0.0f);
+    state.bH[j] = 0.0f;
+  }
+}
+
+}  // namespace
+
 bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
                           std::ostream& console) {
   const RoomLayout& layout = state.layout[r];
   RoomNetwork& net = state.room[r];
   const int air = layout.elementNodes + 1;
-  Assembly a{in, state, r, in.model.rooms[r], layout, net, air,
-             net.controlCode != 0};
   if (net.airNode != air) {
     // The air's value moves from the spare last slot to its own node.
     net.T[air] = net.T[net.airNode];
     net.Tprev[air] = net.Tprev[net.airNode];
     net.airNode = air;
   }
+  // No room has a moisture balance on the first simulated day.
+  const int level = in.clock.CouplingActive ? layout.moistureLevel : 0;
+  if (level != 0) PlaceAirMoistureNode(net, layout.moistureNodes + 1);
+  Assembly a{in,    state, r,     in.model.rooms[r],        layout,
+             net,   air,   net.controlCode != 0,           level,
+             net.airMoistureNode,  std::abs(net.controlCode) == 11};
   ClearSystem(state, air);
+  if (level != 0) ClearMoistureSystem(state, a.airH);
   for (int j = 1; j <= a.room.elementCount; ++j) {
     if (!AssembleElement(a, j, console)) return false;
   }
   AirRow(a);
-  return SolveTemperatures(a, console);
+  if (level != 0) AirMoistureRow(a);
+  if (!SolveTemperatures(a, console)) return false;
+  return level == 0 || SolveMoisture(a, console);
 }
 
 namespace {
@@ -655,6 +665,7 @@ void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
   net.hrPrev = net.hr;
   net.Gprev = net.G;
   net.GmPrev = net.Gm;
+  net.GmInPrev = net.GmIn;
   net.KmLprev = net.KmL;
   net.KmRprev = net.KmR;
   net.muRprev = net.muR;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "balance/psychrometrics.h"
 #include "common/units.h"
 
 namespace hamsim {
@@ -233,6 +234,125 @@ TEST_F(BoxFixture, SharedWallAgreesAndConservesHeat) {
     }
   }
   EXPECT_NEAR(loss, 800.0, 8.0);
+}
+
+}  // namespace
+}  // namespace hamsim
+
+namespace hamsim {
+namespace {
+
+// Water vapour per m3 of room air at T (K) and relative humidity phi, g/m3,
+// as dry-air density times humidity ratio.
+double VapourDensity(float T, float phi) {
+  const double pv = phi * SaturationVapourPressure(T);
+  return DryAirDensity(T, 760.0f) * 0.622 * pv / (760.0 - pv) * 1000.0;
+}
+
+struct MoistureFixture : BoxFixture {
+  float RoomPhi(int r = 1) {
+    const RoomNetwork& n = state->room[r];
+    return n.phi[n.airMoistureNode];
+  }
+
+  // An adiabatic box at 20 degC whose moisture balance runs from the start.
+  void BuildWarmAdiabatic(int moistureMode) {
+    run.MoistureMode = moistureMode;
+    Build(kAdiabaticElement, kAdiabaticElement);
+    InitialiseRooms(*model, 293.15f, *state);
+    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
+    outdoor.OutdoorRelativeHumidity = 0.4f;
+    outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+        WaterChemicalPotential(293.15f, 0.4f);
+    clock.CouplingActive = true;
+  }
+};
+
+// Moisture released into a closed room stays in its air: the vapour
+// density rises by the generated mass over the room volume.
+TEST_F(MoistureFixture, GeneratedMoistureStaysInTheAir) {
+  BuildWarmAdiabatic(1);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].moistureGeneration = 0.01f;
+  const double before = VapourDensity(293.15f, 0.7f);
+  Run(10);  // 6000 s
+  EXPECT_EQ(state->room[1].airMoistureNode, 1);
+  const double after = VapourDensity(Air(), RoomPhi());
+  EXPECT_NEAR(after - before, 0.01 * 6000 / 50.0, 0.03);
+}
+
+// Outdoor air supplied to the room brings the room to the outdoor vapour
+// content; the elements follow the room air only with the full model.
+TEST_F(MoistureFixture, VentilationBringsOutdoorHumidity) {
+  BuildWarmAdiabatic(1);
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(100.0f);
+  Run(300);
+  EXPECT_NEAR(RoomPhi(), 0.4f, 0.005);
+  // With a steady generation the room holds W / (rho_v' Q) more.
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].moistureGeneration = 0.01f;
+  Run(600);
+  const double excess = VapourDensity(Air(), RoomPhi()) -
+                        VapourDensity(293.15f, 0.4f);
+  EXPECT_NEAR(excess, 0.01 * 3600 / 100.0, 0.02);
+}
+
+// Held at a humidity set point, the room needs the moisture that the
+// ventilation air lacks.
+TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
+  BuildWarmAdiabatic(1);
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(100.0f);
+  clock.OperationMode = 1;
+  for (int h = 1; h <= 24; ++h) {
+    RoomSchedule& s = model->schedules[1][h];
+    s.operationCode = 1;
+    s.heatingSetpoint = 293.2f;
+    s.heatingHumiditySetpoint = 0.5f;
+  }
+  Run(300);
+  EXPECT_EQ(state->room[1].controlCode, 11);
+  EXPECT_FLOAT_EQ(RoomPhi(), 0.5f);
+  const double lacking = 100.0 / 3600.0 *
+                         (VapourDensity(293.2f, 0.5f) -
+                          VapourDensity(293.15f, 0.4f));
+  EXPECT_NEAR(state->room[1].moistureLoad, lacking, 0.03 * lacking);
+  // The heat that keeps the air 0.05 K above the supply.
+  EXPECT_NEAR(state->room[1].sensibleLoad,
+              100.0 / 3600.0 * 1205.856 * 0.05, 0.2);
+}
+
+// Permeable walls with the full model: at equal temperature the room air
+// and every wall node settle at the outdoor humidity.
+TEST_F(MoistureFixture, PermeableEnvelopeSettlesAtOutdoorHumidity) {
+  run.MoistureMode = 2;
+  Build(kExteriorElement, kOrientedExteriorElement);
+  Layer& l = model->constructions[1].layers[1];
+  const float dx = l.thickness / l.divisions;
+  l.cellMoistureConductance = 2e-3f / (2 * dx);
+  l.cellMoistureCapacity = 1000 * dx * 2e-5f / (2 * run.TimeStep);
+  for (int face = 1; face <= 6; ++face) {
+    const RoomSurface& s = model->rooms[1].surfaces[face];
+    model->elements[s.classification][s.elementNumber].moistureSwitch = 1;
+  }
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  InitialiseRooms(*model, 293.15f, *state);
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
+  outdoor.OutdoorRelativeHumidity = 0.4f;
+  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+      WaterChemicalPotential(293.15f, 0.4f);
+  clock.CouplingActive = true;
+  Run(1);
+  EXPECT_EQ(state->layout[1].moistureNodes, 30);
+  EXPECT_EQ(state->room[1].airMoistureNode, 31);
+  Run(3000);
+  EXPECT_NEAR(RoomPhi(), 0.4f, 0.01);
+  const RoomNetwork& n = state->room[1];
+  for (int h = 1; h <= 30; ++h) EXPECT_NEAR(n.phi[h], 0.4f, 0.01) << h;
+  // No evaporation is left at the surfaces, so no latent heat either.
+  EXPECT_NEAR(Air(), 293.15f, 0.05);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Node layout of a room: the chains of its elements and what each chain
 // needs from the geometry (area, cavity height, the adjoining room's entry).
 
+#include <algorithm>
 #include <cmath>
 
 #include "balance/room_network.h"
@@ -110,6 +111,45 @@ bool AppendChain(const WallConstruction& c, bool reversed, RoomLayout& layout,
   return true;
 }
 
+// Which moisture model an element follows: none without a moisture balance,
+// the full model for switched elements of mode 2, else the room air only.
+int MoistureFlag(const RunParameters& run, const BuildingElement& element) {
+  if (run.MoistureMode == 1) return 1;
+  if (run.MoistureMode == 2) return element.moistureSwitch != 0 ? 2 : 1;
+  return 0;
+}
+
+// Moisture nodes of a flag-2 chain, in the order of its temperature nodes.
+bool AppendMoistureChain(const WallConstruction& c, RoomLayout& layout,
+                         ElementChain& chain) {
+  chain.firstMoisture = layout.moistureNodes + 1;
+  for (int n = chain.first; n <= chain.last; ++n) {
+    const ChainNode& t = layout.node[n];
+    const int leftType = t.left ? c.layers[t.left].layerType : 0;
+    const int rightType = t.right ? c.layers[t.right].layerType : 0;
+    const bool split = t.zeroLayer != 0 && !IsCavity(leftType) &&
+                       !IsCavity(rightType);
+    if (layout.moistureNodes + (split ? 2 : 1) >= kMaxNodes) return false;
+    MoistureNode& h = layout.moistureNode[++layout.moistureNodes];
+    h = MoistureNode{};
+    h.temperatureNode = n;
+    h.left = t.left;
+    h.right = t.right;
+    h.leftFace = t.leftFace;
+    h.rightFace = t.rightFace;
+    if (split) {
+      h.zeroLayer = t.zeroLayer;
+      h.rightIsRetarder = true;
+      MoistureNode& h2 = layout.moistureNode[++layout.moistureNodes];
+      h2 = h;
+      h2.rightIsRetarder = false;
+      h2.leftIsRetarder = true;
+    }
+  }
+  chain.lastMoisture = layout.moistureNodes;
+  return true;
+}
+
 int FindEntry(const Room& room, int classification, int element) {
   for (int j = 1; j <= room.elementCount; ++j) {
     if (room.surfaces[j].classification == classification &&
@@ -157,6 +197,8 @@ float CavityLength(const BuildingModel& model, const RunParameters& run,
 bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
                      int r, RoomLayout& layout, std::string* err) {
   layout.elementNodes = 0;
+  layout.moistureNodes = 0;
+  layout.moistureLevel = 0;
   const Room& room = model.rooms[r];
   for (int j = 1; j <= room.elementCount; ++j) {
     const RoomSurface& entry = room.surfaces[j];
@@ -192,6 +234,19 @@ bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
                             std::to_string(kMaxNodes - 1) +
                             " nodes; use fewer layer divisions");
       return false;
+    }
+    if (chain.first != 0) {
+      chain.moistureFlag =
+          MoistureFlag(run, model.elements[c][entry.elementNumber]);
+      layout.moistureLevel = std::max(layout.moistureLevel, chain.moistureFlag);
+      if (chain.moistureFlag == 2 &&
+          !AppendMoistureChain(construction, layout, chain)) {
+        *err = EntryError(r, j, entry,
+                          "the room's elements need more than " +
+                              std::to_string(kMaxNodes - 1) +
+                              " moisture nodes; use fewer layer divisions");
+        return false;
+      }
     }
     if (chain.needsCavityLength) {
       bool known = false;

@@ -43,6 +43,19 @@ struct ChainNode {
   int solarLayer = 0;       // the layer whose absorbed sun this node takes
 };
 
+/// A moisture node of an element with the full moisture model. Every
+/// temperature node of such an element has one; a node at a zero-division
+/// layer (a vapour retarder) has two, joined through that layer.
+struct MoistureNode {
+  int temperatureNode = 0;
+  int left = 0;    // layer on the room side; 0 at the room-side surface
+  int right = 0;   // layer on the far side; 0 at the back surface
+  int leftFace = 0, rightFace = 0;  // type-3 cavity face conductances
+  int zeroLayer = 0;          // the retarder between a split node's halves
+  bool leftIsRetarder = false;   // the left side is the retarder, not `left`
+  bool rightIsRetarder = false;  // the right side is the retarder
+};
+
 /// An entry of the room's list seen as a chain of nodes.
 struct ElementChain {
   int construction = 0;
@@ -54,11 +67,17 @@ struct ElementChain {
   float cavityLength = 0;  // m, height of a ventilated or fixed cavity
   bool needsCavityLength = false;  // has a type-3 or type-4 layer
   int partnerEntry = 0;    // the same element in the adjoining room's list
+  int moistureFlag = 0;    // 0 none, 1 room air only, 2 full moisture model
+  int firstMoisture = 0;   // room-side surface moisture node (flag 2)
+  int lastMoisture = 0;    // back surface moisture node
 };
 
 struct RoomLayout {
   int elementNodes = 0;  // the air node is elementNodes + 1
+  int moistureNodes = 0; // the air's moisture node is moistureNodes + 1
+  int moistureLevel = 0; // largest moisture flag of the room's elements
   OneBased<ChainNode, kMaxNodes> node{};
+  OneBased<MoistureNode, kMaxNodes> moistureNode{};
   OneBased<ElementChain, kMaxRoomSurfaces> chain{};  // by list entry
 };
 
@@ -80,7 +99,8 @@ struct RoomNetwork {
   OneBased<float, kMaxNodes> KL{}, KR{}, KLprev{}, KRprev{};
   OneBased<float, kMaxNodes> hr{}, hrPrev{};       // cavity radiation
   OneBased<float, kMaxNodes> G{}, Gprev{};         // cavity ventilation
-  OneBased<float, kMaxNodes> Gm{}, GmPrev{};
+  OneBased<float, kMaxNodes> Gm{}, GmPrev{};       // moisture, cavity air out
+  OneBased<float, kMaxNodes> GmIn{}, GmInPrev{};   // moisture, outdoor air in
   OneBased<float, kMaxNodes> u{};                  // cavity air velocity
   // Moisture nodes.
   OneBased<float, kMaxNodes> phi{}, muSat{}, muR{}, mu{};

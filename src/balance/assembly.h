@@ -1,0 +1,67 @@
+#pragma once
+// Shared by the writers of a room's rows: the room being assembled and the
+// neighbours' air it sees. Internal to the balance.
+
+#include "balance/room_balance.h"
+
+namespace hamsim {
+
+inline bool IsExterior(int c) {
+  return c == kExteriorElement || c == kOrientedExteriorElement ||
+         c == kWindow;
+}
+
+inline bool IsBetweenRooms(int c) {
+  return c == kInteriorWall || c == kInteriorSlab || c == kInteriorOpening;
+}
+
+inline bool IsCavityLayer(int type) {
+  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
+         type == kClosedCavity;
+}
+
+// One room's assembly: what the row writers share.
+struct Assembly {
+  const StepInputs& in;
+  BalanceState& state;
+  int r;
+  const Room& room;
+  const RoomLayout& layout;
+  RoomNetwork& net;
+  int air;        // air temperature node
+  bool held;      // the air temperature is held at a set point
+  int level;      // moisture level of this assembly: 0, 1 or 2
+  int airH;       // air moisture node
+  bool heldH;     // the air humidity is held at a set point
+  float airHeatCapacity = 0;  // J/(m3 K) of the room air
+};
+
+inline float AirTemperature(const BalanceState& state, int room) {
+  const RoomNetwork& n = state.room[room];
+  return n.T[n.airNode];
+}
+
+inline float PreviousAirTemperature(const BalanceState& state, int room) {
+  const RoomNetwork& n = state.room[room];
+  return n.Tprev[n.airNode];
+}
+
+/// The moisture rows of entry `j` (full moisture model), and the latent
+/// heat its room-side surface gives to its temperature row.
+void AssembleElementMoisture(Assembly& a, int j);
+
+/// The room air's moisture row, and the moisture load while it is held.
+void AirMoistureRow(Assembly& a);
+
+/// Solves the moisture system and updates the node state. False (message
+/// on `console`) when it cannot be solved.
+bool SolveMoisture(Assembly& a, std::ostream& console);
+
+/// Moisture coefficients of entry `j`'s two surfaces from their current
+/// heat transfer coefficients.
+void SurfaceMoistureCoefficients(Assembly& a, int j);
+
+/// Latent heat taken from the room-side surface of entry `j` by evaporation.
+void LatentHeatAtSurface(Assembly& a, int j);
+
+}  // namespace hamsim

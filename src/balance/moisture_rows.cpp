@@ -1,0 +1,333 @@
+// Moisture rows of a room: element nodes with the full moisture model, the
+// room air, and the node state after a solution. The unknown of a moisture
+// node is its relative potential mu_r = mu - mu_sat (kJ/kg); the saturation
+// part, known from the temperatures, is carried on the right-hand side.
+// Rows are in g/s (per m2 for element nodes).
+
+#include <cmath>
+
+#include "balance/assembly.h"
+#include "balance/psychrometrics.h"
+#include "balance/surface_coefficients.h"
+
+namespace hamsim {
+
+namespace {
+
+float RetarderConductance(const Assembly& a, const WallConstruction& c,
+                          int construction, int layer) {
+  if (c.layers[layer].layerType != kThinLayer8) return 0.0f;
+  return a.state.layers[construction][layer].cellMoistureConductance;
+}
+
+float SideConductance(const Assembly& a, const WallConstruction& c,
+                      int construction, int layer, int face, bool retarder,
+                      int zeroLayer) {
+  if (retarder) return RetarderConductance(a, c, construction, zeroLayer);
+  if (layer == 0) return 0.0f;
+  if (face != 0) return c.layers[layer].cavityFaceMoistureConductance[face];
+  return a.state.layers[construction][layer].cellMoistureConductance;
+}
+
+float SideCapacity(const Assembly& a, int construction, int layer,
+                   bool retarder) {
+  if (retarder || layer == 0) return 0.0f;
+  return a.state.layers[construction][layer].cellMoistureCapacity;
+}
+
+bool IsAirLayer(int type) { return type >= kAirLayer && type <= kClosedCavity; }
+
+// Air layers and cavities hold as much moisture as their air: refreshed
+// from the node's state before its row is written.
+void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
+                        int construction, int h, const MoistureNode& m) {
+  const auto type = [&](int layer) {
+    return layer ? c.layers[layer].layerType : 0;
+  };
+  int reference = 0;
+  if (m.left != 0 && m.left == m.right) {
+    reference = m.left;
+  } else if (IsCavityLayer(type(m.left))) {
+    reference = m.left;
+  } else if (IsCavityLayer(type(m.right))) {
+    reference = m.right;
+  }
+  if (reference == 0 || !IsAirLayer(type(reference))) return;
+  const Layer& layer = c.layers[reference];
+  const float dx = layer.thickness / static_cast<float>(layer.divisions);
+  const float Cm = 1000.0f * dx *
+                   AirMoistureCapacity(a.net.T[m.temperatureNode],
+                                       a.net.phi[h]) /
+                   a.in.run.TimeStep;
+  auto& coef = a.state.layers[construction];
+  coef[reference].cellMoistureCapacity = Cm;
+  for (int side : {m.left, m.right}) {
+    const int t = type(side);
+    if (!IsAirLayer(t)) continue;
+    coef[side].cellMoistureCapacity =
+        (t == kAirLayer || t == kClosedCavity) ? Cm / 2.0f : Cm;
+  }
+}
+
+// Outdoor air drawn through a ventilated cavity carries moisture in and the
+// cavity's air out.
+void CavityAirMoisture(Assembly& a, const WallConstruction& c,
+                       const ElementChain& chain, int h, int n) {
+  const ChainNode& node = a.layout.node[n];
+  if (!node.cavityAir) return;
+  const Layer& layer = c.layers[node.left];
+  if (layer.cavityClosedFlag != 0) return;
+  const bool computed = layer.layerType == kVentilatedCavity &&
+                        !a.in.run.FixedCoefficientFlag;
+  const float velocity = computed ? a.net.u[n] : layer.cavityAirVelocity;
+  const OutdoorState& o = a.in.outdoor;
+  const float flow =
+      1000.0f * velocity * layer.thickness / (2.0f * chain.cavityLength);
+  RoomNetwork& net = a.net;
+  net.Gm[h] = flow * AbsoluteHumidityPerPotential(net.T[n], net.phi[h]);
+  net.GmIn[h] = flow * AbsoluteHumidityPerPotential(
+                           o.OutdoorTemperature, o.OutdoorRelativeHumidity);
+  a.state.AH(h, h) += net.Gm[h];
+  a.state.bH[h] += static_cast<float>(
+      static_cast<double>(net.GmIn[h]) * o.OutdoorPotential -
+      static_cast<double>(net.Gm[h]) * net.muSat[h] +
+      static_cast<double>(net.GmInPrev[h]) * o.PreviousOutdoorPotential -
+      static_cast<double>(net.GmPrev[h]) * net.muPrev[h]);
+}
+
+// Moisture exchanged by the back surface of entry `j` with what lies beyond.
+void BackBoundary(Assembly& a, int j, int h) {
+  const RoomSurface& entry = a.room.surfaces[j];
+  const SurfaceState& surface = a.net.surface[j];
+  RoomNetwork& net = a.net;
+  double mu, muPrev;
+  if (IsExterior(entry.classification)) {
+    mu = a.in.outdoor.OutdoorPotential;
+    muPrev = a.in.outdoor.PreviousOutdoorPotential;
+  } else if (IsBetweenRooms(entry.classification) && entry.adjoiningRoom != 0) {
+    const RoomNetwork& other = a.state.room[entry.adjoiningRoom];
+    mu = other.mu[other.airMoistureNode];
+    muPrev = other.muPrev[other.airMoistureNode];
+  } else {
+    return;  // adiabatic
+  }
+  a.state.AH(h, h) += surface.backAHalf;
+  a.state.bH[h] += static_cast<float>(
+      static_cast<double>(surface.backAHalf) * (mu - net.muSat[h]) +
+      static_cast<double>(surface.backAHalfPrev) * (muPrev - net.muPrev[h]));
+}
+
+}  // namespace
+
+void SurfaceMoistureCoefficients(Assembly& a, int j) {
+  const ElementChain& chain = a.layout.chain[j];
+  const WallConstruction& c = a.in.model.constructions[chain.construction];
+  SurfaceState& s = a.net.surface[j];
+  const float roomFinish = c.surfaceMoistureCoefficient[chain.roomSide];
+  const float backFinish = c.surfaceMoistureCoefficient[3 - chain.roomSide];
+  s.aHalf = SurfaceMoistureCoefficient(
+                MoistureTransferCoefficient(2.0f * s.hHalf), roomFinish) /
+            2.0f;
+  s.backAHalf = SurfaceMoistureCoefficient(
+                    MoistureTransferCoefficient(2.0f * s.backHalf),
+                    backFinish) /
+                2.0f;
+}
+
+void LatentHeatAtSurface(Assembly& a, int j) {
+  const ElementChain& chain = a.layout.chain[j];
+  RoomNetwork& net = a.net;
+  SurfaceState& s = net.surface[j];
+  const int h = chain.firstMoisture;
+  const double q = static_cast<double>(s.aHalf) * (net.mu[h] - net.mu[a.airH]) +
+                   static_cast<double>(s.aHalfPrev) *
+                       (net.muPrev[h] - net.muPrev[a.airH]);
+  s.evaporation = static_cast<float>(q);
+  a.state.b[chain.first] -=
+      static_cast<float>(LatentHeat(net.T[a.air]) * q);
+}
+
+void AssembleElementMoisture(Assembly& a, int j) {
+  const ElementChain& chain = a.layout.chain[j];
+  const int k = chain.construction;
+  const WallConstruction& c = a.in.model.constructions[k];
+  RoomNetwork& net = a.net;
+  BalanceMatrix& A = a.state.AH;
+  BalanceVector& b = a.state.bH;
+  for (int h = chain.firstMoisture; h <= chain.lastMoisture; ++h) {
+    const MoistureNode& m = a.layout.moistureNode[h];
+    RefreshAirCapacity(a, c, k, h, m);
+    const float KmL = SideConductance(a, c, k, m.left, m.leftFace,
+                                      m.leftIsRetarder, m.zeroLayer);
+    const float KmR = SideConductance(a, c, k, m.right, m.rightFace,
+                                      m.rightIsRetarder, m.zeroLayer);
+    const float CmL = SideCapacity(a, k, m.left, m.leftIsRetarder);
+    const float CmR = SideCapacity(a, k, m.right, m.rightIsRetarder);
+    double rhs;
+    if (h == chain.firstMoisture) {
+      const SurfaceState& s = net.surface[j];
+      A(h, h) += s.aHalf + CmR + KmR;
+      A(h, h + 1) -= KmR;
+      rhs = static_cast<double>(CmR) * net.muRprev[h] +
+            static_cast<double>(KmR) * ((net.muSat[h + 1] - net.muSat[h]) +
+                                        (net.muPrev[h + 1] - net.muPrev[h])) +
+            static_cast<double>(s.aHalf) * (net.muSat[a.airH] - net.muSat[h]) +
+            static_cast<double>(s.aHalfPrev) *
+                (net.muPrev[a.airH] - net.muPrev[h]);
+      if (a.heldH) {
+        rhs += static_cast<double>(s.aHalf) * net.muR[a.airH];
+      } else {
+        A(h, a.airH) -= s.aHalf;
+      }
+    } else if (h == chain.lastMoisture) {
+      A(h, h - 1) -= KmL;
+      A(h, h) += CmL + KmL;
+      rhs = static_cast<double>(CmL) * net.muRprev[h] -
+            static_cast<double>(KmL) * ((net.muSat[h] - net.muSat[h - 1]) +
+                                        (net.muPrev[h] - net.muPrev[h - 1]));
+    } else {
+      A(h, h - 1) -= KmL;
+      A(h, h) += CmL + CmR + KmL + KmR;
+      A(h, h + 1) -= KmR;
+      rhs = (static_cast<double>(CmL) + CmR) * net.muRprev[h] -
+            static_cast<double>(KmL) * (net.muSat[h] - net.muSat[h - 1]) -
+            static_cast<double>(KmR) * (net.muSat[h] - net.muSat[h + 1]) -
+            static_cast<double>(net.KmLprev[h]) *
+                (net.muPrev[h] - net.muPrev[h - 1]) -
+            static_cast<double>(net.KmRprev[h]) *
+                (net.muPrev[h] - net.muPrev[h + 1]);
+    }
+    b[h] += static_cast<float>(rhs);
+    net.KmL[h] = KmL;
+    net.KmR[h] = KmR;
+    if (h == chain.lastMoisture) BackBoundary(a, j, h);
+    CavityAirMoisture(a, c, chain, h, m.temperatureNode);
+  }
+}
+
+namespace {
+
+struct MoistureSupply {
+  float T = 0, phi = 0;
+  double mu = 0, muPrev = 0;
+};
+
+MoistureSupply MoistureSupplyOf(const Assembly& a, int from) {
+  MoistureSupply s;
+  if (from == 0) {
+    const OutdoorState& o = a.in.outdoor;
+    s.T = o.OutdoorTemperature;
+    s.phi = o.OutdoorRelativeHumidity;
+    s.mu = o.OutdoorPotential;
+    s.muPrev = o.PreviousOutdoorPotential;
+  } else {
+    const RoomNetwork& n = a.state.room[from];
+    s.T = n.T[n.airNode];
+    s.phi = n.phi[n.airMoistureNode];
+    s.mu = n.mu[n.airMoistureNode];
+    s.muPrev = n.muPrev[n.airMoistureNode];
+  }
+  return s;
+}
+
+}  // namespace
+
+void AirMoistureRow(Assembly& a) {
+  const StepInputs& in = a.in;
+  RoomNetwork& net = a.net;
+  const int h = a.airH;
+  const float Ta = net.T[a.air];
+  const float phi = net.phi[h];
+  const float cap = 1000.0f * a.room.volume *
+                    (AirMoistureCapacity(Ta, phi) +
+                     a.room.contentsMoistureCapacity) /
+                    in.run.TimeStep;
+  if (net.capPrev == 0.0f) net.capPrev = cap;
+  net.capM = (cap + net.capPrev) / 2.0f;
+  // The relative potential the previous vapour content has at the new
+  // temperature: the capacity acts on the change of vapour content only.
+  const float relativeBefore =
+      0.4615f * Ta * std::log(net.pvPrev[h] / SaturationVapourPressure(Ta));
+  const float generation =
+      in.model.schedules[a.r][in.clock.hour].moistureGeneration;
+  a.state.AH(h, h) += net.capM;
+  double rhs = static_cast<double>(net.capM) * relativeBefore + generation;
+  double load = static_cast<double>(net.capM) * (net.muR[h] - relativeBefore) -
+                generation;
+
+  const float perPotential = AbsoluteHumidityPerPotential(Ta, phi);
+  for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
+    const AirflowRecord& record = in.model.airflows[k];
+    if (record.toRoom != a.r) continue;
+    const float Q = record.hourlyAirflow[in.clock.hour];
+    if (Q == 0.0f) continue;
+    AirflowState& flow = a.state.airflow[k];
+    const MoistureSupply src = MoistureSupplyOf(a, record.fromRoom);
+    flow.Gm = 500.0f * perPotential * Q / 3600.0f;
+    flow.Gmsrc =
+        500.0f * AbsoluteHumidityPerPotential(src.T, src.phi) * Q / 3600.0f;
+    a.state.AH(h, h) += flow.Gm;
+    rhs += static_cast<double>(flow.Gmsrc) * src.mu +
+           static_cast<double>(flow.GmsrcPrev) * src.muPrev -
+           static_cast<double>(flow.Gm) * net.muSat[h] -
+           static_cast<double>(flow.GmPrev) * net.muPrev[h];
+    load += static_cast<double>(flow.Gm) * net.mu[h] +
+            static_cast<double>(flow.GmPrev) * net.muPrev[h] -
+            static_cast<double>(flow.Gmsrc) * src.mu -
+            static_cast<double>(flow.GmsrcPrev) * src.muPrev;
+  }
+
+  if (a.level == 2) {
+    for (int j = 1; j <= a.room.elementCount; ++j) {
+      const ElementChain& chain = a.layout.chain[j];
+      if (chain.moistureFlag != 2) continue;
+      const int t = chain.firstMoisture;
+      const SurfaceState& s = net.surface[j];
+      const float area = chain.area;
+      a.state.AH(h, h) += area * s.aHalf;
+      a.state.AH(h, t) -= area * s.aHalf;
+      rhs -= static_cast<double>(area) *
+             (static_cast<double>(s.aHalf) * (net.muSat[h] - net.muSat[t]) +
+              static_cast<double>(s.aHalfPrev) * (net.muPrev[h] - net.muPrev[t]));
+      load -= static_cast<double>(area) * s.evaporation;
+    }
+  }
+  a.state.bH[h] += static_cast<float>(rhs);
+  if (a.heldH) net.moistureLoad = static_cast<float>(load);
+}
+
+namespace {
+
+void UpdateNodeState(RoomNetwork& net, int h, float T) {
+  net.muSat[h] = WaterChemicalPotential(T, 1.0f);
+  net.phi[h] = std::exp(net.muR[h] / (0.4615f * T));
+  net.mu[h] = net.muSat[h] + net.muR[h];
+  net.pv[h] = SaturationVapourPressure(T) * net.phi[h];
+  const double pv = net.pv[h];
+  net.x[h] = 0.622 * pv / (760.0 - pv) * 1000.0;
+}
+
+}  // namespace
+
+bool SolveMoisture(Assembly& a, std::ostream& console) {
+  RoomNetwork& net = a.net;
+  if (a.level == 1) {
+    if (a.heldH) return true;
+    net.muR[a.airH] = a.state.bH[a.airH] / a.state.AH(a.airH, a.airH);
+    UpdateNodeState(net, a.airH, net.T[a.air]);
+    return true;
+  }
+  const int n = a.heldH ? a.airH - 1 : a.airH;
+  if (InvertAndSolve(a.state.AH, a.state.bH, n, a.state.work) != 0) {
+    console << " no inverse matrix for humidity\n";
+    return false;
+  }
+  for (int h = 1; h <= n; ++h) {
+    net.muR[h] = a.state.bH[h];
+    const int t = h == a.airH ? a.air : a.layout.moistureNode[h].temperatureNode;
+    UpdateNodeState(net, h, net.T[t]);
+  }
+  return true;
+}
+
+}  // namespace hamsim
