@@ -46,6 +46,12 @@ inline float PreviousAirTemperature(const BalanceState& state, int room) {
   return n.Tprev[n.airNode];
 }
 
+/// Checks a solution before it enters the node state: a value that is not a
+/// finite number would spread through every room and into the result file.
+/// Writes one console line naming the room, date and hour when it is not.
+bool SolutionIsFinite(const Assembly& a, const BalanceVector& x, int n,
+                      const char* quantity, std::ostream& console);
+
 /// The moisture rows of entry `j` (full moisture model), and the latent
 /// heat its room-side surface gives to its temperature row.
 void AssembleElementMoisture(Assembly& a, int j);

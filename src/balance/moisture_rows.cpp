@@ -313,13 +313,22 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
   RoomNetwork& net = a.net;
   if (a.level == 1) {
     if (a.heldH) return true;
-    net.muR[a.airH] = a.state.bH[a.airH] / a.state.AH(a.airH, a.airH);
+    const float muR = a.state.bH[a.airH] / a.state.AH(a.airH, a.airH);
+    if (!std::isfinite(muR)) {
+      BalanceVector& x = a.state.bH;
+      x[1] = muR;
+      return SolutionIsFinite(a, x, 1, "moisture potential", console);
+    }
+    net.muR[a.airH] = muR;
     UpdateNodeState(net, a.airH, net.T[a.air]);
     return true;
   }
   const int n = a.heldH ? a.airH - 1 : a.airH;
   if (InvertAndSolve(a.state.AH, a.state.bH, n, a.state.work) != 0) {
     console << " no inverse matrix for humidity\n";
+    return false;
+  }
+  if (!SolutionIsFinite(a, a.state.bH, n, "moisture potential", console)) {
     return false;
   }
   for (int h = 1; h <= n; ++h) {

@@ -444,11 +444,25 @@ bool SolveTemperatures(Assembly& a, std::ostream& console) {
       net.reuseInverse = true;
     }
   }
+  if (!SolutionIsFinite(a, a.state.b, n, "temperature", console)) return false;
   for (int i = 1; i <= n; ++i) net.T[i] = a.state.b[i];
   return true;
 }
 
 }  // namespace
+
+bool SolutionIsFinite(const Assembly& a, const BalanceVector& x, int n,
+                      const char* quantity, std::ostream& console) {
+  for (int i = 1; i <= n; ++i) {
+    if (std::isfinite(x[i])) continue;
+    const Clock& clock = a.in.clock;
+    console << " no finite " << quantity << " in room " << a.r << " on "
+            << clock.recordMonth << "/" << clock.recordDay << " at hour "
+            << clock.hour << ": the run stops\n";
+    return false;
+  }
+  return true;
+}
 
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {

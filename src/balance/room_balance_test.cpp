@@ -178,6 +178,49 @@ TEST_F(BoxFixture, HeatingLoadBalancesTheEnvelopeLoss) {
   EXPECT_EQ(state->room[1].sensibleLoad, 0.0f);
 }
 
+// On a day that both heats and cools the room heats below the heating set
+// point, floats in the band and cools above the cooling set point.
+TEST_F(BoxFixture, HeatingAndCoolingDayFollowsTheDeadBand) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  clock.CouplingActive = true;
+  clock.OperationMode = 3;
+  for (int h = 1; h <= 24; ++h) {
+    model->schedules[1][h].operationCode = 1;
+    model->schedules[1][h].heatingSetpoint = 293.15f;
+    model->schedules[1][h].coolingSetpoint = 299.15f;
+  }
+  const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
+  const struct {
+    float outdoor;
+    int code;
+    double load;
+  } cases[] = {{273.15f, 10, ua * 20.0},
+               {296.15f, 0, 0.0},
+               {308.15f, -10, -ua * 9.0}};
+  for (const auto& c : cases) {
+    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = c.outdoor;
+    Run(600);
+    EXPECT_EQ(state->room[1].controlCode, c.code) << c.outdoor;
+    EXPECT_NEAR(state->room[1].sensibleLoad, c.load, 0.5) << c.outdoor;
+  }
+  EXPECT_NEAR(Air(), 299.15f, 1e-3);
+}
+
+// Capacities beyond the range of single precision give no finite solution;
+// the run stops with the room and the time rather than writing NaN.
+TEST_F(BoxFixture, NonFiniteSolutionStopsTheRun) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  model->constructions[1].layers[1].cellHeatCapacity = 3e38f;
+  clock.recordMonth = 7;
+  clock.recordDay = 14;
+  clock.hour = 9;
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  EXPECT_FALSE(SweepRooms(in, *state, console));
+  EXPECT_EQ(console.str(),
+            " no finite temperature in room 1 on 7/14 at hour 9: the run "
+            "stops\n");
+}
+
 TEST_F(BoxFixture, RoomWithoutConstructionsCannotBeSolved) {
   Build(kExteriorElement, kOrientedExteriorElement);
   for (int j = 1; j <= 6; ++j) model->rooms[1].surfaces[j].construction = 0;

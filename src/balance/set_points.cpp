@@ -32,6 +32,20 @@ bool ControlledNow(const StepInputs& in, int r) {
          (before == 0 && in.clock.subStep == in.run.StepsPerHour);
 }
 
+// Whether the room is controlled as on a heating day (1), a cooling day (2)
+// or not at all (0). On a day that both heats and cools, air at or below the
+// heating set point heats and air at or above the cooling set point cools;
+// a room keeps the side it took for the rest of the sub-step.
+int ControlSide(int operationMode, int controlCode, float Ta,
+                const RoomSchedule& s) {
+  if (operationMode != 3) return operationMode;
+  if (controlCode > 0) return 1;
+  if (controlCode < 0) return 2;
+  if (Ta <= s.heatingSetpoint) return 1;
+  if (Ta >= s.coolingSetpoint) return 2;
+  return 0;
+}
+
 }  // namespace
 
 bool ApplySetPoints(const StepInputs& in, int r, int sweep,
@@ -41,7 +55,8 @@ bool ApplySetPoints(const StepInputs& in, int r, int sweep,
   RoomNetwork& net = state.room[r];
   float& Ta = net.T[net.airNode];
   const float phi = net.phi[net.airMoistureNode];
-  if (in.clock.OperationMode == 1) {
+  const int side = ControlSide(in.clock.OperationMode, net.controlCode, Ta, s);
+  if (side == 1) {
     if (Ta <= s.heatingSetpoint) {
       Ta = s.heatingSetpoint;
       if (net.controlCode == 0) {
@@ -51,7 +66,7 @@ bool ApplySetPoints(const StepInputs& in, int r, int sweep,
         HoldHumidity(net, Ta, s.heatingHumiditySetpoint);
       }
     }
-  } else if (in.clock.OperationMode == 2) {
+  } else if (side == 2) {
     if (Ta >= s.coolingSetpoint) {
       Ta = s.coolingSetpoint;
       if (net.controlCode == 0) {

@@ -1,5 +1,7 @@
 #include "model/usage_files.h"
 
+#include <cstdio>
+
 #include "common/units.h"
 
 namespace hamsim {
@@ -75,10 +77,11 @@ bool ReadHeader(InputFile& file, BuildingModel& model, std::string* err) {
                  &code, err)) {
       return false;
     }
-    if (code < 0 || code > 2) {
+    if (code < 0 || code > 3) {
       *err = FieldError(file, first, first + 3,
                         {"operation code of month", month},
-                        "must be 0 (none), 1 (heating) or 2 (cooling), found " +
+                        "must be 0 (none), 1 (heating), 2 (cooling) or 3 "
+                        "(heating and cooling), found " +
                             std::to_string(code));
       return false;
     }
@@ -145,6 +148,30 @@ bool ReadOperationLine(const InputFile& file, int roomCount,
   return true;
 }
 
+// In a month that both heats and cools, a conditioned hour needs a band
+// between its heating and its cooling set point. Checked on the cooling
+// set-point line, the line just read.
+bool SetPointsLeaveABand(const InputFile& file, const ScheduleRecord& record,
+                         std::string* err) {
+  for (int hour = 1; hour <= kHoursPerDay; ++hour) {
+    const float heating = record.rows[1][hour];
+    const float cooling = record.rows[2][hour];
+    if (record.operationCode[hour] != 1 || heating < cooling) continue;
+    char problem[160];
+    std::snprintf(problem, sizeof problem,
+                  "room %d is conditioned in this hour of a month that heats "
+                  "and cools, so its cooling set point (%.1f degC) must lie "
+                  "above its heating set point (%.1f degC)",
+                  record.room, static_cast<double>(cooling),
+                  static_cast<double>(heating));
+    const int first = 16 + 6 * (hour - 1);
+    *err = FieldError(file, first, first + 5, {"cooling set point, hour", hour},
+                      problem);
+    return false;
+  }
+  return true;
+}
+
 void StoreSchedule(const ScheduleRecord& record, BuildingModel& model) {
   auto& hours = model.schedules[record.room];
   for (int h = 1; h <= kHoursPerDay; ++h) {
@@ -178,6 +205,10 @@ bool ReadAirflowFile(InputFile& file, BuildingModel& model, std::string* err) {
 
 bool ReadScheduleFile(InputFile& file, BuildingModel& model, std::string* err) {
   if (!ReadHeader(file, model, err)) return false;
+  bool heatsAndCools = false;
+  for (int month = 1; month <= 12; ++month) {
+    heatsAndCools = heatsAndCools || model.MonthOperationCode[month] == 3;
+  }
   std::string endOfFile;
   for (int q = 1; q <= model.roomCount; ++q) {
     ScheduleRecord record;
@@ -186,6 +217,10 @@ bool ReadScheduleFile(InputFile& file, BuildingModel& model, std::string* err) {
     for (int row = 1; row <= 6; ++row) {
       if (!NextLine(file, "", &endOfFile)) return true;
       if (!ReadHourlyReals(file, kRowName[row], record.rows[row], err)) {
+        return false;
+      }
+      if (row == 2 && heatsAndCools &&
+          !SetPointsLeaveABand(file, record, err)) {
         return false;
       }
     }

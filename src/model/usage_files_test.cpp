@@ -153,10 +153,10 @@ TEST_F(UsageFixture, ShortScheduleBodyIsAcceptedButNotAShortHeader) {
 
 TEST_F(UsageFixture, InvalidCodesAndRoomsAreRejected) {
   model->roomCount = 2;
-  EXPECT_FALSE(Schedule(ScheduleHeader("   1   3") + ScheduleRecordText(1)));
+  EXPECT_FALSE(Schedule(ScheduleHeader("   1   4") + ScheduleRecordText(1)));
   EXPECT_NE(err.find("schedule.dat, line 2, columns 20-23 (operation code of "
-                     "month 2): must be 0 (none), 1 (heating) or 2 (cooling), "
-                     "found 3"),
+                     "month 2): must be 0 (none), 1 (heating), 2 (cooling) or "
+                     "3 (heating and cooling), found 4"),
             std::string::npos)
       << err;
   EXPECT_FALSE(Schedule(ScheduleHeader() + ScheduleRecordText(3)));
@@ -171,6 +171,24 @@ TEST_F(UsageFixture, InvalidCodesAndRoomsAreRejected) {
                      "(conditioned), found 2"),
             std::string::npos)
       << err;
+}
+
+TEST_F(UsageFixture, MonthsThatHeatAndCoolNeedABandBetweenSetPoints) {
+  model->roomCount = 1;
+  // 20.0 below 26.5 leaves a band; 27.0 does not.
+  EXPECT_TRUE(Schedule(ScheduleHeader("   3   1") + ScheduleRecordText(1)))
+      << err;
+  EXPECT_EQ(model->MonthOperationCode[1], 3);
+  EXPECT_FALSE(Schedule(ScheduleHeader("   3   1") +
+                        ScheduleRecordText(1, "270")));
+  EXPECT_NE(err.find("schedule.dat, line 8, columns 58-63 (cooling set point, "
+                     "hour 8): room 1 is conditioned in this hour of a month "
+                     "that heats and cools, so its cooling set point (26.5 "
+                     "degC) must lie above its heating set point (27.0 degC)"),
+            std::string::npos)
+      << err;
+  // Without such a month the same set points are accepted.
+  EXPECT_TRUE(Schedule(ScheduleHeader() + ScheduleRecordText(1, "270")));
 }
 
 }  // namespace

@@ -61,10 +61,13 @@ void Accumulate(LoadSummary& summary, const RunParameters& run,
   for (int i = 1; i <= roomCount; ++i) {
     const double sensible = rooms[i].sensibleLoad;
     const double latent = kLatentLoadFactor * rooms[i].moistureLoad;
-    if (operationMode == 1 && sensible > 0) {
+    // A day that both heats and cools sorts its loads by their sign.
+    const bool heats = operationMode == 1 || operationMode == 3;
+    const bool cools = operationMode == 2 || operationMode == 3;
+    if (heats && sensible > 0) {
       Add(summary.total[kSensibleHeating][i], sensible, run.StepsPerHour);
       Add(summary.total[kLatentHeating][i], latent, run.StepsPerHour);
-    } else if (operationMode == 2 && sensible < 0) {
+    } else if (cools && sensible < 0) {
       Add(summary.total[kSensibleCooling][i], sensible, run.StepsPerHour);
       Add(summary.total[kLatentCooling][i], latent, run.StepsPerHour);
     }

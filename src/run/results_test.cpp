@@ -96,6 +96,10 @@ TEST_F(ResultsFixture, LoadsGoToHeatingOrCoolingByDayAndSign) {
       {0, 1000.0f, 0.4f, kSensibleHeating, kLatentHeating, false},
       // The latent load follows the sensible test whatever its own sign.
       {1, 1000.0f, -0.4f, kSensibleHeating, kLatentHeating, true},
+      // A day that heats and cools sorts by the sign of the sensible load.
+      {3, 1000.0f, 0.4f, kSensibleHeating, kLatentHeating, true},
+      {3, -1000.0f, -0.4f, kSensibleCooling, kLatentCooling, true},
+      {3, 0.0f, 0.4f, kSensibleHeating, kLatentHeating, false},
   };
   for (const auto& c : cases) {
     summary = std::make_unique<LoadSummary>();
