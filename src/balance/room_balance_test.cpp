@@ -116,6 +116,79 @@ TEST_F(BoxFixture, SteadyGainLeavesThroughTheEnvelope) {
   EXPECT_NEAR(n.T[state->layout[1].chain[5].first], surface, 0.01);
 }
 
+// A closed cavity between two solid layers passes heat by convection and
+// radiation in parallel: its resistance is 1 / (2 K + 2 hr) with both
+// coefficients held halved.
+TEST_F(BoxFixture, ClosedCavityAddsItsResistance) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  WallConstruction& c = model->constructions[1];
+  c.layerCount = 3;
+  c.layers[3] = c.layers[1];
+  Layer& cavity = c.layers[2];
+  cavity = Layer{};
+  cavity.layerType = kClosedCavity;
+  cavity.divisions = 1;
+  cavity.thickness = 0.02f;
+  cavity.cellConductance = 1.0f;
+  cavity.cavityRadiativeCoefficient = 2.0f;
+  cavity.cellHeatCapacity = 0.01f;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  EXPECT_EQ(state->layout[1].elementNodes, 6 * 10);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 500;
+  Run(800);
+  const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 6.0 + 0.2 + 1.0 / 20.0);
+  EXPECT_NEAR(Air() - 273.15f, 500.0 / ua, 0.02);
+}
+
+// In the fixed-coefficient mode the temperature system is inverted once and
+// the inverse reused until the air row comes or goes.
+TEST_F(BoxFixture, FixedModeKeepsTheInverseWhileTheSystemStaysTheSame) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  Run(3);
+  EXPECT_TRUE(state->room[1].reuseInverse);
+  EXPECT_EQ(state->room[1].inverseSize, 31);
+  clock.CouplingActive = true;
+  clock.OperationMode = 1;
+  for (int h = 1; h <= 24; ++h) {
+    model->schedules[1][h].operationCode = 1;
+    model->schedules[1][h].heatingSetpoint = 293.15f;
+  }
+  Run(600);
+  EXPECT_EQ(state->room[1].controlCode, 10);
+  EXPECT_EQ(state->room[1].inverseSize, 30);
+  // At steady state a fresh inversion gives the load of the kept inverse.
+  const float held = state->room[1].sensibleLoad;
+  state->room[1].reuseInverse = false;
+  state->room[1].inverse.assign(state->room[1].inverse.size(), 0.0f);
+  Run(1);
+  EXPECT_NEAR(state->room[1].sensibleLoad, held, 1e-3 * held);
+}
+
+TEST_F(BoxFixture, ZeroCavityHeightStopsTheRun) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  WallConstruction& c = model->constructions[1];
+  c.layerCount = 3;
+  c.layers[3] = c.layers[1];
+  c.layers[2] = Layer{};
+  c.layers[2].layerType = kVentilatedCavity;
+  c.layers[2].divisions = 2;
+  c.layers[2].thickness = 0.02f;
+  // Wall 1 is vertical but its corners give it no height.
+  model->elements[1][1].corner[1] = {0, 0, 1};
+  model->elements[1][1].corner[2] = {4, 0, 1};
+  model->elements[1][2].corner[2] = {0, 5, 2.5f};
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  EXPECT_FALSE(SweepRooms(in, *state, console));
+  EXPECT_EQ(console.str(),
+            "\n  Error message No.121 for cavity length\n"
+            "\n  Cavity length dz is zero.\n"
+            "\n   Element classification:    1\n"
+            "\n   Building element No.  :    1\n\n\n");
+}
+
 TEST_F(BoxFixture, NodeLayoutFollowsTheDivisions) {
   Build(kExteriorElement, kOrientedExteriorElement);
   const RoomLayout& layout = state->layout[1];
