@@ -46,6 +46,16 @@ inline float PreviousAirTemperature(const BalanceState& state, int room) {
   return n.Tprev[n.airNode];
 }
 
+/// Velocity of the air drawn through the ventilated cavity whose air node
+/// is `n`; 0 for a closed one. Buoyancy sets it in a type-4 cavity unless
+/// coefficients are fixed; otherwise the layer's own velocity holds.
+inline float CavityAirVelocity(const Assembly& a, const Layer& layer, int n) {
+  if (layer.cavityClosedFlag != 0) return 0.0f;
+  const bool computed = layer.layerType == kVentilatedCavity &&
+                        !a.in.run.FixedCoefficientFlag;
+  return computed ? a.net.u[n] : layer.cavityAirVelocity;
+}
+
 /// Checks a solution before it enters the node state: a value that is not a
 /// finite number would spread through every room and into the result file.
 /// Writes one console line naming the room, date and hour when it is not.

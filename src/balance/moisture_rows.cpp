@@ -77,9 +77,7 @@ void CavityAirMoisture(Assembly& a, const WallConstruction& c,
   if (!node.cavityAir) return;
   const Layer& layer = c.layers[node.left];
   if (layer.cavityClosedFlag != 0) return;
-  const bool computed = layer.layerType == kVentilatedCavity &&
-                        !a.in.run.FixedCoefficientFlag;
-  const float velocity = computed ? a.net.u[n] : layer.cavityAirVelocity;
+  const float velocity = CavityAirVelocity(a, layer, n);
   const OutdoorState& o = a.in.outdoor;
   const float flow =
       1000.0f * velocity * layer.thickness / (2.0f * chain.cavityLength);

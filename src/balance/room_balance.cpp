@@ -101,9 +101,7 @@ void CavityVentilation(Assembly& a, const WallConstruction& c,
                        const ChainNode& node) {
   const Layer& layer = c.layers[node.left];
   if (layer.cavityClosedFlag != 0) return;
-  const bool computed = layer.layerType == kVentilatedCavity &&
-                        !a.in.run.FixedCoefficientFlag;
-  const float velocity = computed ? a.net.u[n] : layer.cavityAirVelocity;
+  const float velocity = CavityAirVelocity(a, layer, n);
   const OutdoorState& o = a.in.outdoor;
   const float G = CavityVentilationConductance(
       o.OutdoorHeatCapacity, velocity, layer.thickness, chain.cavityLength);
@@ -412,10 +410,10 @@ void AirRow(Assembly& a) {
   if (a.held) net.sensibleLoad = static_cast<float>(load);
 }
 
-void ClearSystem(BalanceState& state, int n) {
+void ClearSystem(BalanceMatrix& A, BalanceVector& b, int n) {
   for (int j = 1; j <= n; ++j) {
-    std::fill_n(&state.A(1, j), n, 0.0f);
-    state.b[j] = 0.0f;
+    std::fill_n(&A(1, j), n, 0.0f);
+    b[j] = 0.0f;
   }
 }
 
@@ -554,13 +552,6 @@ void PlaceAirMoistureNode(RoomNetwork& net, int node) {
   net.airMoistureNode = node;
 }
 
-void ClearMoistureSystem(BalanceState& state, int n) {
-  for (int j = 1; j <= n; ++j) {
-    std::fill_n(&state.AH(1, j), n, 0.0f);
-    state.bH[j] = 0.0f;
-  }
-}
-
 }  // namespace
 
 bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
@@ -580,8 +571,8 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   Assembly a{in,    state, r,     in.model.rooms[r],        layout,
              net,   air,   net.controlCode != 0,           level,
              net.airMoistureNode,  std::abs(net.controlCode) == 11};
-  ClearSystem(state, air);
-  if (level != 0) ClearMoistureSystem(state, a.airH);
+  ClearSystem(state.A, state.b, air);
+  if (level != 0) ClearSystem(state.AH, state.bH, a.airH);
   for (int j = 1; j <= a.room.elementCount; ++j) {
     if (!AssembleElement(a, j, console)) return false;
   }

@@ -98,6 +98,19 @@ struct BoxFixture : ::testing::Test {
     const RoomNetwork& n = state->room[r];
     return n.T[n.airNode];
   }
+
+  // Room 1 conditioned all day on days of `mode` between the set points.
+  void Condition(int mode, float heating, float cooling, float gain = 0) {
+    clock.CouplingActive = true;
+    clock.OperationMode = mode;
+    for (int h = 1; h <= 24; ++h) {
+      RoomSchedule& s = model->schedules[1][h];
+      s.operationCode = 1;
+      s.heatingSetpoint = heating;
+      s.coolingSetpoint = cooling;
+      s.internalHeatGain = gain;
+    }
+  }
 };
 
 // Steady heat flow through the envelope: with every surface alike, the
@@ -148,12 +161,7 @@ TEST_F(BoxFixture, FixedModeKeepsTheInverseWhileTheSystemStaysTheSame) {
   Run(3);
   EXPECT_TRUE(state->room[1].reuseInverse);
   EXPECT_EQ(state->room[1].inverseSize, 31);
-  clock.CouplingActive = true;
-  clock.OperationMode = 1;
-  for (int h = 1; h <= 24; ++h) {
-    model->schedules[1][h].operationCode = 1;
-    model->schedules[1][h].heatingSetpoint = 293.15f;
-  }
+  Condition(1, 293.15f, 299.15f);
   Run(600);
   EXPECT_EQ(state->room[1].controlCode, 10);
   EXPECT_EQ(state->room[1].inverseSize, 30);
@@ -230,14 +238,7 @@ TEST_F(BoxFixture, VentilationBringsTheRoomToTheSupplyTemperature) {
 // less the internal gain.
 TEST_F(BoxFixture, HeatingLoadBalancesTheEnvelopeLoss) {
   Build(kExteriorElement, kOrientedExteriorElement);
-  clock.CouplingActive = true;
-  clock.OperationMode = 1;
-  for (int h = 1; h <= 24; ++h) {
-    model->schedules[1][h].operationCode = 1;
-    model->schedules[1][h].heatingSetpoint = 293.15f;
-    model->schedules[1][h].coolingSetpoint = 299.15f;
-    model->schedules[1][h].internalHeatGain = 200;
-  }
+  Condition(1, 293.15f, 299.15f, 200);
   Run(600);
   const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
   EXPECT_EQ(state->room[1].controlCode, 10);
@@ -255,13 +256,7 @@ TEST_F(BoxFixture, HeatingLoadBalancesTheEnvelopeLoss) {
 // point, floats in the band and cools above the cooling set point.
 TEST_F(BoxFixture, HeatingAndCoolingDayFollowsTheDeadBand) {
   Build(kExteriorElement, kOrientedExteriorElement);
-  clock.CouplingActive = true;
-  clock.OperationMode = 3;
-  for (int h = 1; h <= 24; ++h) {
-    model->schedules[1][h].operationCode = 1;
-    model->schedules[1][h].heatingSetpoint = 293.15f;
-    model->schedules[1][h].coolingSetpoint = 299.15f;
-  }
+  Condition(3, 293.15f, 299.15f);
   const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
   const struct {
     float outdoor;
