@@ -1,0 +1,117 @@
+#include "radiation/exterior_irradiance.h"
+
+#include <cmath>
+
+namespace hamsim {
+
+namespace {
+
+float Clamp(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
+
+// Sunlit area of a band of height D right above the shadow line, width w,
+// where the sunlit length at height s above the line is G - s / t, limited
+// to 0..w.
+float BandSunlitArea(float w, float D, float G, float t) {
+  if (G <= 0.0f) return 0.0f;
+  if (G <= w) {
+    if (G * t <= D) return G * G * t / 2.0f;
+    return (G + (G * t - D) / t) * D / 2.0f;
+  }
+  const float full = (G - w) * t;  // height up to which the whole width is lit
+  if (D <= full) return w * D;
+  if (D <= G * t) return w * D - (D - full) * (D - full) / (2.0f * t);
+  return w * G * t - w * w * t / 2.0f;
+}
+
+// Sunlit area of the element when the shadow line lies below its lower
+// edge: y0 is the height above zlo where the shadow edge leaves the
+// element's side, D the element's height.
+float RaisedEdgeSunlitArea(float w, float D, float y0, float t) {
+  if (D >= y0) {
+    if (w >= y0 / t) return y0 * y0 / (2.0f * t);
+    return (2.0f * y0 - w * t) * w / 2.0f;
+  }
+  if (w >= y0 / t) return (y0 / t + (y0 - D) / t) * D / 2.0f;
+  if (D <= y0 - w * t) return w * D;
+  const float over = D - (y0 - w * t);
+  return w * D - over * over / (2.0f * t);
+}
+
+}  // namespace
+
+float SunlitArea(const DeviceShadowGeometry& g, const OverhangShadow& shadow) {
+  const float w = g.u2 - g.u1;
+  const float d = shadow.lateralShift;
+  const float H2 = shadow.shadowLine;
+  // G: width, from the element's side nearest the shadow edge, that is
+  // sunlit right at the shadow line.
+  const float G = shadow.towardLargerU ? d - g.u1 : g.u2 - g.deviceEnd + d;
+  // Slope of the shadow edge; an edge that stands straight up (the sun in
+  // the element's normal plane) has none.
+  const float slope = d > 0.0f ? shadow.depth / d : 0.0f;
+  const bool upright = !(slope > 0.0f) || !std::isfinite(slope);
+  const float t = upright ? 0.0f : slope;
+  if (H2 >= g.ztop) return w * (g.ztop - g.zlo);
+  if (H2 >= g.zlo) {
+    const float D = g.ztop - H2;
+    const float band = upright ? Clamp(G, 0.0f, w) * D : BandSunlitArea(w, D, G, t);
+    return w * (H2 - g.zlo) + band;
+  }
+  const float D = g.ztop - g.zlo;
+  if (G <= 0.0f) return 0.0f;
+  if (upright) return Clamp(G, 0.0f, w) * D;
+  const float Y = H2 + G * t;
+  if (Y <= g.zlo) return 0.0f;
+  return RaisedEdgeSunlitArea(w, D, Y - g.zlo, t);
+}
+
+float EffectiveShadowHeight(const DeviceShadowGeometry& g,
+                            const SunPosition& sun, float tilt, float azimuth) {
+  const float depth = g.deviceDepth;
+  if (depth == 0.0f || CosIncidence(sun, tilt, azimuth) <= 0.0f) return g.ztop;
+  const float c = SunNormalProjection(sun, tilt, azimuth);
+  const float psi = sun.azimuth - azimuth;
+  OverhangShadow shadow;
+  shadow.lateralShift = std::fabs(depth * sun.cosAltitude * std::sin(psi)) / c;
+  shadow.depth = depth * sun.sinAltitude *
+                 (std::sin(tilt) - sun.cosAltitude * std::cos(tilt) * std::cos(psi)) / c;
+  if (shadow.depth <= 0.0f) return g.ztop;
+  shadow.shadowLine = g.deviceHeight - shadow.depth;
+  if (shadow.shadowLine >= g.ztop) return g.ztop;
+  shadow.towardLargerU = psi > 0.0f;
+  return g.zlo + SunlitArea(g, shadow) / (g.u2 - g.u1);
+}
+
+float SunlitFraction(const DeviceShadowGeometry& g, const SunPosition& sun,
+                     float tilt, float azimuth) {
+  if (g.zhi == 0.0f) return 1.0f;
+  const float ye = EffectiveShadowHeight(g, sun, tilt, azimuth);
+  return ye > g.zlo ? (ye - g.zlo) / (g.zhi - g.zlo) : 0.0f;
+}
+
+void ExteriorIrradiance(const BuildingModel& model, int room, int position,
+                        const SunPosition& sun, const SkyRadiation& sky,
+                        EntrySolar& out) {
+  const RoomSurface& entry = model.rooms[room].surfaces[position];
+  const BuildingElement& e =
+      model.elements[entry.classification][entry.elementNumber];
+  const float cosTheta = CosIncidence(sun, e.tilt, e.azimuth);
+  const float direct = sun.up ? sky.directNormal * cosTheta : 0.0f;
+  const float groundReflectance = 1.0f - sky.groundAbsorptance;
+  float diffuse = sky.diffuseHorizontal *
+                  (e.skyViewFactor + groundReflectance * e.groundViewFactor);
+  if (sun.up) {
+    diffuse += sky.directNormal * sun.sinAltitude * groundReflectance *
+               e.groundViewFactor;
+  }
+  const float f = entry.classification == kOrientedExteriorElement
+                      ? 1.0f
+                      : SunlitFraction(entry.deviceShadow, sun, e.tilt, e.azimuth);
+  out.cosIncidence = cosTheta;
+  out.sunlitFraction = f;
+  out.directSunlit = f * direct;
+  out.diffuse = diffuse;
+  out.total = diffuse + f * direct;
+}
+
+}  // namespace hamsim
