@@ -113,14 +113,18 @@ void CavityVentilation(Assembly& a, const WallConstruction& c,
   a.net.G[n] = G;
 }
 
-// Sun absorbed in a glazing construction goes to the nodes of each layer:
-// its first boundary, its interior points and, for the last layer, the back
-// surface. `perLayer` is the share of each layer position.
+// Sun absorbed in the layers of a glazing construction goes to their nodes:
+// `flux` times each layer's share `perLayer`, divided among the nodes of the
+// layer by the part of it each node stands for.
 void SpreadOverLayers(Assembly& a, const ElementChain& chain, float flux,
                       const OneBased<float, kMaxLayers>& perLayer) {
   if (flux == 0.0f) return;
   for (int n = chain.first; n <= chain.last; ++n) {
-    a.state.b[n] += flux * perLayer[a.layout.node[n].solarLayer];
+    const ChainNode& node = a.layout.node[n];
+    float share = node.solarShareLeft * perLayer[node.left] +
+                  node.solarShareRight * perLayer[node.right];
+    if (node.zeroLayer != 0) share += perLayer[node.zeroLayer];
+    a.state.b[n] += flux * share;
   }
 }
 

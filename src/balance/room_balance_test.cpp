@@ -197,6 +197,48 @@ TEST_F(BoxFixture, ZeroCavityHeightStopsTheRun) {
             "\n   Building element No.  :    1\n\n\n");
 }
 
+// Sun absorbed in the panes of a window in an otherwise adiabatic room can
+// only leave through the window's outer surface: at steady state that
+// surface is warmer than outdoor air by the absorbed flux over h_o, which
+// holds only when every layer's absorption is counted exactly once.
+TEST_F(BoxFixture, SunAbsorbedInWindowLayersEntersOnce) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  WallConstruction& w = model->constructions[2];
+  w.kind = kGlazingKind;
+  w.layerCount = 3;
+  const struct {
+    int type, divisions;
+    float thickness, conductivity;
+  } layers[] = {{kGlassPane, 2, 0.006f, 1.0f},
+                {kAirLayer, 1, 0.012f, 0.05f},
+                {kGlassPane, 3, 0.006f, 1.0f}};
+  for (int k = 1; k <= 3; ++k) {
+    Layer& l = w.layers[k];
+    l.layerType = layers[k - 1].type;
+    l.divisions = layers[k - 1].divisions;
+    const float dx = layers[k - 1].thickness / l.divisions;
+    l.cellHeatCapacity = 2e6f * dx / (2 * run.TimeStep);
+    l.cellConductance = layers[k - 1].conductivity / (2 * dx);
+  }
+  w.glazingLayerAbsorption[2] = {0, 0.1f, 0, 0.05f};
+  RoomSurface& entry = model->rooms[1].surfaces[1];
+  entry.classification = kWindow;
+  entry.construction = 2;
+  model->elements[kWindow][1].construction = 2;
+  model->elements[kWindow][1].tilt = entry.tilt;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  EntrySolar& sun = solar->entry[1][1];
+  sun.directSunlit = sun.directSunlitPrev = 200.0f;
+  sun.diffuse = sun.diffusePrev = 100.0f;
+  sun.directLayerFraction = {0, 0.2f, 0, 0.1f};
+  Run(3000);
+  const double absorbed = 200.0 * (0.2 + 0.1) + 100.0 * (0.1 + 0.05);
+  const RoomNetwork& n = state->room[1];
+  const float outer = n.T[state->layout[1].chain[1].last];
+  EXPECT_NEAR(outer - 273.15f, absorbed / 20.0, 0.01);
+}
+
 TEST_F(BoxFixture, NodeLayoutFollowsTheDivisions) {
   Build(kExteriorElement, kOrientedExteriorElement);
   const RoomLayout& layout = state->layout[1];

@@ -52,7 +52,6 @@ bool AppendChain(const WallConstruction& c, bool reversed, RoomLayout& layout,
     n = ChainNode{};
     n.left = left;
     n.right = right;
-    n.solarLayer = right != 0 ? right : left;
     return &n;
   };
   for (int i = 1; i <= count; ++i) {
@@ -79,6 +78,15 @@ bool AppendChain(const WallConstruction& c, bool reversed, RoomLayout& layout,
   // Cavity roles and the capacities and conductances next to cavities.
   for (int n = chain.first; n <= chain.last; ++n) {
     ChainNode& node = layout.node[n];
+    const auto cells = [&](int layer) {
+      return static_cast<float>(c.layers[layer].divisions);
+    };
+    if (node.left != 0 && node.left == node.right) {
+      node.solarShareLeft = 1.0f / cells(node.left);
+    } else {
+      if (node.left != 0) node.solarShareLeft = 0.5f / cells(node.left);
+      if (node.right != 0) node.solarShareRight = 0.5f / cells(node.right);
+    }
     const int leftType = node.left ? c.layers[node.left].layerType : 0;
     const int rightType = node.right ? c.layers[node.right].layerType : 0;
     if (node.left != 0 && node.left == node.right) {

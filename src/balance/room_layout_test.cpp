@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -66,6 +67,22 @@ TEST_F(LayoutFixture, DivisionsGiveNodesAndTheLastLayerTheBackSurface) {
   EXPECT_EQ(joint.right, 2);
   EXPECT_EQ(layout->node[1].left, 0);
   EXPECT_EQ(layout->node[9].right, 0);
+}
+
+// Every layer's absorbed sun is shared over its nodes exactly once.
+TEST_F(LayoutFixture, SolarSharesOfEachLayerAddUpToOne) {
+  ASSERT_TRUE(Lay({{kGlassPane, 2}, {kThinLayer8, 0}, {kAirLayer, 1},
+                   {kGlassPane, 3}}));
+  std::array<float, kMaxLayers + 1> total{};
+  for (int n = 1; n <= layout->elementNodes; ++n) {
+    const ChainNode& node = layout->node[n];
+    total[node.left] += node.solarShareLeft;
+    total[node.right] += node.solarShareRight;
+    if (node.zeroLayer != 0) total[node.zeroLayer] += 1.0f;
+  }
+  for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(total[k], 1.0f) << k;
+  EXPECT_FLOAT_EQ(layout->node[1].solarShareRight, 0.25f);
+  EXPECT_FLOAT_EQ(layout->node[2].solarShareLeft, 0.5f);
 }
 
 TEST_F(LayoutFixture, CavitiesOfEachType) {

@@ -40,7 +40,12 @@ struct ChainNode {
   int cavityLayer = 0;      // that cavity's layer
   bool cavityStart = false; // the cavity's boundary met first
   bool cavityAir = false;   // middle node of a type-3 or type-4 cavity
-  int solarLayer = 0;       // the layer whose absorbed sun this node takes
+  // Shares of the sun absorbed in the layers on either side that this node
+  // takes: a node stands for half a cell of each neighbouring layer, or a
+  // whole cell at an interior point, so every layer's absorption is counted
+  // once over its nodes. A zero-division layer at the node gives it all.
+  float solarShareLeft = 0;
+  float solarShareRight = 0;
 };
 
 /// A moisture node of an element with the full moisture model. Every

@@ -2,6 +2,7 @@
 
 #include "common/fixed_format.h"
 #include "common/shift_jis.h"
+#include "radiation/solar_update.h"
 
 namespace hamsim {
 
@@ -70,6 +71,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   InterpolateWeather(sim.weather, clock.subStep, run.StepsPerHour, sim.outdoor);
   ResetControl(model, sim.balance);
   DeriveOutdoorState(run, sim.outdoor);
+  UpdateSolar(run, model, clock, sim.outdoor, sim.solar);
   const StepInputs in{run, model, clock, sim.outdoor, sim.solar};
   if (!SweepRooms(in, sim.balance, console)) {
     files.result.flush();
@@ -78,6 +80,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   EndWeatherSubStep(sim.outdoor);
   ShiftAirflows(model, sim.balance);
   PostProcessRooms(model, clock, sim, console);
+  ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
              sim.roomResults, files.result);
   return true;
@@ -112,8 +115,7 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
                        run.RunDays - clock.day);
     sim.consoleLine += '\n';
     console << sim.consoleLine << std::flush;
-    sim.solarDayNumber =
-        SolarDayNumber(run.Year, clock.recordMonth, clock.recordDay);
+    StartSolarDay(run, clock, sim.solar);
     if (clock.day >= 2) clock.CouplingActive = true;
     for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
       if (!RunHour(run, model, files, sim, console)) return false;

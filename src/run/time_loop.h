@@ -27,7 +27,6 @@ struct Simulation {
   Clock clock;
   WeatherState weather;
   OutdoorState outdoor;
-  int solarDayNumber = 0;  // day of the year for the sun, leap-year aware
   std::string consoleLine;  // reused for every progress line
   BalanceState balance;
   SolarState solar;
