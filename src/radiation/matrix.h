@@ -47,6 +47,9 @@ template <int LD>
 struct MatrixWork {
   OneBased<int, LD> permutation{};     // row order during an inversion
   OneBased<float, LD> accumulation{};  // a matrix-vector product being formed
+  OneBased<int, LD> column{};          // storage column of each column
+  OneBased<int, LD> rows{};            // rows an elimination step changes
+  OneBased<float, LD> spare{};         // one column while columns are sorted
 };
 
 using ExchangeMatrixWork = MatrixWork<kExchangeMatrixDim>;

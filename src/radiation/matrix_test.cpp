@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -206,6 +208,74 @@ TEST_F(BalanceMatrixTest, KeptInverseReproducesSolution) {
   BalanceVector again = rhs;
   MultiplyByMatrix(*a, again, n, *work);
   for (int i = 1; i <= n; ++i) EXPECT_EQ(again[i], b[i]);
+}
+
+// The inversion written the textbook way: every entry of every column
+// shifted and updated at every step. The fast inversion must give the same
+// numbers, bit for bit.
+int ReferenceInvert(BalanceMatrix& a, int n, float threshold) {
+  std::vector<int> permutation(n + 1);
+  std::vector<float> t(n + 1);
+  for (int i = 1; i <= n; ++i) permutation[i] = i;
+  for (int k = 1; k <= n; ++k) {
+    int m = 0;
+    for (int i = k; i <= n && m == 0; ++i) {
+      if (std::fabs(a(i, 1)) > threshold) m = i;
+    }
+    if (m == 0) return 1;
+    for (int j = 1; j <= n; ++j) std::swap(a(k, j), a(m, j));
+    std::swap(permutation[k], permutation[m]);
+    const float p = a(k, 1);
+    for (int j = 1; j < n; ++j) a(k, j) = a(k, j + 1) / p;
+    a(k, n) = 1.0f / p;
+    for (int i = 1; i <= n; ++i) t[i] = a(i, 1);
+    for (int i = 1; i <= n; ++i) {
+      if (i == k) continue;
+      for (int j = 1; j < n; ++j) a(i, j) = a(i, j + 1) - t[i] * a(k, j);
+      a(i, n) = -t[i] * a(k, n);
+    }
+  }
+  for (int j = 1; j <= n; ++j) {
+    int c = j;
+    while (permutation[c] != j) ++c;
+    if (c != j) {
+      for (int i = 1; i <= n; ++i) std::swap(a(i, j), a(i, c));
+      permutation[c] = permutation[j];
+    }
+  }
+  return 0;
+}
+
+TEST(FastInversionTest, MatchesTheTextbookStepsBitForBit) {
+  auto a = std::make_unique<BalanceMatrix>();
+  auto reference = std::make_unique<BalanceMatrix>();
+  auto b = std::make_unique<BalanceVector>();
+  auto work = std::make_unique<BalanceMatrixWork>();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  for (int n : {2, 3, 7, 40, 123}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      // Dense, sparse chain-like, and a zero first diagonal (row swaps).
+      for (int j = 1; j <= n; ++j) {
+        for (int i = 1; i <= n; ++i) {
+          float v = value(random);
+          if (kind == 1 && std::abs(i - j) > 1 && i != n && j != n) v = 0;
+          (*a)(i, j) = v;
+        }
+        (*a)(j, j) += kind == 2 && j == 1 ? -(*a)(1, 1) : 4.0f;
+      }
+      *reference = *a;
+      ASSERT_EQ(ReferenceInvert(*reference, n, kBalancePivotThreshold), 0);
+      for (int i = 1; i <= n; ++i) (*b)[i] = 0;
+      ASSERT_EQ(InvertAndSolve(*a, *b, n, *work), 0);
+      for (int j = 1; j <= n; ++j) {
+        for (int i = 1; i <= n; ++i) {
+          ASSERT_EQ((*a)(i, j), (*reference)(i, j))
+              << "n " << n << " kind " << kind << " at " << i << "," << j;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
