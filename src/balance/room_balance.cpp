@@ -470,6 +470,11 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {
   for (int r = 1; r <= model.roomCount; ++r) {
     if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
+    if (run.FixedCoefficientFlag) {
+      // Room for the kept inverse, so that no sub-step allocates.
+      const std::size_t air = state.layout[r].elementNodes + 1;
+      state.room[r].inverse.reserve(air * air);
+    }
   }
   for (int k = 1; k <= kMaxConstructions; ++k) {
     for (int l = 1; l <= kMaxLayers; ++l) {
