@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace hamsim {
 
@@ -99,7 +100,8 @@ std::string BadField(const InputFile& file, int first, int last,
                      const FieldName& field, const char* kind) {
   return FieldError(file, first, last, field,
                     std::string("not ") + kind + ": \"" +
-                        std::string(FieldText(file.line, first, last)) + "\"");
+                        PrintableText(FieldText(file.line, first, last)) +
+                        "\"");
 }
 
 }  // namespace
@@ -111,8 +113,15 @@ bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
   errno = 0;
   file.stream.open(name, std::ios::in | std::ios::binary);
   if (!file.stream.is_open()) {
-    *err = name + ": cannot open the file for reading (" +
+    *err = PrintableText(name) + ": cannot open the file for reading (" +
            (errno != 0 ? std::string(std::strerror(errno)) : "not found") + ")";
+    return false;
+  }
+  // A directory opens, but every read of it fails as if it were empty.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(name, ignored)) {
+    file.stream.close();
+    *err = PrintableText(name) + ": is a directory, not a file";
     return false;
   }
   return true;
@@ -120,7 +129,7 @@ bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
 
 bool NextLine(InputFile& file, const char* required, std::string* err) {
   if (!std::getline(file.stream, file.line)) {
-    *err = file.name + ": the file ends after line " +
+    *err = PrintableText(file.name) + ": the file ends after line " +
            std::to_string(file.lineNumber) + "; still required: " + required;
     return false;
   }
@@ -207,9 +216,26 @@ std::string ReadText(const InputFile& file, int first, int last) {
   return std::string(text);
 }
 
+std::string PrintableText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string FieldError(const InputFile& file, int first, int last,
                        const FieldName& field, const std::string& problem) {
-  return file.name + ", line " + std::to_string(file.lineNumber) + ", " +
+  return PrintableText(file.name) + ", line " + std::to_string(file.lineNumber) + ", " +
          Columns(first, last) + " (" + NameOf(field) + "): " + problem;
 }
 

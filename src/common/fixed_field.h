@@ -63,6 +63,11 @@ bool ReadReal(const InputFile& file, int first, int last, int decimals,
 /// Columns first..last with trailing blanks removed.
 std::string ReadText(const InputFile& file, int first, int last);
 
+/// `text` with every control character (a carriage return, a tab, a NUL
+/// byte) written as \xHH, so that a message quoting a file stays one
+/// readable line.
+std::string PrintableText(std::string_view text);
+
 /// A message about the current line of `file` for a value that was read
 /// correctly but cannot be used (a month 13, a room beyond the table).
 std::string FieldError(const InputFile& file, int first, int last,

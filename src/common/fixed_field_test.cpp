@@ -103,6 +103,32 @@ TEST(FixedFieldTest, TextFieldsLoseTrailingBlanksAndLineEnds) {
   EXPECT_EQ(ReadText(file, 1, 10), "label");
 }
 
+TEST(FixedFieldTest, ControlCharactersInAMessageAreShownAsCodes) {
+  // A carriage return inside a field would otherwise break the one line
+  // of the report, or hide the text before it on a terminal.
+  TempDir dir;
+  const std::string path =
+      dir.Write("weather.dat", std::string("12\r4\0x  \t\r\n", 10));
+  InputFile file;
+  std::string err;
+  ASSERT_TRUE(OpenInputFile(file, path, &err));
+  ASSERT_TRUE(NextLine(file, "a line", &err));
+  int value = 0;
+  EXPECT_FALSE(ReadInt(file, 1, 6, {"value"}, &value, &err));
+  EXPECT_NE(err.find(": not an integer: \"12\\x0D4\\x00x\""), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find_first_of(std::string("\r\n\t\0", 4)), std::string::npos);
+  EXPECT_EQ(PrintableText("a\x7f\x1b b\xe9"), "a\\x7F\\x1B b\xe9");
+}
+
+TEST(FixedFieldTest, ADirectoryIsNoInputFile) {
+  TempDir dir;
+  InputFile file;
+  std::string err;
+  EXPECT_FALSE(OpenInputFile(file, dir.path.string(), &err));
+  EXPECT_EQ(err, dir.path.string() + ": is a directory, not a file");
+}
+
 TEST(FixedFieldTest, MissingFileIsReported) {
   InputFile file;
   std::string err;

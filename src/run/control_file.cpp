@@ -16,6 +16,9 @@ namespace {
 constexpr int kValueFirst = 21;
 constexpr int kValueLast = 30;
 
+// Sub-steps an hour beyond which the count no longer fits its integer.
+constexpr float kMaxStepsPerHour = 2147483648.0f;
+
 bool GoToLine(InputFile& file, int line, std::string* err) {
   while (file.lineNumber < line) {
     if (!NextLine(file, "all 36 lines of the control file", err)) return false;
@@ -113,12 +116,32 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
 
 bool OpenRunFiles(const RunParameters& run, RunFiles& files,
                   std::string* err) {
+  // A blank name field would otherwise surface as a file without a name.
+  const struct {
+    int line;
+    const char* field;
+    const std::string& name;
+  } kNames[] = {{3, "ResultFile", run.ResultFile},
+                {4, "WeatherFile", run.WeatherFile},
+                {5, "WallFile", run.WallFile},
+                {6, "ElementFile", run.ElementFile},
+                {7, "RoomFile", run.RoomFile},
+                {8, "AirflowFile", run.AirflowFile},
+                {9, "ScheduleFile", run.ScheduleFile}};
+  for (const auto& n : kNames) {
+    if (n.name.empty()) {
+      *err = ControlLineError(n.line, kValueFirst, 40, n.field,
+                              "no file name given");
+      return false;
+    }
+  }
+
   files.resultName = run.ResultFile;
   errno = 0;
   files.result.open(run.ResultFile, std::ios::out | std::ios::trunc |
                                         std::ios::binary);
   if (!files.result.is_open()) {
-    *err = run.ResultFile + ": cannot create the result file (" +
+    *err = PrintableText(run.ResultFile) + ": cannot create the result file (" +
            (errno != 0 ? std::string(std::strerror(errno)) : "unknown cause") +
            ")";
     return false;
@@ -160,10 +183,22 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
     return false;
   }
 
+  // A step so short that the sub-steps of an hour cannot be counted.
+  const float steps =
+      static_cast<float>(3600.0 / static_cast<double>(run.TimeStep));
+  if (!(steps < kMaxStepsPerHour)) {
+    char found[64];
+    std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
+    *err = ControlLineError(25, 21, 28, "TimeStep",
+                            std::string("the time step is too short to count "
+                                        "its sub-steps in an hour, found ") +
+                                found);
+    return false;
+  }
+
   run.FixedCoefficientFlag = run.InsideConvectiveCoefficient != 0.0f &&
                              run.OutsideConvectiveCoefficient != 0.0f;
-  run.StepsPerHour = static_cast<int>(
-      static_cast<float>(3600.0 / static_cast<double>(run.TimeStep)));
+  run.StepsPerHour = static_cast<int>(steps);
   if (static_cast<double>(run.StepsPerHour) *
           static_cast<double>(run.TimeStep) !=
       3600.0) {

@@ -31,13 +31,15 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
                      std::string* err);
 
 /// Opens the result file for writing (created or emptied), then the six input
-/// files for reading, in that order.
+/// files for reading, in that order. A blank name is refused with the control
+/// file line that should have held it.
 bool OpenRunFiles(const RunParameters& run, RunFiles& files, std::string* err);
 
 /// Sets `StepsPerHour`, `FixedCoefficientFlag` and turns `Latitude` into
 /// radians. Rejects a start date outside the 365-day calendar and a time
-/// step that would run no sub-step; writes a warning line to `console` when
-/// the time step does not divide the hour.
+/// step that would run no sub-step, or more sub-steps an hour than an int
+/// counts; writes a warning line to `console` when the time step does not
+/// divide the hour.
 bool DeriveRunValues(RunParameters& run, std::ostream& console,
                      std::string* err);
 

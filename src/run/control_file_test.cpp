@@ -161,6 +161,10 @@ TEST(ControlFileTest, RejectsStartDatesAndStepsThatCannotRun) {
                 "above 0 and at most 3600 s, found 0"},
       {1, 1, 7200, "found 7200"},
       {1, 1, -60, "found -60"},
+      // 3600 / step no longer fits the sub-step count.
+      {1, 1, 1e-30f, "line 25, columns 21-28 (TimeStep): the time step is too "
+                     "short to count its sub-steps in an hour, found 1e-30"},
+      {1, 1, 1e-45f, "too short"},
   };
   for (const auto& c : cases) {
     RunParameters run = Derivable(c.step, 0, 0);
@@ -193,6 +197,30 @@ TEST(ControlFileTest, OpenRunFilesCreatesTheResultAndNeedsEveryInput) {
   run.ResultFile = (dir.path / "no-such-dir" / "result.txt").string();
   EXPECT_FALSE(OpenRunFiles(run, again, &err));
   EXPECT_NE(err.find("cannot create the result file"), std::string::npos);
+}
+
+TEST(ControlFileTest, BlankFileNamesNameTheirControlLine) {
+  TempDir dir;
+  RunParameters run;
+  run.ResultFile = (dir.path / "result.txt").string();
+  for (std::string* name : {&run.WeatherFile, &run.WallFile, &run.ElementFile,
+                            &run.RoomFile, &run.AirflowFile, &run.ScheduleFile}) {
+    *name = dir.Write("input" + std::to_string(name - &run.WeatherFile), "x\n");
+  }
+  run.RoomFile.clear();
+  RunFiles files;
+  std::string err;
+  EXPECT_FALSE(OpenRunFiles(run, files, &err));
+  EXPECT_EQ(err, "t.dat, line 7, columns 21-40 (RoomFile): no file name given");
+  // Refused before anything is created.
+  EXPECT_FALSE(std::filesystem::exists(run.ResultFile));
+
+  run.RoomFile = run.WallFile;
+  run.ResultFile.clear();
+  RunFiles again;
+  EXPECT_FALSE(OpenRunFiles(run, again, &err));
+  EXPECT_EQ(err,
+            "t.dat, line 3, columns 21-40 (ResultFile): no file name given");
 }
 
 }  // namespace

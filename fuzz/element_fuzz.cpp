@@ -1,0 +1,26 @@
+// Fuzz target: the building element file, with the room boxes' and the
+// exterior elements' view factors it derives.
+
+#include <memory>
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "model/element_file.h"
+
+using namespace hamsim;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnterScratchDirectory();
+  static auto model = std::make_unique<BuildingModel>();
+  ResetBuildingModel(*model);
+  InputFile file;
+  fuzz::OpenWritten(file, "element.dat", fuzz::AsText(data, size));
+  RunParameters run;
+  run.TimeStep = 600.0f;
+  std::ostringstream console;
+  std::string err;
+  if (!ReadElementFile(file, run, *model, console, &err)) {
+    fuzz::RequireOneLine(err);
+  }
+  return 0;
+}

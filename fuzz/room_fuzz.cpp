@@ -1,0 +1,63 @@
+// Fuzz target: the room file, read against an element file that is part of
+// the input (element file, separator line, room file) and a fixed set of
+// wall constructions, so that counts, openings and shading devices of the
+// elements vary together with the room entries that refer to them.
+
+#include <memory>
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "model/element_file.h"
+#include "model/room_file.h"
+#include "model/wall_file.h"
+
+using namespace hamsim;
+
+namespace {
+
+// The constructions of the two-room whole-run case.
+const BuildingModel& FixtureConstructions() {
+  static const std::unique_ptr<BuildingModel> fixture = [] {
+    auto model = std::make_unique<BuildingModel>();
+    ResetBuildingModel(*model);
+    InputFile file;
+    std::string err;
+    RunParameters run;
+    run.TimeStep = 600.0f;
+    std::ostringstream console;
+    if (!OpenInputFile(file, HAMSIM_FIXTURE_WALL_FILE, &err) ||
+        !ReadWallFile(file, run, *model, console, &err)) {
+      fuzz::Fail("cannot read the fixture wall file", err + console.str());
+    }
+    return model;
+  }();
+  return *fixture;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnterScratchDirectory();
+  static auto model = std::make_unique<BuildingModel>();
+  ResetBuildingModel(*model);
+  model->constructions = FixtureConstructions().constructions;
+
+  const auto parts = fuzz::SplitFiles(fuzz::AsText(data, size), 2);
+  InputFile elementFile;
+  InputFile roomFile;
+  fuzz::OpenWritten(elementFile, "element.dat", parts[0]);
+  fuzz::OpenWritten(roomFile, "room.dat", parts.size() > 1 ? parts[1] : "");
+  RunParameters run;
+  run.TimeStep = 600.0f;
+  run.BuildingAxisAzimuth = 15.0f;
+  std::ostringstream console;
+  std::string err;
+  if (!ReadElementFile(elementFile, run, *model, console, &err)) {
+    fuzz::RequireOneLine(err);
+    return 0;
+  }
+  if (!ReadRoomFile(roomFile, run, *model, console, &err)) {
+    fuzz::RequireReason(err, console.str());
+  }
+  return 0;
+}

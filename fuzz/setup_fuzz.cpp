@@ -1,0 +1,114 @@
+// Fuzz target: a whole run from a directory of files. The input holds the
+// seven files one after another, split by separator lines, in the order
+// t.dat, weather, wall, element, room, airflow, schedule; a file left out is
+// missing from the directory.
+//
+// The run goes through the same start-up as the program and on into the
+// time loop, kept short: the control file's names are replaced by the
+// names the files are written under, the run lasts at most two days of at
+// most two sub-steps an hour, and only a small building is simulated at
+// all (a large one stops after the start-up).
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "model/building_input.h"
+#include "run/control_file.h"
+#include "run/time_loop.h"
+
+using namespace hamsim;
+
+namespace {
+
+constexpr std::array<const char*, 7> kFileNames = {
+    kControlFileName, "weather.dat", "wall.dat",    "element.dat",
+    "room.dat",       "airflow.dat", "schedule.dat"};
+
+constexpr int kMaxRunDays = 2;
+constexpr float kShortestTimeStep = 1800.0f;  // s
+constexpr int kMaxSimulatedEntries = 40;      // over all rooms
+
+void LimitRun(RunParameters& run) {
+  run.ResultFile = "result.txt";
+  run.WeatherFile = kFileNames[1];
+  run.WallFile = kFileNames[2];
+  run.ElementFile = kFileNames[3];
+  run.RoomFile = kFileNames[4];
+  run.AirflowFile = kFileNames[5];
+  run.ScheduleFile = kFileNames[6];
+  if (run.RunDays > kMaxRunDays) run.RunDays = kMaxRunDays;
+  if (run.TimeStep > 0.0f && run.TimeStep < kShortestTimeStep) {
+    run.TimeStep = kShortestTimeStep;
+  }
+}
+
+// With HAMSIM_FUZZ_VERBOSE set, a run shows where it stopped: handy when
+// replaying one finding.
+int Stopped(const char* where, const std::string& err,
+            const std::ostringstream& console) {
+  if (std::getenv("HAMSIM_FUZZ_VERBOSE") != nullptr) {
+    std::fprintf(stderr, "stopped %s: %s\n%s\n", where, err.c_str(),
+                 console.str().c_str());
+  }
+  return 0;
+}
+
+bool SmallEnough(const BuildingModel& model) {
+  int entries = 0;
+  for (int r = 1; r <= model.roomCount; ++r) {
+    entries += model.rooms[r].elementCount;
+  }
+  return entries <= kMaxSimulatedEntries;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnterScratchDirectory();
+  const auto parts = fuzz::SplitFiles(fuzz::AsText(data, size), kFileNames.size());
+  for (size_t i = 0; i < kFileNames.size(); ++i) {
+    if (i < parts.size()) {
+      fuzz::WriteFile(kFileNames[i], parts[i]);
+    } else {
+      std::remove(kFileNames[i]);
+    }
+  }
+
+  RunParameters run;
+  std::string err;
+  std::ostringstream console;
+  if (!ReadControlFile(kControlFileName, run, &err)) {
+    fuzz::RequireOneLine(err);
+    return Stopped("in the control file", err, console);
+  }
+  LimitRun(run);
+  RunFiles files;
+  if (!OpenRunFiles(run, files, &err) || !DeriveRunValues(run, console, &err)) {
+    fuzz::RequireOneLine(err);
+    return Stopped("opening the files", err, console);
+  }
+
+  static auto model = std::make_unique<BuildingModel>();
+  ResetBuildingModel(*model);
+  if (!ReadBuildingDescription(run, files, *model, console, &err)) {
+    fuzz::RequireReason(err, console.str());
+    return Stopped("reading the building", err, console);
+  }
+  if (!SmallEnough(*model)) return Stopped("before the run", "too large", console);
+
+  auto sim = std::make_unique<Simulation>();
+  const std::string setUp = console.str();
+  if (!StartSimulation(run, *model, files, *sim, &err)) {
+    fuzz::RequireOneLine(err);
+    return Stopped("starting the run", err, console);
+  }
+  if (!RunTimeLoop(run, *model, files, *sim, console, &err)) {
+    fuzz::RequireReason(err, console.str().substr(setUp.size()));
+    return Stopped("in the run", err, console);
+  }
+  return Stopped("after the run", "", console);
+}

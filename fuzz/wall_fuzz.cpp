@@ -1,0 +1,25 @@
+// Fuzz target: the wall construction file.
+
+#include <memory>
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "model/wall_file.h"
+
+using namespace hamsim;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnterScratchDirectory();
+  static auto model = std::make_unique<BuildingModel>();
+  ResetBuildingModel(*model);
+  InputFile file;
+  fuzz::OpenWritten(file, "wall.dat", fuzz::AsText(data, size));
+  RunParameters run;
+  run.TimeStep = 600.0f;
+  std::ostringstream console;
+  std::string err;
+  if (!ReadWallFile(file, run, *model, console, &err)) {
+    fuzz::RequireReason(err, console.str());
+  }
+  return 0;
+}
