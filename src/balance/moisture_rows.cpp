@@ -37,6 +37,36 @@ float SideCapacity(const Assembly& a, int construction, int layer,
 
 bool IsAirLayer(int type) { return type >= kAirLayer && type <= kClosedCavity; }
 
+// The humidity ratio of air at T as a straight line in the relative
+// potential about the latest state (relative humidity phi): what an air
+// stream carries away then depends on the unknown with its true slope.
+struct VapourLine {
+  double x0 = 0;     // kg/kg at the latest state
+  double slope = 0;  // kg/kg per kJ/kg
+  double muR0 = 0;   // kJ/kg at the latest state
+  double At(double muR) const { return x0 + slope * (muR - muR0); }
+};
+
+VapourLine LineAbout(float T, float phi) {
+  VapourLine line;
+  line.x0 = HumidityRatioFromRelative(phi, T) / 1000.0;
+  line.slope = AirMoistureCapacity(T, phi) / DryAirDensity(T, 760.0f);
+  line.muR0 = 0.4615 * T * std::log(static_cast<double>(phi));
+  return line;
+}
+
+// Adds to moisture row h the vapour an air stream of `dryAir` (halved, g/s
+// per kg/kg) takes away at the node's humidity ratio, and what it brought
+// and took in the previous sub-step; `moistureIn` is what it brings now.
+void AirStreamTerms(Assembly& a, int h, const VapourLine& line, double dryAir,
+                    double moistureIn, double moistureInPrev,
+                    double moistureOutPrev) {
+  a.state.AH(h, h) += static_cast<float>(dryAir * line.slope);
+  a.state.bH[h] += static_cast<float>(
+      moistureIn + moistureInPrev -
+      dryAir * (line.x0 - line.slope * line.muR0) - moistureOutPrev);
+}
+
 // Air layers and cavities hold as much moisture as their air: refreshed
 // from the node's state before its row is written.
 void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
@@ -69,8 +99,8 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   }
 }
 
-// Outdoor air drawn through a ventilated cavity carries moisture in and the
-// cavity's air out.
+// Outdoor air drawn through a ventilated cavity brings the outdoor humidity
+// ratio in and takes the cavity's out.
 void CavityAirMoisture(Assembly& a, const WallConstruction& c,
                        const ElementChain& chain, int h, int n) {
   const ChainNode& node = a.layout.node[n];
@@ -79,18 +109,16 @@ void CavityAirMoisture(Assembly& a, const WallConstruction& c,
   if (layer.cavityClosedFlag != 0) return;
   const float velocity = CavityAirVelocity(a, layer, n);
   const OutdoorState& o = a.in.outdoor;
-  const float flow =
-      1000.0f * velocity * layer.thickness / (2.0f * chain.cavityLength);
   RoomNetwork& net = a.net;
-  net.Gm[h] = flow * AbsoluteHumidityPerPotential(net.T[n], net.phi[h]);
-  net.GmIn[h] = flow * AbsoluteHumidityPerPotential(
-                           o.OutdoorTemperature, o.OutdoorRelativeHumidity);
-  a.state.AH(h, h) += net.Gm[h];
-  a.state.bH[h] += static_cast<float>(
-      static_cast<double>(net.GmIn[h]) * o.OutdoorPotential -
-      static_cast<double>(net.Gm[h]) * net.muSat[h] +
-      static_cast<double>(net.GmInPrev[h]) * o.PreviousOutdoorPotential -
-      static_cast<double>(net.GmPrev[h]) * net.muPrev[h]);
+  const double dryAir = 1000.0 * velocity * layer.thickness /
+                        (2.0 * chain.cavityLength) *
+                        DryAirDensity(o.OutdoorTemperature, 760.0f);
+  net.cavityDryAir[h] = static_cast<float>(dryAir);
+  net.cavityMoistureIn[h] =
+      static_cast<float>(dryAir * o.OutdoorHumidityRatio);
+  AirStreamTerms(a, h, LineAbout(net.T[n], net.phi[h]), dryAir,
+                 net.cavityMoistureIn[h], net.cavityMoistureInPrev[h],
+                 net.cavityMoistureOutPrev[h]);
 }
 
 // Moisture exchanged by the back surface of entry `j` with what lies beyond.
@@ -205,25 +233,21 @@ void AssembleElementMoisture(Assembly& a, int j) {
 
 namespace {
 
+// Temperature and humidity ratio (kg/kg) of the air a record supplies.
 struct MoistureSupply {
-  float T = 0, phi = 0;
-  double mu = 0, muPrev = 0;
+  float T = 0;
+  double x = 0;
 };
 
 MoistureSupply MoistureSupplyOf(const Assembly& a, int from) {
   MoistureSupply s;
   if (from == 0) {
-    const OutdoorState& o = a.in.outdoor;
-    s.T = o.OutdoorTemperature;
-    s.phi = o.OutdoorRelativeHumidity;
-    s.mu = o.OutdoorPotential;
-    s.muPrev = o.PreviousOutdoorPotential;
+    s.T = a.in.outdoor.OutdoorTemperature;
+    s.x = a.in.outdoor.OutdoorHumidityRatio;
   } else {
     const RoomNetwork& n = a.state.room[from];
     s.T = n.T[n.airNode];
-    s.phi = n.phi[n.airMoistureNode];
-    s.mu = n.mu[n.airMoistureNode];
-    s.muPrev = n.muPrev[n.airMoistureNode];
+    s.x = HumidityRatioFromRelative(n.phi[n.airMoistureNode], s.T) / 1000.0;
   }
   return s;
 }
@@ -249,30 +273,31 @@ void AirMoistureRow(Assembly& a) {
   const float generation =
       in.model.schedules[a.r][in.clock.hour].moistureGeneration;
   a.state.AH(h, h) += net.capM;
-  double rhs = static_cast<double>(net.capM) * relativeBefore + generation;
+  a.state.bH[h] += static_cast<float>(
+      static_cast<double>(net.capM) * relativeBefore + generation);
+  double rhs = 0;
   double load = static_cast<double>(net.capM) * (net.muR[h] - relativeBefore) -
                 generation;
 
-  const float perPotential = AbsoluteHumidityPerPotential(Ta, phi);
+  const VapourLine line = LineAbout(Ta, phi);
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     const AirflowRecord& record = in.model.airflows[k];
     if (record.toRoom != a.r) continue;
-    const float Q = record.hourlyAirflow[in.clock.hour];
-    if (Q == 0.0f) continue;
     AirflowState& flow = a.state.airflow[k];
+    const float Q = record.hourlyAirflow[in.clock.hour];
+    if (Q == 0.0f) {
+      flow.dryAir = 0;
+      flow.moistureIn = 0;
+      continue;
+    }
     const MoistureSupply src = MoistureSupplyOf(a, record.fromRoom);
-    flow.Gm = 500.0f * perPotential * Q / 3600.0f;
-    flow.Gmsrc =
-        500.0f * AbsoluteHumidityPerPotential(src.T, src.phi) * Q / 3600.0f;
-    a.state.AH(h, h) += flow.Gm;
-    rhs += static_cast<double>(flow.Gmsrc) * src.mu +
-           static_cast<double>(flow.GmsrcPrev) * src.muPrev -
-           static_cast<double>(flow.Gm) * net.muSat[h] -
-           static_cast<double>(flow.GmPrev) * net.muPrev[h];
-    load += static_cast<double>(flow.Gm) * net.mu[h] +
-            static_cast<double>(flow.GmPrev) * net.muPrev[h] -
-            static_cast<double>(flow.Gmsrc) * src.mu -
-            static_cast<double>(flow.GmsrcPrev) * src.muPrev;
+    const double dryAir = 500.0 * DryAirDensity(src.T, 760.0f) * Q / 3600.0;
+    flow.dryAir = static_cast<float>(dryAir);
+    flow.moistureIn = static_cast<float>(dryAir * src.x);
+    AirStreamTerms(a, h, line, dryAir, flow.moistureIn, flow.moistureInPrev,
+                   flow.moistureOutPrev);
+    load += dryAir * line.At(net.muR[h]) + flow.moistureOutPrev -
+            flow.moistureIn - flow.moistureInPrev;
   }
 
   if (a.level == 2) {

@@ -638,8 +638,10 @@ void ShiftAirflows(const BuildingModel& model, BalanceState& state) {
     AirflowState& f = state.airflow[k];
     f.GPrev = f.G;
     f.GsrcPrev = f.Gsrc;
-    f.GmPrev = f.Gm;
-    f.GmsrcPrev = f.Gmsrc;
+    const RoomNetwork& room = state.room[model.airflows[k].toRoom];
+    f.moistureInPrev = f.moistureIn;
+    f.moistureOutPrev = static_cast<float>(
+        f.dryAir * room.x[room.airMoistureNode] / 1000.0);
   }
 }
 
@@ -678,8 +680,11 @@ void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
   net.KRprev = net.KR;
   net.hrPrev = net.hr;
   net.Gprev = net.G;
-  net.GmPrev = net.Gm;
-  net.GmInPrev = net.GmIn;
+  net.cavityMoistureInPrev = net.cavityMoistureIn;
+  for (int h = 1; h <= kMaxNodes; ++h) {
+    net.cavityMoistureOutPrev[h] =
+        static_cast<float>(net.cavityDryAir[h] * net.x[h] / 1000.0);
+  }
   net.KmLprev = net.KmL;
   net.KmRprev = net.KmR;
   net.muRprev = net.muR;

@@ -30,12 +30,15 @@ struct LayerCoefficients {
 };
 
 /// Heat and moisture carried by one airflow record, halved, with the values
-/// of the previous sub-step.
+/// of the previous sub-step. The air brings the supply's humidity ratio in
+/// and takes the room's out, as one stream of dry air at the supply's
+/// density, so equal humidity ratios exchange no moisture.
 struct AirflowState {
   float G = 0, GPrev = 0;          // W/K, displaced room air
   float Gsrc = 0, GsrcPrev = 0;    // W/K, supplied air
-  float Gm = 0, GmPrev = 0;        // moisture, displaced room air
-  float Gmsrc = 0, GmsrcPrev = 0;  // moisture, supplied air
+  float dryAir = 0;                // g/s of dry air per kg/kg of humidity
+  float moistureIn = 0, moistureInPrev = 0;  // g/s brought in
+  float moistureOutPrev = 0;                 // g/s taken out last sub-step
 };
 
 /// Two list entries that are one element seen from two rooms.

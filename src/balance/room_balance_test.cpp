@@ -403,6 +403,7 @@ double VapourDensity(float T, float phi) {
 }
 
 struct MoistureFixture : BoxFixture {
+  std::string err;
   float RoomPhi(int r = 1) {
     const RoomNetwork& n = state->room[r];
     return n.phi[n.airMoistureNode];
@@ -415,6 +416,8 @@ struct MoistureFixture : BoxFixture {
     InitialiseRooms(*model, 293.15f, *state);
     outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
     outdoor.OutdoorRelativeHumidity = 0.4f;
+    outdoor.OutdoorHumidityRatio =
+        HumidityRatioFromRelative(0.4, 293.15f) / 1000.0;
     outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
         WaterChemicalPotential(293.15f, 0.4f);
     clock.CouplingActive = true;
@@ -450,6 +453,47 @@ TEST_F(MoistureFixture, VentilationBringsOutdoorHumidity) {
   EXPECT_NEAR(excess, 0.01 * 3600 / 100.0, 0.02);
 }
 
+// Ten air changes an hour with hour-long steps: the room settles at the
+// outdoor humidity ratio without swinging or collapsing.
+TEST_F(MoistureFixture, StrongVentilationWithLongStepsIsStable) {
+  BuildWarmAdiabatic(1);
+  run.TimeStep = 3600;
+  run.StepsPerHour = 1;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(500.0f);  // 10 per hour in 50 m3
+  for (int step = 0; step < 48; ++step) {
+    Run(1);
+    ASSERT_GT(RoomPhi(), 0.35f) << step;
+    ASSERT_LT(RoomPhi(), 0.75f) << step;
+  }
+  EXPECT_NEAR(RoomPhi(), 0.4f, 0.002);
+}
+
+// Air at another temperature but the same humidity ratio brings no moisture:
+// a room kept warm by its gains reaches the outdoor humidity ratio.
+TEST_F(MoistureFixture, EqualHumidityRatiosExchangeNothing) {
+  BuildWarmAdiabatic(1);
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 278.15f;
+  outdoor.OutdoorRelativeHumidity = 0.8f;
+  outdoor.OutdoorHumidityRatio =
+      HumidityRatioFromRelative(0.8, 278.15f) / 1000.0;
+  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+      WaterChemicalPotential(278.15f, 0.8f);
+  outdoor.OutdoorHeatCapacity =
+      MoistAirProperties(true, 278.15f, 0.8f).heatCapacity;
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(50.0f);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 250;
+  Run(2000);
+  EXPECT_GT(Air(), 288.0f);  // well above the outdoor air
+  const RoomNetwork& n = state->room[1];
+  EXPECT_NEAR(n.x[n.airMoistureNode] / 1000.0, outdoor.OutdoorHumidityRatio,
+              2e-5);
+}
+
 // Held at a humidity set point, the room needs the moisture that the
 // ventilation air lacks.
 TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
@@ -467,6 +511,11 @@ TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
   Run(300);
   EXPECT_EQ(state->room[1].controlCode, 11);
   EXPECT_FLOAT_EQ(RoomPhi(), 0.5f);
+  // The held state's vapour pressure and humidity ratio follow it.
+  const RoomNetwork& n = state->room[1];
+  const int h = n.airMoistureNode;
+  EXPECT_FLOAT_EQ(n.pv[h], 0.5f * SaturationVapourPressure(293.2f));
+  EXPECT_NEAR(n.x[h], HumidityRatioFromRelative(0.5, 293.2f), 1e-9);
   const double lacking = 100.0 / 3600.0 *
                          (VapourDensity(293.2f, 0.5f) -
                           VapourDensity(293.15f, 0.4f));
@@ -474,6 +523,49 @@ TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
   // The heat that keeps the air 0.05 K above the supply.
   EXPECT_NEAR(state->room[1].sensibleLoad,
               100.0 / 3600.0 * 1205.856 * 0.05, 0.2);
+}
+
+// Steady vapour flow through the envelope, all but isothermal: a room held at
+// 60 % while outdoor air has 40 % loses, per m2, the potential difference
+// over the surface and layer resistances in series.
+TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
+  run.MoistureMode = 2;
+  Build(kExteriorElement, kOrientedExteriorElement);
+  WallConstruction& c = model->constructions[1];
+  Layer& l = c.layers[1];
+  const float Km = 4e-3f;  // half-cell moisture conductance
+  l.cellMoistureConductance = Km;
+  l.cellMoistureCapacity = 1e-3f;
+  // Surface finishes keep the flux, and so the latent heat that would warm
+  // the surfaces, small: the flow stays all but isothermal.
+  const float finish = 1.5e-5f;
+  c.surfaceMoistureCoefficient = {0, finish, finish};
+  for (int face = 1; face <= 6; ++face) {
+    const RoomSurface& s = model->rooms[1].surfaces[face];
+    model->elements[s.classification][s.elementNumber].moistureSwitch = 1;
+  }
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  InitialiseRooms(*model, 293.15f, *state);
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
+  outdoor.OutdoorRelativeHumidity = 0.4f;
+  outdoor.OutdoorHumidityRatio = HumidityRatioFromRelative(0.4, 293.15f) / 1000;
+  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+      WaterChemicalPotential(293.15f, 0.4f);
+  // Held a little above the outdoor air.
+  Condition(1, 293.4f, 299.15f);
+  for (int h = 1; h <= 24; ++h) {
+    model->schedules[1][h].heatingHumiditySetpoint = 0.6f;
+  }
+  Run(2000);
+  ASSERT_EQ(state->room[1].controlCode, 11);
+  const double resistance = 1.0 / MoistureTransferCoefficient(3.0f) +
+                            2.0 / finish + 4 / (2.0 * Km) +
+                            1.0 / MoistureTransferCoefficient(20.0f);
+  const double dmu = WaterChemicalPotential(293.4f, 0.6f) -
+                     WaterChemicalPotential(293.15f, 0.4f);
+  EXPECT_NEAR(state->room[1].moistureLoad, 85.0 * dmu / resistance,
+              0.01 * 85.0 * dmu / resistance);
 }
 
 // Permeable walls with the full model: at equal temperature the room air

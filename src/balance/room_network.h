@@ -104,8 +104,12 @@ struct RoomNetwork {
   OneBased<float, kMaxNodes> KL{}, KR{}, KLprev{}, KRprev{};
   OneBased<float, kMaxNodes> hr{}, hrPrev{};       // cavity radiation
   OneBased<float, kMaxNodes> G{}, Gprev{};         // cavity ventilation
-  OneBased<float, kMaxNodes> Gm{}, GmPrev{};       // moisture, cavity air out
-  OneBased<float, kMaxNodes> GmIn{}, GmInPrev{};   // moisture, outdoor air in
+  // Moisture through a ventilated cavity, at its air's moisture node: the
+  // outdoor dry air drawn through (g/s m2 per kg/kg) brings the outdoor
+  // humidity ratio in and takes the cavity's out.
+  OneBased<float, kMaxNodes> cavityDryAir{};
+  OneBased<float, kMaxNodes> cavityMoistureIn{}, cavityMoistureInPrev{};
+  OneBased<float, kMaxNodes> cavityMoistureOutPrev{};
   OneBased<float, kMaxNodes> u{};                  // cavity air velocity
   // Moisture nodes.
   OneBased<float, kMaxNodes> phi{}, muSat{}, muR{}, mu{};
