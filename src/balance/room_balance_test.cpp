@@ -129,6 +129,95 @@ TEST_F(BoxFixture, SteadyGainLeavesThroughTheEnvelope) {
   EXPECT_NEAR(n.T[state->layout[1].chain[5].first], surface, 0.01);
 }
 
+// Over a day of periodic weather a free-floating room stores nothing: what
+// its gains put in leaves through the outer surfaces of its envelope.
+TEST_F(BoxFixture, FreeFloatingRoomBalancesItsEnergyOverADay) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  for (int h = 1; h <= 24; ++h) {
+    model->schedules[1][h].internalHeatGain = h >= 8 && h <= 18 ? 900 : 100;
+  }
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  double gained = 0, lost = 0;
+  for (int day = 1; day <= 12; ++day) {
+    for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+      for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
+        const double t = clock.hour - 1 + clock.subStep / 6.0;
+        outdoor.PreviousOutdoorTemperature = outdoor.OutdoorTemperature;
+        outdoor.OutdoorTemperature =
+            static_cast<float>(278.15 + 6.0 * std::sin(2 * 3.14159265 * t / 24));
+        ResetControl(*model, *state);
+        ASSERT_TRUE(SweepRooms(in, *state, console));
+        if (day == 12) {
+          gained += model->schedules[1][clock.hour].internalHeatGain;
+          // The Crank-Nicolson flux at the outer surfaces: half now, half
+          // at the end of the sub-step before.
+          const RoomNetwork& n = state->room[1];
+          for (int j = 1; j <= 6; ++j) {
+            const ElementChain& ch = state->layout[1].chain[j];
+            const SurfaceState& s = n.surface[j];
+            lost += ch.area *
+                    (s.backHalf * (n.T[ch.last] - outdoor.OutdoorTemperature) +
+                     s.backHalfPrev * (n.Tprev[ch.last] -
+                                       outdoor.PreviousOutdoorTemperature));
+          }
+        }
+        ShiftAirflows(*model, *state);
+        ShiftRoomState(*model, 1, *state);
+      }
+    }
+  }
+  EXPECT_NEAR(lost, gained, 0.005 * gained);
+}
+
+// Shared elements agree when their node temperatures differ by at most
+// 0.3 K between the two rooms.
+TEST_F(BoxFixture, AgreementLimitIsThreeTenthsOfAKelvin) {
+  Build(kExteriorElement, kOrientedExteriorElement, 2);
+  for (auto [r, face] : {std::pair{1, 2}, std::pair{2, 4}}) {
+    RoomSurface& s = model->rooms[r].surfaces[face];
+    s.classification = kInteriorWall;
+    s.elementNumber = 1;
+    s.adjoiningRoom = 3 - r;
+  }
+  model->elements[kInteriorWall][1].construction = 1;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  const ElementChain& here = state->layout[1].chain[2];
+  const ElementChain& there = state->layout[2].chain[4];
+  for (int i = 0; i <= here.last - here.first; ++i) {
+    state->room[1].T[here.first + i] = 290.0f + i;
+    state->room[2].T[there.last - i] = 290.0f + i;  // walked the other way
+  }
+  EXPECT_TRUE(RoomsAgree(*state));
+  state->room[2].T[there.last - 2] += 0.3f;
+  EXPECT_TRUE(RoomsAgree(*state));
+  state->room[2].T[there.last - 2] += 0.01f;
+  EXPECT_FALSE(RoomsAgree(*state));
+}
+
+// A room off in the hour before is held only at the last sub-step of the
+// hour it comes on; one on in both hours at every sub-step.
+TEST_F(BoxFixture, SetPointsStartAtTheLastSubStepAfterAnOffHour) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  Condition(1, 293.15f, 299.15f);
+  for (int h = 1; h <= 24; ++h) {
+    model->schedules[1][h].operationCode = h >= 5 ? 1 : 0;
+  }
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  for (int hour : {5, 6}) {
+    clock.hour = hour;
+    for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
+      ResetControl(*model, *state);
+      ASSERT_TRUE(SweepRooms(in, *state, console));
+      const bool held = hour == 6 || clock.subStep == 6;
+      EXPECT_EQ(state->room[1].controlCode, held ? 10 : 0)
+          << hour << " " << clock.subStep;
+      ShiftAirflows(*model, *state);
+      ShiftRoomState(*model, 1, *state);
+    }
+  }
+}
+
 // A closed cavity between two solid layers passes heat by convection and
 // radiation in parallel: its resistance is 1 / (2 K + 2 hr) with both
 // coefficients held halved.
@@ -281,10 +370,18 @@ TEST_F(BoxFixture, VentilationBringsTheRoomToTheSupplyTemperature) {
 TEST_F(BoxFixture, HeatingLoadBalancesTheEnvelopeLoss) {
   Build(kExteriorElement, kOrientedExteriorElement);
   Condition(1, 293.15f, 299.15f, 200);
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(100.0f);
   Run(600);
   const double ua = 85.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
+  const double ventilation = 1205.856 * 100.0 / 3600.0;
   EXPECT_EQ(state->room[1].controlCode, 10);
   EXPECT_FLOAT_EQ(Air(), 293.15f);
+  EXPECT_NEAR(state->room[1].sensibleLoad, (ua + ventilation) * 20.0 - 200.0,
+              0.5);
+  model->airflowRecordCount = 0;
+  Run(600);
   EXPECT_NEAR(state->room[1].sensibleLoad, ua * 20.0 - 200.0, 0.5);
 
   // On a cooling day the same room floats below its cooling set point.

@@ -1,5 +1,7 @@
 #include "run/results.h"
 
+#include "run/calendar.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -130,6 +132,38 @@ TEST_F(ResultsFixture, MonthsTakeTheirShareOfTheTotals) {
   EXPECT_FLOAT_EQ(summary->MonthlyLoads[kSensibleHeating][7][2], 36.0f);
   EXPECT_NEAR(summary->MonthlyLoads[kSensibleHeating][8][2], 18.0f, 1e-4);
   EXPECT_NEAR(summary->total[kSensibleHeating][2], 61.2f, 1e-4);
+}
+
+// A run from 1 January over 730 days: each monthly block holds the loads of
+// its month in the second year, the period block both years.
+TEST_F(ResultsFixture, TwoYearsLeaveTheSecondYearInTheMonthlyBlocks) {
+  clock.OperationMode = 1;
+  for (int year = 1; year <= 2; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      rooms[1].sensibleLoad = 1000.0f * year + month;  // W, all month
+      for (int day = 1; day <= DaysInMonth365(month); ++day) Step();
+      CloseMonth(*summary, month, 2);
+    }
+  }
+  double total = 0;
+  for (int month = 1; month <= 12; ++month) {
+    const double expected =
+        (2000.0 + month) * DaysInMonth365(month) * 3600 / 1e6;
+    EXPECT_NEAR(summary->MonthlyLoads[kSensibleHeating][month][1], expected,
+                1e-3 * expected);
+    total += expected + (1000.0 + month) * DaysInMonth365(month) * 3600 / 1e6;
+  }
+  EXPECT_NEAR(summary->total[kSensibleHeating][1], total, 1e-3 * total);
+}
+
+TEST_F(ResultsFixture, MoreThanTwentyRoomsStayOnOneLine) {
+  for (int i = 1; i <= 23; ++i) rooms[i] = {293.15f, 0.5f, 7.0, 10.0f, 0.0f};
+  StepOutput(*summary, run, clock, outdoor, 23, rooms, out);
+  const std::string line = out.str();
+  EXPECT_EQ(line.size(), 28u + 5u * 23u * 10u + 1u);
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+  EXPECT_EQ(line.substr(28 + 10 * 22, 10), "     20.00");   // room 23's air
+  EXPECT_EQ(line.substr(28 + 10 * 23, 10), "     50.00");   // room 1's humidity
 }
 
 TEST_F(ResultsFixture, SummaryBlocks) {
