@@ -33,16 +33,21 @@ inline constexpr std::string_view kFileSeparator = "#hamsim-file#\n";
 }
 
 /// Creates a scratch directory once per process and makes it the working
-/// directory, so that relative file names land in it.
+/// directory, so that relative file names land in it. It is removed when
+/// the process exits normally; after a finding it stays for a look.
 inline void EnterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
+  static std::string scratch;
+  if (!scratch.empty()) return;
   std::string pattern =
       (std::filesystem::temp_directory_path() / "hamsim-fuzz-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
     Fail("cannot create the scratch directory", pattern);
   }
-  entered = true;
+  scratch = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  });
 }
 
 inline void WriteFile(const std::string& name, std::string_view text) {
