@@ -41,16 +41,42 @@ bool HasCorners(const RoomSurface& s) {
   return s.classification != kOrientedExteriorElement;
 }
 
-// Samples along one axis from `start` to `end`, 0.1 m apart.
-int SampleCount(float start, float end) {
-  return static_cast<int>((end - start + kSunPatchSpacing) / kSunPatchSpacing);
+// Samples along one axis from `start` to `end`, 0.1 m apart (0 when there
+// is none; counted in 64 bits, as an element may be of any size).
+long long SampleCount(float start, float end) {
+  // In single precision, as the sample positions themselves are.
+  const float n = std::trunc((end - start + kSunPatchSpacing) / kSunPatchSpacing);
+  if (!(n > 0.0f)) return 0;
+  return n < 1e15f ? static_cast<long long>(n) : 1000000000000000LL;
+}
+
+// The sample indices i (0 .. count - 1, position origin + 0.1 i) that can
+// lie between `low` and `high`, widened by two samples so that the exact
+// test of each point, made by the caller, decides at the edges. Sampling
+// then costs what the sun patch covers, not what the element covers.
+struct IndexRange {
+  long long first = 0, last = -1;
+};
+IndexRange IndicesBetween(double origin, long long count, double low,
+                          double high) {
+  IndexRange r;
+  if (count <= 0 || !(high >= low)) return r;
+  const double first = std::floor((low - origin) / kSunPatchSpacing) - 2.0;
+  const double last = std::ceil((high - origin) / kSunPatchSpacing) + 2.0;
+  if (!(last >= 0.0) || !(first <= static_cast<double>(count - 1))) return r;
+  r.first = first > 0.0 ? static_cast<long long>(first) : 0;
+  r.last = last < static_cast<double>(count - 1) ? static_cast<long long>(last)
+                                                  : count - 1;
+  return r;
 }
 
 // Heights z0 + 0.1 m, m = 0 .. nz - 1, whose ray rises `rise` on its way to
 // the aperture and passes between its lower edge and sunlit top.
-int LitHeights(const SunPatchAperture& a, float z0, int nz, float rise) {
+int LitHeights(const SunPatchAperture& a, float z0, long long nz, float rise) {
   int lit = 0;
-  for (int m = 0; m < nz; ++m) {
+  const IndexRange range = IndicesBetween(
+      static_cast<double>(z0) + rise, nz, a.zLow, a.zTop);
+  for (long long m = range.first; m <= range.last; ++m) {
     const float z = z0 + kSunPatchSpacing * static_cast<float>(m) + rise;
     if (z >= a.zLow && z <= a.zTop) ++lit;
   }
@@ -85,16 +111,45 @@ int LitWallPoints(const BuildingElement& e, const SunPatchAperture& a) {
   const Point3& p1 = e.corner[1];
   const Point3& p2 = e.corner[2];
   const float zMin = std::min(p1.z, p2.z);
-  const int nz = SampleCount(zMin, std::max(p1.z, p2.z));
+  const long long nz = SampleCount(zMin, std::max(p1.z, p2.z));
   if (nz <= 0) return 0;
   // Along y for an element of constant x, otherwise along x with y
   // following the element's horizontal edge.
   const bool alongY = p1.x == p2.x;
   const Point3& lo = alongY ? (p1.y <= p2.y ? p1 : p2) : (p1.x <= p2.x ? p1 : p2);
   const Point3& hi = &lo == &p1 ? p2 : p1;
-  const int ns = alongY ? SampleCount(lo.y, hi.y) : SampleCount(lo.x, hi.x);
+  const long long ns =
+      alongY ? SampleCount(lo.y, hi.y) : SampleCount(lo.x, hi.x);
+  // Only positions whose ray crosses the face plane within the aperture can
+  // be lit; that crossing moves linearly along the wall.
+  const auto crossing = [&](double step) {
+    double x, y;
+    if (alongY) {
+      x = lo.x;
+      y = lo.y + step;
+    } else {
+      x = lo.x + step;
+      y = lo.y + (hi.x != lo.x ? step / (hi.x - lo.x) * (hi.y - lo.y) : 0.0);
+    }
+    const double D = std::fabs((NormalIsY(a.face) ? y : x) - a.plane);
+    return (NormalIsY(a.face) ? x : y) + a.sign * D * a.tanPsi;
+  };
+  IndexRange range{0, ns - 1};
+  const double length = kSunPatchSpacing * static_cast<double>(ns);
+  const double c0 = crossing(0.0);
+  const double c1 = crossing(length);
+  // Linear as long as the wall stays on one side of the face plane.
+  const double n0 = NormalCoordinate(a, lo.x, lo.y) - a.plane;
+  const double n1 = NormalCoordinate(a, hi.x, hi.y) - a.plane;
+  if (n0 * n1 >= 0.0 && std::isfinite(c0) && std::isfinite(c1) &&
+      std::fabs(c1 - c0) > 1e-9 * length) {
+    const double rate = (c1 - c0) / length;
+    const double s0 = (a.lateralLow - c0) / rate;
+    const double s1 = (a.lateralHigh - c0) / rate;
+    range = IndicesBetween(0.0, ns, std::min(s0, s1), std::max(s0, s1));
+  }
   int lit = 0;
-  for (int i = 0; i < ns; ++i) {
+  for (long long i = range.first; i <= range.last; ++i) {
     const float step = kSunPatchSpacing * static_cast<float>(i);
     float x, y;
     if (alongY) {
@@ -118,17 +173,49 @@ int LitFloorPoints(const BuildingElement& e, const SunPatchAperture& a) {
   const float x0 = std::min(p1.x, p2.x);
   const float y0 = std::min(p1.y, p2.y);
   const float z = std::min(p1.z, p2.z);
-  const int nx = SampleCount(x0, std::max(p1.x, p2.x));
-  const int ny = SampleCount(y0, std::max(p1.y, p2.y));
+  const long long nx = SampleCount(x0, std::max(p1.x, p2.x));
+  const long long ny = SampleCount(y0, std::max(p1.y, p2.y));
+  if (nx <= 0 || ny <= 0 || !(a.tanAltitude > 0.0f)) return 0;
+  // A floor point is lit only within a band of distances from the face
+  // plane (its ray must rise to the window's height there), and at each
+  // distance only within the aperture's lateral extent shifted by the sun.
+  const double reach = static_cast<double>(a.cosPsi) / a.tanAltitude;
+  const double nearest = (static_cast<double>(a.zLow) - z) * reach;
+  const double farthest = (static_cast<double>(a.zTop) - z) * reach;
+  const bool normalIsY = NormalIsY(a.face);
+  const double normal0 = normalIsY ? y0 : x0;
+  const double lateral0 = normalIsY ? x0 : y0;
+  const long long nNormal = normalIsY ? ny : nx;
+  const long long nLateral = normalIsY ? nx : ny;
   int lit = 0;
-  for (int i = 0; i < nx; ++i) {
-    const float x = x0 + kSunPatchSpacing * static_cast<float>(i);
-    for (int k = 0; k < ny; ++k) {
-      const float y = y0 + kSunPatchSpacing * static_cast<float>(k);
-      const PlaneHit hit = HitFacePlane(a, x, y);
-      if (!WithinAperture(a, hit.lateral)) continue;
-      const float height = z + a.tanAltitude * hit.path;
-      if (height >= a.zLow && height <= a.zTop) ++lit;
+  for (int side : {-1, 1}) {
+    // Points at a distance D on one side of the plane: plane + side * D.
+    if (!(farthest >= std::max(nearest, 0.0))) break;
+    const double bandLow = a.plane + side * std::max(nearest, 0.0);
+    const double bandHigh = a.plane + side * farthest;
+    const IndexRange normalRange =
+        IndicesBetween(normal0, nNormal, std::min(bandLow, bandHigh),
+                       std::max(bandLow, bandHigh));
+    for (long long i = normalRange.first; i <= normalRange.last; ++i) {
+      const float n = static_cast<float>(normal0) +
+                      kSunPatchSpacing * static_cast<float>(i);
+      // Each point is counted on the side of the plane it lies on.
+      if ((n - a.plane) * side < 0.0f || (side < 0 && n == a.plane)) continue;
+      const double D = std::fabs(static_cast<double>(n) - a.plane);
+      const double shift = a.sign * D * a.tanPsi;
+      const IndexRange lateralRange =
+          IndicesBetween(lateral0, nLateral, a.lateralLow - shift,
+                         a.lateralHigh - shift);
+      for (long long k = lateralRange.first; k <= lateralRange.last; ++k) {
+        const float l = static_cast<float>(lateral0) +
+                        kSunPatchSpacing * static_cast<float>(k);
+        const float x = normalIsY ? l : n;
+        const float y = normalIsY ? n : l;
+        const PlaneHit hit = HitFacePlane(a, x, y);
+        if (!WithinAperture(a, hit.lateral)) continue;
+        const float height = z + a.tanAltitude * hit.path;
+        if (height >= a.zLow && height <= a.zTop) ++lit;
+      }
     }
   }
   return lit;

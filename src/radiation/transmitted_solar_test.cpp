@@ -202,6 +202,109 @@ Reflections FollowReflections(const BuildingModel& model, int r,
   return out;
 }
 
+// Every sample point of an element tested one by one: the definition that
+// the bounded sampling must reproduce exactly.
+int BruteForceLitPoints(const BuildingModel& model, const RoomSurface& s,
+                        const SunPatchAperture& a) {
+  const BuildingElement& e = model.elements[s.classification][s.elementNumber];
+  const Point3& p1 = e.corner[1];
+  const Point3& p2 = e.corner[2];
+  const auto count = [](float start, float end) {
+    return static_cast<int>((end - start + kSunPatchSpacing) / kSunPatchSpacing);
+  };
+  const auto hit = [&](float x, float y, float* lateral, float* path) {
+    const bool normalIsY = a.face == 1 || a.face == 3;
+    const float D = std::fabs((normalIsY ? y : x) - a.plane);
+    *lateral = (normalIsY ? x : y) + a.sign * D * a.tanPsi;
+    *path = D / a.cosPsi;
+  };
+  int lit = 0;
+  if (s.face == 5) {
+    const float x0 = std::min(p1.x, p2.x), y0 = std::min(p1.y, p2.y);
+    const float z = std::min(p1.z, p2.z);
+    const int nx = count(x0, std::max(p1.x, p2.x));
+    const int ny = count(y0, std::max(p1.y, p2.y));
+    for (int i = 0; i < nx; ++i) {
+      for (int k = 0; k < ny; ++k) {
+        float lateral, path;
+        hit(x0 + kSunPatchSpacing * i, y0 + kSunPatchSpacing * k, &lateral, &path);
+        if (lateral < a.lateralLow || lateral > a.lateralHigh) continue;
+        const float height = z + a.tanAltitude * path;
+        if (height >= a.zLow && height <= a.zTop) ++lit;
+      }
+    }
+    return lit;
+  }
+  if (s.face < 1 || s.face > 4) return 0;
+  const float zMin = std::min(p1.z, p2.z);
+  const int nz = count(zMin, std::max(p1.z, p2.z));
+  const bool alongY = p1.x == p2.x;
+  const Point3& lo = alongY ? (p1.y <= p2.y ? p1 : p2) : (p1.x <= p2.x ? p1 : p2);
+  const Point3& hi = &lo == &p1 ? p2 : p1;
+  const int ns = alongY ? count(lo.y, hi.y) : count(lo.x, hi.x);
+  for (int i = 0; i < ns; ++i) {
+    const float step = kSunPatchSpacing * i;
+    const float x = alongY ? lo.x : lo.x + step;
+    const float y = alongY ? lo.y + step
+                           : lo.y + (x - lo.x) / (hi.x - lo.x) * (hi.y - lo.y);
+    float lateral, path;
+    hit(x, y, &lateral, &path);
+    if (lateral < a.lateralLow || lateral > a.lateralHigh) continue;
+    const float back =
+        a.lateralHigh > a.lateralLow
+            ? a.pathLow + (lateral - a.lateralLow) /
+                              (a.lateralHigh - a.lateralLow) *
+                              (a.pathHigh - a.pathLow)
+            : a.pathLow;
+    const float rise = a.tanAltitude * (path - back);
+    for (int m = 0; m < nz; ++m) {
+      const float z = zMin + kSunPatchSpacing * m + rise;
+      if (z >= a.zLow && z <= a.zTop) ++lit;
+    }
+  }
+  return lit;
+}
+
+TEST_F(TransmittedSolarTest, BoundedSamplingCountsEveryLitPoint) {
+  ReadRoom(true, false);
+  int compared = 0;
+  for (float altitude = 5; altitude < 85; altitude += 7.3f) {
+    for (float azimuth = -170; azimuth < 180; azimuth += 11.7f) {
+      for (int window : {2, westWindowAt}) {
+        SunPatchAperture aperture;
+        if (!BuildSunPatchAperture(*model, 1, window, Sun(altitude, azimuth), 0,
+                                   &aperture)) {
+          continue;
+        }
+        for (int k = 1; k <= room().elementCount; ++k) {
+          ASSERT_EQ(LitSamplePoints(*model, 1, k, aperture),
+                    BruteForceLitPoints(*model, room().surfaces[k], aperture))
+              << altitude << " " << azimuth << " window " << window
+              << " entry " << k;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 500);
+}
+
+// A floor of absurd size costs what its sun patch covers, not its area, and
+// a floor too large to count its samples in single precision is no fault.
+TEST_F(TransmittedSolarTest, HugeFloorsAreSampledOnlyWhereTheSunCanFall) {
+  model->elements[kAdiabaticElement][1].corner[1] = {-1e5f, -1e5f, 0};
+  model->elements[kAdiabaticElement][1].corner[2] = {1e5f, 1e5f, 0};
+  ReadRoom(false, false);
+  SunPatchAperture aperture;
+  ASSERT_TRUE(BuildSunPatchAperture(*model, 1, 2, Sun(40, 0), 0, &aperture));
+  // The window's 2 m x 1.2 m seen at 40 degrees: 2 m by 1.43 m, at the same
+  // distances on both sides of the window's plane (the floor reaches out of
+  // the room), about 286 points each.
+  EXPECT_NEAR(LitSamplePoints(*model, 1, 6, aperture), 2 * 286, 40);
+  model->elements[kAdiabaticElement][1].corner[2] = {1e30f, 1e30f, 0};
+  LitSamplePoints(*model, 1, 6, aperture);
+}
+
 // ---- Aperture and sun patches -------------------------------------------------
 
 TEST_F(TransmittedSolarTest, AWindowInItsFacePlaneIsItsOwnAperture) {
