@@ -99,6 +99,21 @@ struct BoxFixture : ::testing::Test {
     return n.T[n.airNode];
   }
 
+  // Two boxes side by side: room 1's face 2 and room 2's face 4 become one
+  // interior wall between them.
+  void BuildTwoRoomsSharingAWall() {
+    Build(kExteriorElement, kOrientedExteriorElement, 2);
+    for (auto [r, face] : {std::pair{1, 2}, std::pair{2, 4}}) {
+      RoomSurface& s = model->rooms[r].surfaces[face];
+      s.classification = kInteriorWall;
+      s.elementNumber = 1;
+      s.adjoiningRoom = 3 - r;
+    }
+    model->elements[kInteriorWall][1].construction = 1;
+    std::string err;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  }
+
   // Room 1 conditioned all day on days of `mode` between the set points.
   void Condition(int mode, float heating, float cooling, float gain = 0) {
     clock.CouplingActive = true;
@@ -172,16 +187,7 @@ TEST_F(BoxFixture, FreeFloatingRoomBalancesItsEnergyOverADay) {
 // Shared elements agree when their node temperatures differ by at most
 // 0.3 K between the two rooms.
 TEST_F(BoxFixture, AgreementLimitIsThreeTenthsOfAKelvin) {
-  Build(kExteriorElement, kOrientedExteriorElement, 2);
-  for (auto [r, face] : {std::pair{1, 2}, std::pair{2, 4}}) {
-    RoomSurface& s = model->rooms[r].surfaces[face];
-    s.classification = kInteriorWall;
-    s.elementNumber = 1;
-    s.adjoiningRoom = 3 - r;
-  }
-  model->elements[kInteriorWall][1].construction = 1;
-  std::string err;
-  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  BuildTwoRoomsSharingAWall();
   const ElementChain& here = state->layout[1].chain[2];
   const ElementChain& there = state->layout[2].chain[4];
   for (int i = 0; i <= here.last - here.first; ++i) {
@@ -453,17 +459,7 @@ TEST_F(BoxFixture, MissingAdjoiningRoomStopsTheRun) {
 // it, the two copies of the wall agree, and at steady state all the gain
 // leaves through the envelope.
 TEST_F(BoxFixture, SharedWallAgreesAndConservesHeat) {
-  Build(kExteriorElement, kOrientedExteriorElement, 2);
-  // Room 1's face 2 and room 2's face 4 become one interior wall.
-  for (auto [r, face] : {std::pair{1, 2}, std::pair{2, 4}}) {
-    RoomSurface& s = model->rooms[r].surfaces[face];
-    s.classification = kInteriorWall;
-    s.elementNumber = 1;
-    s.adjoiningRoom = 3 - r;
-  }
-  model->elements[kInteriorWall][1].construction = 1;
-  std::string err;
-  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  BuildTwoRoomsSharingAWall();
   ASSERT_EQ(state->shared.size(), 2u);
   for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 800;
   clock.CouplingActive = true;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "common/units.h"
+#include "radiation/test_sun.h"
 #include "radiation/device_shadow.h"
 #include "radiation/view_factors.h"
 
@@ -17,13 +18,7 @@ const float kDeg = kRadiansPerDegree;
 const float kVertical = 90.0f * kDeg;
 
 SunPosition Sun(float altitudeDeg, float azimuthDeg) {
-  SunPosition sun;
-  sun.altitude = altitudeDeg * kDeg;
-  sun.azimuth = azimuthDeg * kDeg;
-  sun.sinAltitude = std::sin(sun.altitude);
-  sun.cosAltitude = std::cos(sun.altitude);
-  sun.up = sun.altitude > 0.0f;
-  return sun;
+  return TestSun(altitudeDeg, azimuthDeg);
 }
 
 // A south wall on face 1 (y = 0) from x0 to x1 and z0 to z1, under a device

@@ -10,6 +10,7 @@
 
 #include "common/test_files.h"
 #include "common/units.h"
+#include "radiation/test_sun.h"
 #include "model/room_file.h"
 #include "radiation/exterior_irradiance.h"
 #include "radiation/glazing_optics.h"
@@ -21,13 +22,7 @@ namespace {
 const float kDeg = kRadiansPerDegree;
 
 SunPosition Sun(float altitudeDeg, float azimuthDeg) {
-  SunPosition sun;
-  sun.altitude = altitudeDeg * kDeg;
-  sun.azimuth = azimuthDeg * kDeg;
-  sun.sinAltitude = std::sin(sun.altitude);
-  sun.cosAltitude = std::cos(sun.altitude);
-  sun.up = sun.altitude > 0.0f;
-  return sun;
+  return TestSun(altitudeDeg, azimuthDeg);
 }
 
 // `line` with `value` right-aligned so that it ends in column `last`.
