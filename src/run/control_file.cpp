@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "common/units.h"
 #include "run/calendar.h"
@@ -132,6 +133,25 @@ bool OpenRunFiles(const RunParameters& run, RunFiles& files,
     if (n.name.empty()) {
       *err = ControlLineError(n.line, kValueFirst, 40, n.field,
                               "no file name given");
+      return false;
+    }
+  }
+  // Creating the result file empties it: it must not be one of the files
+  // the run reads, under whatever name.
+  std::error_code ignored;
+  if (std::filesystem::equivalent(run.ResultFile, kControlFileName, ignored)) {
+    *err = ControlLineError(3, kValueFirst, 40, "ResultFile",
+                            "names the control file itself; the run would "
+                            "overwrite it");
+    return false;
+  }
+  for (int k = 1; k < 7; ++k) {
+    if (std::filesystem::equivalent(run.ResultFile, kNames[k].name, ignored)) {
+      *err = ControlLineError(3, kValueFirst, 40, "ResultFile",
+                              "names the same file as line " +
+                                  std::to_string(kNames[k].line) + " (" +
+                                  kNames[k].field + "); the run would "
+                                  "overwrite that input");
       return false;
     }
   }

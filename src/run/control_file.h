@@ -31,8 +31,9 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
                      std::string* err);
 
 /// Opens the result file for writing (created or emptied), then the six input
-/// files for reading, in that order. A blank name is refused with the control
-/// file line that should have held it.
+/// files for reading, in that order. A blank name, and a result file that is
+/// the control file or one of the inputs, are refused with the control file
+/// line that names it, before anything is created.
 bool OpenRunFiles(const RunParameters& run, RunFiles& files, std::string* err);
 
 /// Sets `StepsPerHour`, `FixedCoefficientFlag` and turns `Latitude` into

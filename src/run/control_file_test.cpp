@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -215,12 +216,50 @@ TEST(ControlFileTest, BlankFileNamesNameTheirControlLine) {
   // Refused before anything is created.
   EXPECT_FALSE(std::filesystem::exists(run.ResultFile));
 
-  run.RoomFile = run.WallFile;
+  run.RoomFile = run.AirflowFile;
   run.ResultFile.clear();
   RunFiles again;
   EXPECT_FALSE(OpenRunFiles(run, again, &err));
   EXPECT_EQ(err,
             "t.dat, line 3, columns 21-40 (ResultFile): no file name given");
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ControlFileTest, TheResultFileMustNotBeAnInput) {
+  // Creating the result file would empty the input before it is read.
+  TempDir dir;
+  RunParameters run;
+  for (std::string* name : {&run.WeatherFile, &run.WallFile, &run.ElementFile,
+                            &run.RoomFile, &run.AirflowFile, &run.ScheduleFile}) {
+    *name = dir.Write("input" + std::to_string(name - &run.WeatherFile), "x\n");
+  }
+  // The same file under another name.
+  run.ResultFile = (dir.path / "." / "input4").string();
+  RunFiles files;
+  std::string err;
+  EXPECT_FALSE(OpenRunFiles(run, files, &err));
+  EXPECT_EQ(err,
+            "t.dat, line 3, columns 21-40 (ResultFile): names the same file as "
+            "line 8 (AirflowFile); the run would overwrite that input");
+  EXPECT_EQ(Slurp(run.AirflowFile), "x\n");
+
+  const std::string control = dir.Write("t.dat", "control\n");
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  run.ResultFile = "t.dat";
+  RunFiles again;
+  EXPECT_FALSE(OpenRunFiles(run, again, &err));
+  std::filesystem::current_path(here);
+  EXPECT_EQ(err,
+            "t.dat, line 3, columns 21-40 (ResultFile): names the control file "
+            "itself; the run would overwrite it");
+  EXPECT_EQ(Slurp(control), "control\n");
 }
 
 }  // namespace
