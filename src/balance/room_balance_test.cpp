@@ -506,6 +506,12 @@ struct MoistureFixture : BoxFixture {
   void BuildWarmAdiabatic(int moistureMode) {
     run.MoistureMode = moistureMode;
     Build(kAdiabaticElement, kAdiabaticElement);
+    StartWarmAndDry();
+  }
+
+  // Every node and the outdoor air at 20 degC, the outdoor air at 40 %, and
+  // the moisture balance running from the first step.
+  void StartWarmAndDry() {
     InitialiseRooms(*model, 293.15f, *state);
     outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
     outdoor.OutdoorRelativeHumidity = 0.4f;
@@ -514,6 +520,16 @@ struct MoistureFixture : BoxFixture {
     outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
         WaterChemicalPotential(293.15f, 0.4f);
     clock.CouplingActive = true;
+  }
+
+  // Every element of room 1 with the full moisture model.
+  void SwitchFullMoistureModel() {
+    for (int face = 1; face <= 6; ++face) {
+      const RoomSurface& s = model->rooms[1].surfaces[face];
+      model->elements[s.classification][s.elementNumber].moistureSwitch = 1;
+    }
+    std::string err;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
   }
 };
 
@@ -633,18 +649,8 @@ TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   // the surfaces, small: the flow stays all but isothermal.
   const float finish = 1.5e-5f;
   c.surfaceMoistureCoefficient = {0, finish, finish};
-  for (int face = 1; face <= 6; ++face) {
-    const RoomSurface& s = model->rooms[1].surfaces[face];
-    model->elements[s.classification][s.elementNumber].moistureSwitch = 1;
-  }
-  std::string err;
-  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
-  InitialiseRooms(*model, 293.15f, *state);
-  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
-  outdoor.OutdoorRelativeHumidity = 0.4f;
-  outdoor.OutdoorHumidityRatio = HumidityRatioFromRelative(0.4, 293.15f) / 1000;
-  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
-      WaterChemicalPotential(293.15f, 0.4f);
+  SwitchFullMoistureModel();
+  StartWarmAndDry();
   // Held a little above the outdoor air.
   Condition(1, 293.4f, 299.15f);
   for (int h = 1; h <= 24; ++h) {
@@ -670,18 +676,8 @@ TEST_F(MoistureFixture, PermeableEnvelopeSettlesAtOutdoorHumidity) {
   const float dx = l.thickness / l.divisions;
   l.cellMoistureConductance = 2e-3f / (2 * dx);
   l.cellMoistureCapacity = 1000 * dx * 2e-5f / (2 * run.TimeStep);
-  for (int face = 1; face <= 6; ++face) {
-    const RoomSurface& s = model->rooms[1].surfaces[face];
-    model->elements[s.classification][s.elementNumber].moistureSwitch = 1;
-  }
-  std::string err;
-  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
-  InitialiseRooms(*model, 293.15f, *state);
-  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
-  outdoor.OutdoorRelativeHumidity = 0.4f;
-  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
-      WaterChemicalPotential(293.15f, 0.4f);
-  clock.CouplingActive = true;
+  SwitchFullMoistureModel();
+  StartWarmAndDry();
   Run(1);
   EXPECT_EQ(state->layout[1].moistureNodes, 30);
   EXPECT_EQ(state->room[1].airMoistureNode, 31);
