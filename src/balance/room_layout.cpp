@@ -190,8 +190,11 @@ float CavityLength(const BuildingModel& model, const RunParameters& run,
     if (c == kOrientedExteriorElement) {
       // Which plan dimension runs up the slope follows from the element's
       // orientation relative to the building's axes.
-      const float quarter =
+      // Quarter turns taken modulo 4 keep their parity and stay within what
+      // rounding to an integer can hold, whatever the azimuth given.
+      float quarter =
           (e.azimuth / kRadiansPerDegree - run.BuildingAxisAzimuth) / 90.0f;
+      quarter = std::isfinite(quarter) ? std::fmod(quarter, 4.0f) : 0.0f;
       const long n = std::lround(quarter);
       const float run_ = (std::labs(n) % 2 == 1) ? std::abs(a.x - b.x)
                                                  : std::abs(a.y - b.y);

@@ -195,6 +195,12 @@ TEST_F(LayoutFixture, CavityLengthRules) {
   EXPECT_NEAR(CavityLength(*model, run, entry, &known), 8 / std::cos(30 * 0.01745329), 1e-4);
   roof.azimuth = (10 + 180) * kRadiansPerDegree;
   EXPECT_NEAR(CavityLength(*model, run, entry, &known), 5 / std::cos(30 * 0.01745329), 1e-4);
+  // An azimuth far beyond a turn keeps the parity of its quarter turns.
+  roof.azimuth = (10 + 90 + 360 * 1000) * kRadiansPerDegree;
+  EXPECT_NEAR(CavityLength(*model, run, entry, &known), 8 / std::cos(30 * 0.01745329), 1e-3);
+  roof.azimuth = 1e30f;
+  CavityLength(*model, run, entry, &known);
+  EXPECT_TRUE(known);
   // Windows on a floor face have no rule.
   entry.classification = kWindow;
   CavityLength(*model, run, entry, &known);
