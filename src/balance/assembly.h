@@ -33,7 +33,13 @@ struct Assembly {
   int level;      // moisture level of this assembly: 0, 1 or 2
   int airH;       // air moisture node
   bool heldH;     // the air humidity is held at a set point
-  float airHeatCapacity = 0;  // J/(m3 K) of the room air
+  float airCapacity = 0;  // W/K, room air and contents per time step
+  // Weights of the current and the previous halves of the air node's
+  // exchange terms (its surface convection and its airflows): 1 and 1 is
+  // Crank-Nicolson. Where the exchange is stiff against the air's capacity
+  // the current half weighs more, so the air never overshoots.
+  float airNow = 1.0f;
+  float airBefore = 1.0f;
 };
 
 inline float AirTemperature(const BalanceState& state, int room) {

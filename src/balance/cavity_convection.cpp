@@ -31,6 +31,11 @@ float ClosedCavityConvection(float thickness, float T1, float T2) {
   return lambda * 0.35f * std::pow(rayleigh, 0.38f) / d;
 }
 
+float ClosedCavityConductance(float thickness, float T1, float T2) {
+  const float still = static_cast<float>(kStillAirConductivity / thickness);
+  return std::max(ClosedCavityConvection(thickness, T1, T2), still);
+}
+
 float VentilatedCavityConvection(float velocity, float thickness, float T) {
   const float d = thickness;
   const float nu = AirKinematicViscosity(T);

@@ -11,9 +11,19 @@
 
 namespace hamsim {
 
+/// Conductivity of still air, W/(m K): the least a cavity conducts, however
+/// little its air moves.
+inline constexpr double kStillAirConductivity = 0.022;
+
 /// Natural convection across a closed cavity of thickness d (m) between faces
 /// at T1 and T2 (K). Zero when T1 == T2; no floor is applied here.
 float ClosedCavityConvection(float thickness, float T1, float T2);
+
+/// What a closed cavity of thickness d (m) passes between faces at T1 and T2
+/// (K): natural convection, but never less than conduction through still
+/// air, so that a gap between faces at nearly one temperature does not become
+/// a perfect insulator.
+float ClosedCavityConductance(float thickness, float T1, float T2);
 
 /// Forced convection in a ventilated cavity of thickness d (m) with air at T
 /// (K) flowing at velocity (m/s). The Nusselt number never falls below the

@@ -63,8 +63,8 @@ void RefreshCavity(Assembly& a, const WallConstruction& c, int construction,
   const Layer& layer = c.layers[node.cavityLayer];
   float K;
   if (layer.layerType == kClosedCavity) {
-    K = ClosedCavityConvection(layer.thickness, a.net.T[n],
-                               a.net.T[node.cavityPartner]);
+    K = ClosedCavityConductance(layer.thickness, a.net.T[n],
+                                a.net.T[node.cavityPartner]);
   } else if (layer.layerType == kVentilatedCavity &&
              layer.cavityClosedFlag == 0) {
     const int airNode = n + 1;
@@ -148,12 +148,32 @@ void InteriorRow(Assembly& a, int n, const HalfCells& h) {
   a.state.b[n] += static_cast<float>(rhs);
 }
 
+// Long-wave conductance between the room-side surfaces of entries j (at Tj)
+// and k (at Tk), halved, per m2 of j. A pair of surfaces with rows of their
+// own shares one conductance, the mean of what the two directions give, so
+// that what one loses the other gains even where the absorption factors of
+// the pair are not reciprocal. An entry without nodes (an opening) has no
+// row: j's own direction alone sets what passes through it.
+float PairConductance(const Assembly& a, int j, int k, float Tj, float Tk) {
+  const auto& phi = a.in.model.radiation[a.r].ReciprocalViewFunction;
+  const RunParameters& run = a.in.run;
+  const float hj = InteriorRadiativeCoefficient(run, a.room.surfaces[j].emissivity,
+                                                Tj, Tk);
+  if (a.layout.chain[k].first == 0) return hj / 2.0f * phi[j][k];
+  const float areaJ = a.layout.chain[j].area;
+  if (areaJ <= 0.0f) return 0.0f;
+  const float areaK = a.layout.chain[k].area;
+  const float hk = InteriorRadiativeCoefficient(run, a.room.surfaces[k].emissivity,
+                                                Tk, Tj);
+  const double pair = static_cast<double>(areaJ) * hj * phi[j][k] +
+                      static_cast<double>(areaK) * hk * phi[k][j];
+  return static_cast<float>(pair / (4.0 * areaJ));
+}
+
 // Long-wave exchange of the room-side surface of entry `j` with every entry
 // of the room, through the room's reciprocal view function.
 void LongWaveExchange(Assembly& a, int j, int s) {
   RoomNetwork& net = a.net;
-  const RoomSurface& entry = a.room.surfaces[j];
-  const auto& phi = a.in.model.radiation[a.r].ReciprocalViewFunction[j];
   double received = 0;
   double rhs = 0;
   for (int k = 1; k <= a.room.elementCount; ++k) {
@@ -165,9 +185,7 @@ void LongWaveExchange(Assembly& a, int j, int s) {
     } else {
       AirBeyond(a, a.room.surfaces[k], &Tk, &TkPrev);
     }
-    const float hr =
-        InteriorRadiativeCoefficient(a.in.run, entry.emissivity, net.T[s], Tk);
-    const float g = hr / 2.0f * phi[k];
+    const float g = PairConductance(a, j, k, net.T[s], Tk);
     net.g[j][k] = g;
     a.state.A(s, s) += g;
     if (t != 0) {
@@ -188,18 +206,19 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
   const RoomSurface& entry = a.room.surfaces[j];
   SurfaceState& surface = net.surface[j];
   const float Tair = net.T[a.air];
-  surface.hHalf =
-      InteriorConvection(a.in.run, entry.face, net.T[s], Tair) / 2.0f;
-  a.state.A(s, s) += surface.hHalf + h.CR + h.KR;
+  // Convection to the room air, weighted as the air row weighs it.
+  const float hNow = a.airNow * surface.hHalf;
+  const float hBefore = a.airBefore * surface.hHalfPrev;
+  a.state.A(s, s) += hNow + h.CR + h.KR;
   a.state.A(s, s + 1) -= h.KR;
   double rhs = static_cast<double>(h.KR) * net.Tprev[s + 1] +
                (static_cast<double>(h.CR) - h.KR) * net.Tprev[s] +
-               static_cast<double>(surface.hHalfPrev) *
+               static_cast<double>(hBefore) *
                    (net.Tprev[a.air] - net.Tprev[s]);
   if (a.held) {
-    rhs += static_cast<double>(surface.hHalf) * Tair;
+    rhs += static_cast<double>(hNow) * Tair;
   } else {
-    a.state.A(s, a.air) -= surface.hHalf;
+    a.state.A(s, a.air) -= hNow;
   }
   // Sun through the room's windows absorbed here, this and the previous
   // sub-step, each already halved.
@@ -278,8 +297,10 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
     }
     const float Tadj = AirTemperature(a.state, other);
     const float TadjPrev = PreviousAirTemperature(a.state, other);
-    surface.backHalf =
-        InteriorConvection(a.in.run, entry.face, net.T[n], Tadj) / 2.0f;
+    // The adjoining room sees this face from the other side: a floor from
+    // below is a ceiling. Both copies of the element then convect alike.
+    surface.backHalf = InteriorConvection(a.in.run, FaceSeenFromBeyond(entry.face),
+                                          net.T[n], Tadj) / 2.0f;
     a.state.A(n, n) += surface.backHalf;
     rhs += static_cast<double>(surface.backHalf) * Tadj +
            static_cast<double>(surface.backHalfPrev) * (TadjPrev - net.Tprev[n]);
@@ -363,38 +384,87 @@ Supply SupplyOf(const StepInputs& in, const BalanceState& state, int from) {
   return s;
 }
 
-// The room air row, and the sensible load while the air is held.
+// Whether airflow record `k` touches the air row of this sub-step: it flows
+// now, or it flowed in the sub-step before and its last half is still due.
+bool FlowsInto(const Assembly& a, int k) {
+  const AirflowRecord& record = a.in.model.airflows[k];
+  return record.toRoom == a.r &&
+         (record.hourlyAirflow[a.in.clock.hour] != 0.0f ||
+          a.state.airflow[k].GPrev != 0.0f);
+}
+
+// Before any row is written: the convection at every room-side surface and
+// the heat every airflow into the room carries, from the latest state, and
+// how the air node weighs their current and previous halves.
+//
+// An air stream brings its heat at the supply's heat capacity and displaces
+// as much room air at the same capacity, so it carries c rho Q (Ts - Ta)
+// whatever the two airs' densities; equal temperatures exchange nothing.
+//
+// Crank-Nicolson lets the air relax toward its surroundings by the factor
+// (1 - r/2) / (1 + r/2) per step, with r its exchange conductance over its
+// capacity per step: beyond r = 2 the air overshoots and swings from step
+// to step. There the current half weighs 2 - 2/r and the previous 2/r, which
+// makes that factor 0 (the air takes its quasi-steady value at once); below
+// r = 2 both weigh 1 and the scheme stays second order.
+void AirExchange(Assembly& a) {
+  const StepInputs& in = a.in;
+  RoomNetwork& net = a.net;
+  const float Ta = net.T[a.air];
+  double exchange = 0;  // W/K, whole coefficients
+  for (int j = 1; j <= a.room.elementCount; ++j) {
+    const int s = a.layout.chain[j].first;
+    if (s == 0) continue;
+    SurfaceState& surface = net.surface[j];
+    surface.hHalf =
+        InteriorConvection(in.run, a.room.surfaces[j].face, net.T[s], Ta) / 2.0f;
+    exchange += 2.0 * a.layout.chain[j].area * surface.hHalf;
+  }
+  for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
+    if (!FlowsInto(a, k)) continue;
+    const AirflowRecord& record = in.model.airflows[k];
+    const float Q = record.hourlyAirflow[in.clock.hour];
+    AirflowState& flow = a.state.airflow[k];
+    const Supply src = SupplyOf(in, a.state, record.fromRoom);
+    flow.Gsrc = 0.5f * src.heatCapacity * Q / 3600.0f;
+    flow.G = flow.Gsrc;
+    exchange += 2.0 * flow.G;
+  }
+  const float heatCapacity =
+      MoistAirProperties(in.run.FixedCoefficientFlag, Ta, 0.7f).heatCapacity;
+  a.airCapacity = AirCapacity(in, a.room, heatCapacity);
+  a.airNow = 1.0f;
+  a.airBefore = 1.0f;
+  if (exchange > 2.0 * a.airCapacity) {
+    const double before = 2.0 * a.airCapacity / exchange;
+    a.airNow = static_cast<float>(2.0 - before);
+    a.airBefore = static_cast<float>(before);
+  }
+}
+
+// The room air row: capacity, gains, airflows and surface convection, each
+// exchange term weighted between now and the previous sub-step.
 void AirRow(Assembly& a) {
   const StepInputs& in = a.in;
   RoomNetwork& net = a.net;
   const int air = a.air;
-  const float Ta = net.T[air];
   const float TaPrev = net.Tprev[air];
-  const float heatCapacity =
-      MoistAirProperties(in.run.FixedCoefficientFlag, Ta, 0.7f).heatCapacity;
-  const float C = AirCapacity(in, a.room, heatCapacity);
+  const float C = a.airCapacity;
   const float gain =
       in.model.schedules[a.r][in.clock.hour].internalHeatGain;
   a.state.A(air, air) += C;
   double rhs = static_cast<double>(C) * TaPrev + gain;
-  double load = static_cast<double>(C) * (Ta - TaPrev) - gain;
 
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
-    const AirflowRecord& record = in.model.airflows[k];
-    if (record.toRoom != a.r) continue;
-    const float Q = record.hourlyAirflow[in.clock.hour];
-    if (Q == 0.0f) continue;
-    AirflowState& flow = a.state.airflow[k];
-    const Supply src = SupplyOf(in, a.state, record.fromRoom);
-    flow.G = 0.5f * heatCapacity * Q / 3600.0f;
-    flow.Gsrc = 0.5f * src.heatCapacity * Q / 3600.0f;
-    a.state.A(air, air) += flow.G;
-    rhs += static_cast<double>(flow.Gsrc) * src.T +
-           static_cast<double>(flow.GsrcPrev) * src.Tprev -
-           static_cast<double>(flow.GPrev) * TaPrev;
-    load += (static_cast<double>(flow.G) + flow.GPrev) * Ta -
-            static_cast<double>(flow.Gsrc) * src.T -
-            static_cast<double>(flow.GsrcPrev) * src.Tprev;
+    if (!FlowsInto(a, k)) continue;
+    const AirflowState& flow = a.state.airflow[k];
+    const Supply src = SupplyOf(in, a.state, in.model.airflows[k].fromRoom);
+    const float G = a.airNow * flow.G;
+    const float Gsrc = a.airNow * flow.Gsrc;
+    a.state.A(air, air) += G;
+    rhs += static_cast<double>(Gsrc) * src.T +
+           static_cast<double>(a.airBefore * flow.GsrcPrev) * src.Tprev -
+           static_cast<double>(a.airBefore * flow.GPrev) * TaPrev;
   }
 
   for (int j = 1; j <= a.room.elementCount; ++j) {
@@ -402,16 +472,49 @@ void AirRow(Assembly& a) {
     if (s == 0) continue;
     const float area = a.layout.chain[j].area;
     const SurfaceState& surface = net.surface[j];
-    a.state.A(air, air) += area * surface.hHalf;
-    a.state.A(air, s) -= area * surface.hHalf;
-    rhs += static_cast<double>(area) * surface.hHalfPrev *
-           (net.Tprev[s] - TaPrev);
-    load += static_cast<double>(area) *
-            (static_cast<double>(surface.hHalf) * (Ta - net.T[s]) +
-             static_cast<double>(surface.hHalfPrev) * (Ta - net.Tprev[s]));
+    const float hNow = a.airNow * surface.hHalf;
+    const float hBefore = a.airBefore * surface.hHalfPrev;
+    a.state.A(air, air) += area * hNow;
+    a.state.A(air, s) -= area * hNow;
+    rhs += static_cast<double>(area) * hBefore * (net.Tprev[s] - TaPrev);
   }
   a.state.b[air] += static_cast<float>(rhs);
-  if (a.held) net.sensibleLoad = static_cast<float>(load);
+}
+
+// After the solve: the heat each air stream gave the room air over the
+// sub-step, as the air row counted it.
+void AirflowHeat(Assembly& a) {
+  const float Ta = a.net.T[a.air];
+  const float TaPrev = a.net.Tprev[a.air];
+  for (int k = 1; k <= a.in.model.airflowRecordCount; ++k) {
+    AirflowState& flow = a.state.airflow[k];
+    if (a.in.model.airflows[k].toRoom != a.r) continue;
+    if (!FlowsInto(a, k)) {
+      flow.heat = 0;
+      continue;
+    }
+    const Supply src = SupplyOf(a.in, a.state, a.in.model.airflows[k].fromRoom);
+    const double now = static_cast<double>(a.airNow) *
+                       (static_cast<double>(flow.Gsrc) * src.T -
+                        static_cast<double>(flow.G) * Ta);
+    const double before = static_cast<double>(a.airBefore) *
+                          (static_cast<double>(flow.GsrcPrev) * src.Tprev -
+                           static_cast<double>(flow.GPrev) * TaPrev);
+    flow.heat = static_cast<float>(now + before);
+  }
+}
+
+// While the air temperature is held, its row is left out of the solve. The
+// heat the air needed is what its row, with the held temperature and the
+// surface temperatures just solved, lacks to balance: every term of the row
+// exactly as assembled, so that over the run the loads and what the air
+// node exchanged add up.
+float HeldAirLoad(const Assembly& a) {
+  double residual = -static_cast<double>(a.state.b[a.air]);
+  for (int i = 1; i <= a.air; ++i) {
+    residual += static_cast<double>(a.state.A(a.air, i)) * a.net.T[i];
+  }
+  return static_cast<float>(residual);
 }
 
 void ClearSystem(BalanceMatrix& A, BalanceVector& b, int n) {
@@ -421,27 +524,50 @@ void ClearSystem(BalanceMatrix& A, BalanceVector& b, int n) {
   }
 }
 
+// Whether the kept inverse was formed from exactly the matrix now assembled.
+// Coefficients that are fixed for the run still change with the hourly
+// airflows and with the control state, and an inverse of another matrix
+// would solve another room.
+bool KeptInverseFits(const Assembly& a, int n) {
+  const RoomNetwork& net = a.net;
+  if (!net.reuseInverse || net.inverseSize != n) return false;
+  for (int j = 1; j <= n; ++j) {
+    const float* formed = &net.inverseOf[static_cast<std::size_t>(j - 1) * n];
+    const float* now = &a.state.A.data[static_cast<std::size_t>(j - 1) *
+                                       kBalanceMatrixDim];
+    if (!std::equal(formed, formed + n, now)) return false;
+  }
+  return true;
+}
+
+// Copies the leading n x n block of `m` into `kept`, column by column.
+void KeepBlock(const BalanceMatrix& m, int n, std::vector<float>& kept) {
+  kept.resize(static_cast<std::size_t>(n) * n);
+  for (int j = 1; j <= n; ++j) {
+    std::copy_n(&m.data[static_cast<std::size_t>(j - 1) * kBalanceMatrixDim],
+                n, &kept[static_cast<std::size_t>(j - 1) * n]);
+  }
+}
+
 bool SolveTemperatures(Assembly& a, std::ostream& console) {
   RoomNetwork& net = a.net;
   const int n = a.held ? a.air - 1 : a.air;
   const bool fixed = a.in.run.FixedCoefficientFlag;
-  if (fixed && net.reuseInverse && net.inverseSize == n) {
+  if (fixed && KeptInverseFits(a, n)) {
     for (int j = 1; j <= n; ++j) {
       std::copy_n(&net.inverse[static_cast<std::size_t>(j - 1) * n], n,
                   &a.state.A(1, j));
     }
     MultiplyByMatrix(a.state.A, a.state.b, n, a.state.work);
   } else {
+    // The matrix is inverted in place: keep what it was first.
+    if (fixed) KeepBlock(a.state.A, n, net.inverseOf);
     if (InvertAndSolve(a.state.A, a.state.b, n, a.state.work) != 0) {
       console << " no inverse matrix for temperature\n";
       return false;
     }
     if (fixed) {
-      net.inverse.resize(static_cast<std::size_t>(n) * n);
-      for (int j = 1; j <= n; ++j) {
-        std::copy_n(&a.state.A(1, j), n,
-                    &net.inverse[static_cast<std::size_t>(j - 1) * n]);
-      }
+      KeepBlock(a.state.A, n, net.inverse);
       net.inverseSize = n;
       net.reuseInverse = true;
     }
@@ -474,6 +600,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
       // Room for the kept inverse, so that no sub-step allocates.
       const std::size_t air = state.layout[r].elementNodes + 1;
       state.room[r].inverse.reserve(air * air);
+      state.room[r].inverseOf.reserve(air * air);
     }
   }
   for (int k = 1; k <= kMaxConstructions; ++k) {
@@ -582,12 +709,15 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
              net.airMoistureNode,  std::abs(net.controlCode) == 11};
   ClearSystem(state.A, state.b, air);
   if (level != 0) ClearSystem(state.AH, state.bH, a.airH);
+  AirExchange(a);
   for (int j = 1; j <= a.room.elementCount; ++j) {
     if (!AssembleElement(a, j, console)) return false;
   }
   AirRow(a);
   if (level != 0) AirMoistureRow(a);
   if (!SolveTemperatures(a, console)) return false;
+  if (a.held) net.sensibleLoad = HeldAirLoad(a);
+  AirflowHeat(a);
   return level == 0 || SolveMoisture(a, console);
 }
 
@@ -609,10 +739,14 @@ bool SweepRooms(const StepInputs& in, BalanceState& state,
   for (int sweeps = 1;; ++sweeps) {
     bool again = false;
     for (int r = 1; r <= in.model.roomCount; ++r) {
-      again = ApplySetPoints(in, r, sweeps, state) || again;
+      again = ApplySetPoints(in, r, state) || again;
     }
-    const bool converged = !again && RoomsAgree(state);
-    if (sweeps > 3 && (converged || sweeps >= 10)) return true;
+    // A room newly held gets its load only from a sweep with the held air,
+    // so no sub-step ends right after a change of control; each room changes
+    // at most twice in a sub-step, so this adds a few sweeps at most.
+    if (sweeps > 3 && !again && (sweeps >= 10 || RoomsAgree(state))) {
+      return true;
+    }
     if (!Sweep(in, state, console)) return false;
   }
 }

@@ -36,6 +36,7 @@ struct LayerCoefficients {
 struct AirflowState {
   float G = 0, GPrev = 0;          // W/K, displaced room air
   float Gsrc = 0, GsrcPrev = 0;    // W/K, supplied air
+  float heat = 0;                  // W the stream gave the room air
   float dryAir = 0;                // g/s of dry air per kg/kg of humidity
   float moistureIn = 0, moistureInPrev = 0;  // g/s brought in
   float moistureOutPrev = 0;                 // g/s taken out last sub-step
@@ -98,9 +99,9 @@ bool SweepRooms(const StepInputs& in, BalanceState& state,
 bool RoomsAgree(const BalanceState& state);
 
 /// After a sweep from the second day on: holds a conditioned room at its set
-/// points. Returns true when it asks for another sweep.
-bool ApplySetPoints(const StepInputs& in, int r, int sweep,
-                    BalanceState& state);
+/// points. Returns true when its control changed, which asks for another
+/// sweep.
+bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state);
 
 /// After the last sweep: airflow coefficients become previous values.
 void ShiftAirflows(const BuildingModel& model, BalanceState& state);

@@ -455,6 +455,322 @@ TEST_F(BoxFixture, MissingAdjoiningRoomStopsTheRun) {
             "\n   Element:    1\n\n\n");
 }
 
+// Surface coefficients and air properties computed from the state, as
+// users run the program; the outdoor air at `celsius` with `ratio` kg/kg.
+void ComputedCoefficients(RunParameters& run) {
+  run.FixedCoefficientFlag = false;
+  run.InsideConvectiveCoefficient = 0;
+  run.OutsideConvectiveCoefficient = 0;
+  run.InsideRadiativeCoefficient = 0;
+}
+
+void OutdoorAir(OutdoorState& o, const RunParameters& run, float celsius,
+                double ratio) {
+  o.OutdoorTemperature = o.PreviousOutdoorTemperature = 273.15f + celsius;
+  o.OutdoorHumidityRatio = ratio;
+  o.OutdoorRelativeHumidity = RelativeHumidityFromRatio(ratio, o.OutdoorTemperature);
+  o.OutdoorHeatCapacity = MoistAirProperties(run.FixedCoefficientFlag,
+                                             o.OutdoorTemperature,
+                                             o.OutdoorRelativeHumidity)
+                              .heatCapacity;
+}
+
+// Outdoor air supplied at `flow` m3/h to room `to` from room `from` (0 for
+// outdoors), all day.
+void Supply(BuildingModel& model, int from, int to, float flow) {
+  const int k = ++model.airflowRecordCount;
+  model.airflows[k].fromRoom = from;
+  model.airflows[k].toRoom = to;
+  model.airflows[k].hourlyAirflow.fill(flow);
+}
+
+// A room of adiabatic elements held at 20 degC while 50 m3/h of outdoor air
+// at 0 degC and 3 g/kg come in: the heating load is what that air needs to
+// reach 20 degC, c rho Q dT at the supply's c rho.
+TEST_F(BoxFixture, VentilationLoadIsTheHeatTheAirCarries) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  ComputedCoefficients(run);
+  OutdoorAir(outdoor, run, 0.0f, 0.003);
+  InitialiseRooms(*model, 293.15f, *state);
+  Supply(*model, 0, 1, 50.0f);
+  Condition(1, 293.15f, 299.15f);
+  Run(12);
+  const double carried = outdoor.OutdoorHeatCapacity * 50.0 / 3600.0 * 20.0;
+  EXPECT_NEAR(outdoor.OutdoorHeatCapacity, 1303.9, 1.0);
+  EXPECT_EQ(state->room[1].controlCode, 10);
+  EXPECT_NEAR(state->room[1].sensibleLoad, carried, 0.01 * carried);
+}
+
+// The same room free-floating with 200 W of gains settles where the air
+// carries the gain away: To + gain / (c rho Q).
+TEST_F(BoxFixture, FreeFloatingVentilatedRoomCarriesItsGainAway) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  ComputedCoefficients(run);
+  OutdoorAir(outdoor, run, 0.0f, 0.003);
+  InitialiseRooms(*model, 273.15f, *state);
+  Supply(*model, 0, 1, 50.0f);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 200;
+  Run(1500);
+  const double rise = 200.0 / (outdoor.OutdoorHeatCapacity * 50.0 / 3600.0);
+  EXPECT_NEAR(Air() - 273.15f, rise, 0.1);
+}
+
+// Air at the room's temperature brings no heat, however humid: outdoor air
+// of 20 % or 95 % relative humidity at 15 degC into room 1, room 1's air on
+// into room 2, both at 15 degC with adiabatic elements.
+TEST_F(BoxFixture, AirAtTheRoomTemperatureBringsNoHeatWhateverItsHumidity) {
+  for (float phi : {0.2f, 0.95f}) {
+    Build(kAdiabaticElement, kAdiabaticElement, 2);
+    ComputedCoefficients(run);
+    const float T = 288.15f;
+    OutdoorAir(outdoor, run, 15.0f,
+               HumidityRatioFromRelative(phi, T) / 1000.0);
+    InitialiseRooms(*model, T, *state);
+    model->airflowRecordCount = 0;
+    Supply(*model, 0, 1, 300.0f);
+    Supply(*model, 1, 2, 300.0f);
+    Run(24);
+    EXPECT_NEAR(Air(1), T, 1e-3) << phi;
+    EXPECT_NEAR(Air(2), T, 1e-3) << phi;
+    EXPECT_NEAR(state->airflow[1].heat, 0.0, 0.05) << phi;
+  }
+}
+
+// A strong airflow against a small air capacity with hour-long steps: ten
+// times the air's capacity per step. After a step in the supply temperature
+// the air approaches it without overshooting or swinging from hour to hour.
+TEST_F(BoxFixture, StiffVentilatedAirApproachesAStepWithoutSwinging) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  ComputedCoefficients(run);
+  run.TimeStep = 3600;
+  run.StepsPerHour = 1;
+  // Heavy walls in one cell each, slow against the hour: only the air is
+  // stiff here.
+  model->constructions[1] =
+      SolidConstruction(0.2f, 1.5f, 2000.0f, 1000.0f, 1, run.TimeStep);
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  OutdoorAir(outdoor, run, 0.0f, 0.003);
+  InitialiseRooms(*model, 273.15f, *state);
+  const double capacity =
+      MoistAirProperties(false, 273.15f, 0.7f).heatCapacity * 50.0 / 3600.0;
+  Supply(*model, 0, 1, static_cast<float>(
+      10.0 * capacity / (outdoor.OutdoorHeatCapacity / 3600.0)));
+  clock.CouplingActive = true;  // sweeps settle the convection coefficients
+  Run(2);
+  OutdoorAir(outdoor, run, -10.0f, 0.001);
+  outdoor.PreviousOutdoorTemperature = 273.15f;
+  float before = Air();
+  for (int hour = 0; hour < 48; ++hour) {
+    Run(1);
+    outdoor.PreviousOutdoorTemperature = outdoor.OutdoorTemperature;
+    EXPECT_LE(Air(), before + 1e-4f) << hour;
+    EXPECT_GE(Air(), outdoor.OutdoorTemperature - 1e-4f) << hour;
+    before = Air();
+  }
+  // The walls still hold heat; the air sits between them and the supply,
+  // nearer the supply.
+  EXPECT_LT(Air(), 273.15f - 5.0f);
+}
+
+// Over days of periodic weather a ventilated room that floats by day and is
+// held at night stores nothing: the loads and gains leave through the outer
+// surfaces of its envelope and with its air. That closes only if each load
+// is the heat the air needed, sub-step by sub-step; and a sub-step held on
+// the heating side never cools, nor one on the cooling side heats, even the
+// first one after the room floated. Heating only, and heating and cooling
+// through a dead band on the same days.
+TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
+  for (int mode : {1, 3}) {
+    Build(kExteriorElement, kOrientedExteriorElement);
+    ComputedCoefficients(run);
+    run.TimeStep = 3600;
+    run.StepsPerHour = 1;
+    model->constructions[1] =
+        SolidConstruction(0.05f, 0.25f, 100.0f, 1000.0f, 4, run.TimeStep);
+    std::string err;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+    OutdoorAir(outdoor, run, 15.0f, 0.008);
+    InitialiseRooms(*model, 291.15f, *state);
+    model->airflowRecordCount = 0;
+    Supply(*model, 0, 1, 100.0f);
+    Condition(mode, 293.15f, 297.15f, 300.0f);
+    const StepInputs in{run, *model, clock, outdoor, *solar};
+    double loads = 0, loadMagnitude = 0, gains = 0, leaves = 0;
+    int heated = 0, cooled = 0, starts = 0;
+    for (int day = 1; day <= 20; ++day) {
+      for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+        clock.subStep = 1;
+        outdoor.PreviousOutdoorTemperature = outdoor.OutdoorTemperature;
+        outdoor.OutdoorTemperature = static_cast<float>(
+            288.15 + 12.0 * std::sin(2 * 3.14159265 * (clock.hour - 9) / 24));
+        const bool floated = state->room[1].controlCode == 0;
+        ResetControl(*model, *state);
+        ASSERT_TRUE(SweepRooms(in, *state, console));
+        const RoomNetwork& n = state->room[1];
+        if (n.controlCode > 0) EXPECT_GE(n.sensibleLoad, 0.0f) << clock.hour;
+        if (n.controlCode < 0) EXPECT_LE(n.sensibleLoad, 0.0f) << clock.hour;
+        if (day == 20) {
+          loads += n.sensibleLoad;
+          loadMagnitude += std::abs(n.sensibleLoad);
+          heated += n.controlCode > 0;
+          cooled += n.controlCode < 0;
+          starts += floated && n.controlCode != 0;
+          gains += 300.0;
+          leaves -= state->airflow[1].heat;
+          for (int j = 1; j <= 6; ++j) {
+            const ElementChain& ch = state->layout[1].chain[j];
+            const SurfaceState& s = n.surface[j];
+            leaves +=
+                ch.area *
+                (s.backHalf * (n.T[ch.last] - outdoor.OutdoorTemperature) +
+                 s.backHalfPrev * (n.Tprev[ch.last] -
+                                   outdoor.PreviousOutdoorTemperature));
+          }
+        }
+        ShiftAirflows(*model, *state);
+        ShiftRoomState(*model, 1, *state);
+      }
+    }
+    ASSERT_GT(heated, 0) << mode;
+    ASSERT_GT(starts, 0) << mode;
+    if (mode == 3) ASSERT_GT(cooled, 0);
+    EXPECT_NEAR(loads + gains, leaves, 0.001 * (loadMagnitude + gains)) << mode;
+  }
+}
+
+// With fixed coefficients the inverse is kept, but the hourly airflows sit
+// on the air row's diagonal: when they step, the kept inverse belongs to
+// another matrix. The kept-inverse path must solve what a fresh inversion
+// solves.
+TEST_F(BoxFixture, KeptInverseFollowsASteppingAirflow) {
+  auto twin = std::make_unique<BalanceState>();
+  Build(kExteriorElement, kOrientedExteriorElement);
+  Supply(*model, 0, 1, 0.0f);
+  for (int h = 1; h <= 24; ++h) {
+    model->airflows[1].hourlyAirflow[h] = h % 3 == 0 ? 400.0f : 50.0f * h;
+    model->schedules[1][h].internalHeatGain = 500;
+  }
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *twin, &err)) << err;
+  InitialiseRooms(*model, 273.15f, *twin);
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+    for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
+      twin->room[1].reuseInverse = false;  // a fresh inversion every time
+      for (BalanceState* st : {state.get(), twin.get()}) {
+        ResetControl(*model, *st);
+        ASSERT_TRUE(SweepRooms(in, *st, console));
+        ShiftAirflows(*model, *st);
+        ShiftRoomState(*model, 1, *st);
+      }
+      EXPECT_NEAR(Air(), twin->room[1].T[twin->room[1].airNode], 1e-4)
+          << clock.hour << " " << clock.subStep;
+    }
+  }
+}
+
+// In a closed cavity whose faces are at one temperature the air still
+// conducts: the conductance computed from the state never falls below that
+// of still air across the gap, 0.022 / d.
+TEST_F(BoxFixture, ComputedClosedCavityConductsAtLeastLikeStillAir) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  ComputedCoefficients(run);
+  WallConstruction& c = model->constructions[1];
+  c.layerCount = 3;
+  c.layers[3] = c.layers[1];
+  Layer& cavity = c.layers[2];
+  cavity = Layer{};
+  cavity.layerType = kClosedCavity;
+  cavity.divisions = 1;
+  cavity.thickness = 0.02f;
+  cavity.cellConductance = 0.5f * 0.022f / 0.02f;
+  cavity.faceEmissivity = {0, 0.9f, 0.9f};
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  InitialiseRooms(*model, 290.0f, *state);  // every face at one temperature
+  Run(1);
+  EXPECT_FLOAT_EQ(state->layers[1][2].cellConductance, 0.5f * 0.022f / 0.02f);
+}
+
+// An element between two rooms convects on its back surface as the room
+// beyond sees it: room 1's floor is room 2's ceiling, and the two copies of
+// the slab use one coefficient on that surface.
+TEST_F(BoxFixture, SharedSlabConvectsAsTheRoomBeyondSeesIt) {
+  Build(kAdiabaticElement, kAdiabaticElement, 2);
+  ComputedCoefficients(run);
+  for (auto [r, face] : {std::pair{1, 5}, std::pair{2, 6}}) {
+    RoomSurface& s = model->rooms[r].surfaces[face];
+    s.classification = kInteriorSlab;
+    s.elementNumber = 1;
+    s.adjoiningRoom = 3 - r;
+  }
+  model->elements[kInteriorSlab][1].construction = 1;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  InitialiseRooms(*model, 288.15f, *state);
+  clock.CouplingActive = true;
+  for (int h = 1; h <= 24; ++h) model->schedules[2][h].internalHeatGain = 400;
+  Run(300);
+  ASSERT_TRUE(RoomsAgree(*state));
+  // Room 2 below is warmer: its ceiling is warmer than its air, where
+  // convection is weak; room 1's floor copy must see the same.
+  const float below = state->room[2].surface[6].hHalf;
+  const float seenFromAbove = state->room[1].surface[5].backHalf;
+  EXPECT_NEAR(seenFromAbove, below, 0.05 * below);
+}
+
+// Long-wave exchange between room surfaces moves heat, it never makes any:
+// weighted by area, what the room's surfaces receive sums to zero, even
+// where the pair's absorption factors are not reciprocal (areas differ
+// while the factors are alike, and the fixed coefficient leaves out the
+// emitting surface's emissivity).
+TEST_F(BoxFixture, LongWaveExchangeSumsToZeroOverTheRoom) {
+  for (bool fixed : {true, false}) {
+    Build(kExteriorElement, kOrientedExteriorElement);
+    if (!fixed) ComputedCoefficients(run);
+    auto& phi = model->radiation[1].ReciprocalViewFunction;
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) phi[i][j] = i == j ? 0.0f : 0.05f * (i + j % 3);
+    }
+    // An adiabatic low-emissivity wall stays warmer than the outer ones.
+    RoomSurface& warm = model->rooms[1].surfaces[1];
+    warm.emissivity = 0.1f;
+    warm.classification = kAdiabaticElement;
+    model->elements[kAdiabaticElement][warm.elementNumber].construction = 1;
+    std::string err;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+    for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 800;
+    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 263.15f;
+    outdoor.OutdoorHeatCapacity = 1300.0f;
+    Run(30);
+    const RoomNetwork& n = state->room[1];
+    double net = 0, gross = 0;
+    for (int j = 1; j <= 6; ++j) {
+      const double flow = state->layout[1].chain[j].area * n.surface[j].netLongWave;
+      net += flow;
+      gross += std::abs(flow);
+    }
+    ASSERT_GT(gross, 10.0) << fixed;
+    EXPECT_NEAR(net, 0.0, 1e-4 * gross) << fixed;
+  }
+}
+
+// A flat roof faces up outdoors (tilt 0) and down into the room (180): its
+// outer surface convects as a roof, by the tilt of its outward normal.
+TEST_F(BoxFixture, ExteriorConvectionTakesTheOutwardTilt) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  ComputedCoefficients(run);
+  RoomSurface& roof = model->rooms[1].surfaces[6];
+  roof.tilt = 180 * kRadiansPerDegree;
+  model->elements[roof.classification][roof.elementNumber].tilt = 0;
+  outdoor.WindSpeed = 4.0f;
+  outdoor.WindDirectionCode = 8;  // blowing from the north onto a south roof
+  Run(1);
+  const double asRoof = (7.5 + 2 * (0.3 + 0.05 * 4.0)) / 0.8598;
+  EXPECT_NEAR(state->room[1].surface[6].backHalf, asRoof / 2, 1e-4);
+}
+
 // Two rooms share a wall: heat given to one room reaches the other through
 // it, the two copies of the wall agree, and at steady state all the gain
 // leaves through the envelope.

@@ -218,20 +218,10 @@ bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
     chain.construction = entry.construction;
     chain.reversed = Reversed(entry);
     chain.roomSide = chain.reversed ? 2 : 1;
+    // The entry's net area, the one the view factors and the sun use: every
+    // per-area flux of the element is turned into a room total with it.
     chain.area = entry.area;
     const int c = entry.classification;
-    if (c == kExteriorElement || c == kWindow) {
-      // Areas of exterior walls and windows are taken over their slope.
-      const float sine = std::sin(entry.tilt);
-      if (std::abs(sine) < 1e-6f) {
-        *err = EntryError(r, j, entry,
-                          "an exterior wall or window lying flat has no "
-                          "slope to take its area over; give roofs and floors "
-                          "to the outside as classification 4");
-        return false;
-      }
-      chain.area = entry.area / sine;
-    }
     if (entry.adjoiningRoom >= 1 && entry.adjoiningRoom <= model.roomCount) {
       chain.partnerEntry = FindEntry(model.rooms[entry.adjoiningRoom], c,
                                      entry.elementNumber);

@@ -152,14 +152,24 @@ TEST_F(LayoutFixture, MoistureFlagsFollowTheMode) {
   }
 }
 
-TEST_F(LayoutFixture, ElementsTheModelCannotTake) {
-  // A flat exterior wall has no slope to take its area over.
+// The balance turns per-area fluxes into room totals with the entry's net
+// area, the one the view factors and the sun use, at any slope: a flat roof
+// given as an exterior wall as much as a wall leaning back.
+TEST_F(LayoutFixture, EntriesTakeTheirNetAreaAtAnySlope) {
   ASSERT_TRUE(Lay({{kOrdinaryLayer, 2}}));
-  model->rooms[1].surfaces[1].tilt = 180 * kRadiansPerDegree;
-  EXPECT_FALSE(BuildRoomLayout(*model, run, 1, *layout, &err));
-  EXPECT_NE(err.find("room 1, entry 1 (classification 1, element 1)"),
-            std::string::npos)
-      << err;
+  for (int cls : {kExteriorElement, kWindow}) {
+    for (float degrees : {90.0f, 135.0f, 180.0f, 45.0f}) {
+      RoomSurface& entry = model->rooms[1].surfaces[1];
+      entry.classification = cls;
+      entry.tilt = degrees * kRadiansPerDegree;
+      entry.area = 7.5f;
+      ASSERT_TRUE(BuildRoomLayout(*model, run, 1, *layout, &err)) << err;
+      EXPECT_EQ(layout->chain[1].area, 7.5f) << cls << " " << degrees;
+    }
+  }
+}
+
+TEST_F(LayoutFixture, ElementsTheModelCannotTake) {
   // A ventilated cavity in a slab on a wall face has no rule for its height.
   EXPECT_FALSE(Lay({{kOrdinaryLayer, 1}, {kVentilatedCavity, 2}, {kOrdinaryLayer, 1}},
                    kInteriorSlab, 2));

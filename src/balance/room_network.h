@@ -133,9 +133,11 @@ struct RoomNetwork {
   float moistureLoad = 0;   // g/s
   float meanRadiantTemperature = 0;  // K
 
-  // Fixed-coefficient mode: the inverse of the temperature system, kept
-  // while its size and the control state stay the same.
+  // Fixed-coefficient mode: the inverse of the temperature system and the
+  // matrix it was formed from, kept and reused while the room's matrix is
+  // that matrix.
   std::vector<float> inverse;
+  std::vector<float> inverseOf;
   int inverseSize = 0;
   bool reuseInverse = false;
 };

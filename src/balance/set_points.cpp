@@ -48,11 +48,11 @@ int ControlSide(int operationMode, int controlCode, float Ta,
 
 }  // namespace
 
-bool ApplySetPoints(const StepInputs& in, int r, int sweep,
-                    BalanceState& state) {
+bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
   if (!ControlledNow(in, r)) return false;
   const RoomSchedule& s = in.model.schedules[r][in.clock.hour];
   RoomNetwork& net = state.room[r];
+  const int codeBefore = net.controlCode;
   float& Ta = net.T[net.airNode];
   const float phi = net.phi[net.airMoistureNode];
   const int side = ControlSide(in.clock.OperationMode, net.controlCode, Ta, s);
@@ -77,8 +77,10 @@ bool ApplySetPoints(const StepInputs& in, int r, int sweep,
       }
     }
   }
-  if (net.controlCode != 0 && sweep == 1) {
-    // The temperature system loses its air row: the kept inverse is stale.
+  if (net.controlCode != codeBefore) {
+    // The air temperature (or its humidity) has become a known value: the
+    // system loses a row, and only a sweep with the held value gives the
+    // load that holds it. That sweep must follow, whichever this was.
     net.reuseInverse = false;
     return true;
   }

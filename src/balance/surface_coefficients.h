@@ -13,6 +13,21 @@ namespace hamsim {
 float InteriorConvection(const RunParameters& run, int face, float Ts,
                          float Ta);
 
+/// The box face on which the room beyond an element between two rooms sees
+/// it, when the element lies on `face` of this room: a floor seen from below
+/// is a ceiling (5 and 6 swap), and so do opposite walls (1 and 3, 2 and 4).
+inline int FaceSeenFromBeyond(int face) {
+  switch (face) {
+    case 1: return 3;
+    case 2: return 4;
+    case 3: return 1;
+    case 4: return 2;
+    case 5: return 6;
+    case 6: return 5;
+    default: return face;
+  }
+}
+
 /// Wind-driven convection at an exterior surface: wind speed (m/s), wind
 /// direction in compass codes (22.5 degrees each), tilt and azimuth
 /// (radians, azimuth from south toward west).

@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kLayerFieldWidth = 10;
 
-// Conductivity of still air, W/(m K): the least a cavity conducts.
-constexpr double kStillAirConductivity = 0.022;
-
 // Half of 4 sigma, W/(m2 K4): the linearised radiative coefficient
 // 4 sigma T^3 of a cavity, held halved like every exchange coefficient.
 constexpr double kCavityRadiationConstant = 1.134e-7;
