@@ -159,6 +159,48 @@ class Layout(unittest.TestCase):
             run.parse_result(_blocks(0.0, 0.0, 0.0, 0.0))
 
 
+def _record(month, day, hour, outdoor, inside, load):
+    """A one-room record in the program's layout."""
+    return ("%3d%3d%3d%6.2f%6.2f%6.2f " % (month, day, hour, outdoor, 80.0, 1.0)
+            + "".join("%10.2f" % v for v in (inside, 40.0, 3.0, load, 0.0)))
+
+
+class NightConductance(unittest.TestCase):
+    """Heated winter nights of a zone losing 100 W/K plus 50 W, with 200 W
+    of internal gains: load = 100 (Ti - To) + 50 - 200."""
+
+    def lines(self):
+        out = []
+        for hour, outdoor in zip(range(1, 7), (-10.0, -10.4, -10.8, -11.2, -11.6, -12.0)):
+            out.append(_record(1, 1, hour, outdoor, 20.0,
+                               100.0 * (20.0 - outdoor) + 50.0 - 200.0))
+        return out
+
+    def test_fit_recovers_conductance_and_offset(self):
+        ua, offset, _ = run.night_conductance(
+            run.parse_result("\n".join(self.lines()) + "\n"))
+        self.assertAlmostEqual(ua, 100.0, places=3)
+        self.assertAlmostEqual(offset, 50.0, places=1)
+
+    def test_daytime_summer_and_unsteady_hours_are_left_out(self):
+        lines = self.lines()
+        lines.append(_record(1, 1, 12, -12.0, 20.0, 9000.0))  # daytime sun
+        lines.append(_record(7, 1, 1, 15.0, 20.0, 9000.0))    # not winter
+        lines.append(_record(7, 1, 2, 15.0, 20.0, 9000.0))
+        lines.append(_record(7, 1, 22, 15.0, 20.0, 9000.0))
+        lines.append(_record(12, 1, 22, -20.0, 20.0, 100.0))  # 5 K drop in 3 h
+        ua, offset, _ = run.night_conductance(
+            run.parse_result("\n".join(lines) + "\n"))
+        self.assertAlmostEqual(ua, 100.0, places=3)
+        self.assertAlmostEqual(offset, 50.0, places=1)
+
+    def test_fit_reaches_the_table_with_the_hand_value(self):
+        result = run.parse_result("\n".join(self.lines()) + "\n")
+        text = run.table("600", run.summarise(result), run.night_conductance(result))
+        self.assertIn("100.0 W/K, plus 50 W", text)
+        self.assertIn("by hand 103.8 W/K", text)
+
+
 class Table(unittest.TestCase):
     def test_range_edges_count_as_inside(self):
         self.assertEqual(run.verdict(3.993, 3.993, 4.504), "inside")
