@@ -406,7 +406,8 @@ bool FlowsInto(const Assembly& a, int k) {
 // capacity per step: beyond r = 2 the air overshoots and swings from step
 // to step. There the current half weighs 2 - 2/r and the previous 2/r, which
 // makes that factor 0 (the air takes its quasi-steady value at once); below
-// r = 2 both weigh 1 and the scheme stays second order.
+// r = 2 both weigh 1 and the scheme stays second order. Held air is known
+// and has no such mode: it keeps Crank-Nicolson, and so its load.
 void AirExchange(Assembly& a) {
   const StepInputs& in = a.in;
   RoomNetwork& net = a.net;
@@ -435,7 +436,7 @@ void AirExchange(Assembly& a) {
   a.airCapacity = AirCapacity(in, a.room, heatCapacity);
   a.airNow = 1.0f;
   a.airBefore = 1.0f;
-  if (exchange > 2.0 * a.airCapacity) {
+  if (!a.held && exchange > 2.0 * a.airCapacity) {
     const double before = 2.0 * a.airCapacity / exchange;
     a.airNow = static_cast<float>(2.0 - before);
     a.airBefore = static_cast<float>(before);
