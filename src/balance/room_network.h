@@ -143,8 +143,8 @@ struct RoomNetwork {
 };
 
 /// Builds the node layout of room `room`. Fails with one line naming the
-/// room entry when the room cannot be modelled (too many nodes, a class-1 or
-/// class-6 entry lying flat, a cavity height that has no rule).
+/// room entry when the room cannot be modelled (too many nodes, a cavity
+/// height that has no rule).
 bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
                      int room, RoomLayout& layout, std::string* err);
 
