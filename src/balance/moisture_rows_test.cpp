@@ -5,110 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
-
-#include "balance/psychrometrics.h"
-#include "balance/room_balance.h"
-#include "common/units.h"
+#include "balance/computed_box_test.h"
 
 namespace hamsim {
 namespace {
-
-constexpr float kT20 = 293.15f;
-
-// A box room of 50 m3 with six adiabatic elements of one light construction,
-// the coefficients computed, the moisture balance running from the start.
-struct ComputedMoistureBox : ::testing::Test {
-  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
-  std::unique_ptr<BalanceState> state = std::make_unique<BalanceState>();
-  RunParameters run;
-  Clock clock;
-  OutdoorState outdoor;
-  std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
-  std::ostringstream console;
-  std::string err;
-
-  void SetUp() override {
-    run.TimeStep = 600;
-    run.StepsPerHour = 6;
-    run.FixedCoefficientFlag = false;  // every coefficient from the state
-    run.GroundEmissivity = 1.0f;
-    run.MoistureMode = 1;
-    WallConstruction& c = model->constructions[1];
-    c.layerCount = 1;
-    c.emissivity = {0, 0.9f, 0.9f};
-    c.surfaceMoistureCoefficient = {0, 1, 1};  // vapour-tight finishes
-    Layer& l = c.layers[1];
-    l.layerType = kOrdinaryLayer;
-    l.divisions = 2;
-    l.thickness = 0.05f;
-    l.conductivity = 0.25f;
-    l.cellHeatCapacity = 100.0f * 1000.0f * 0.025f / (2 * run.TimeStep);
-    l.cellConductance = 0.25f / (2 * 0.025f);
-    l.cellMoistureCapacity = 1e-3f;
-    model->roomCount = 1;
-    Room& room = model->rooms[1];
-    room.volume = 50;
-    room.elementCount = 6;
-    const float areas[7] = {0, 10, 12.5f, 10, 12.5f, 20, 20};
-    for (int face = 1; face <= 6; ++face) {
-      RoomSurface& s = room.surfaces[face];
-      s.face = face;
-      s.classification = kAdiabaticElement;
-      s.elementNumber = face;
-      s.construction = 1;
-      s.area = areas[face];
-      s.tilt = face <= 4 ? 90 * kRadiansPerDegree : 0;
-      s.emissivity = 0.9f;
-      BuildingElement& e = model->elements[kAdiabaticElement][face];
-      e.construction = 1;
-      e.area = s.area;
-      e.tilt = s.tilt;
-    }
-    clock.hour = 1;
-    clock.subStep = 1;
-    clock.CouplingActive = true;
-  }
-
-  // Outdoor air at T and relative humidity phi, steady.
-  void Outdoors(float T, float phi) {
-    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = T;
-    outdoor.OutdoorRelativeHumidity = phi;
-    outdoor.OutdoorHumidityRatio = HumidityRatioFromRelative(phi, T) / 1000.0;
-    outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
-        WaterChemicalPotential(T, phi);
-    outdoor.OutdoorHeatCapacity = MoistAirProperties(false, T, phi).heatCapacity;
-  }
-
-  // `perHour` m3/h of outdoor air into the room, every hour.
-  void Ventilate(float perHour) {
-    model->airflowRecordCount = 1;
-    model->airflows[1].toRoom = 1;
-    model->airflows[1].fromRoom = 0;
-    model->airflows[1].hourlyAirflow.fill(perHour);
-  }
-
-  void Start(float T) {
-    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
-    InitialiseRooms(*model, T, *state);
-  }
-
-  void Run(int steps) {
-    const StepInputs in{run, *model, clock, outdoor, *solar};
-    for (int i = 0; i < steps; ++i) {
-      ResetControl(*model, *state);
-      ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
-      ShiftAirflows(*model, *state);
-      ShiftRoomState(*model, 1, *state);
-    }
-  }
-
-  const RoomNetwork& Net() const { return state->room[1]; }
-  float Air() const { return Net().T[Net().airNode]; }
-  // Humidity ratio of the room air, kg/kg.
-  double AirRatio() const { return Net().x[Net().airMoistureNode] / 1000.0; }
-};
 
 struct HeldAirCase {
   const char* name;
@@ -121,7 +21,7 @@ struct HeldAirCase {
 
 void PrintTo(const HeldAirCase& c, std::ostream* os) { *os << c.name; }
 
-class EqualRatiosTest : public ComputedMoistureBox,
+class EqualRatiosTest : public ComputedBox,
                         public ::testing::WithParamInterface<HeldAirCase> {};
 
 // Ventilation air entering a room held 15 K warmer or colder than it (the
@@ -165,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Held at 20 degC and 50 %, a room ventilated with cold outdoor air needs
 // the dry air that passes through it times the humidity ratios' difference.
-TEST_F(ComputedMoistureBox, HumidificationLoadIsDryAirTimesRatioDifference) {
+TEST_F(ComputedBox, HumidificationLoadIsDryAirTimesRatioDifference) {
   Outdoors(278.15f, 0.8f);
   const float Q = 100.0f;
   Ventilate(Q);
@@ -191,7 +91,7 @@ TEST_F(ComputedMoistureBox, HumidificationLoadIsDryAirTimesRatioDifference) {
 // the warm room keeps the cavity air warmer than outdoors, and with
 // vapour-tight layers the cavity air's moisture comes from the stream only,
 // so it settles at the outdoor humidity ratio.
-TEST_F(ComputedMoistureBox, VentilatedCavityAirReachesTheOutdoorHumidityRatio) {
+TEST_F(ComputedBox, VentilatedCavityAirReachesTheOutdoorHumidityRatio) {
   run.MoistureMode = 2;
   Outdoors(273.15f, 0.9f);
   WallConstruction& w = model->constructions[2];
