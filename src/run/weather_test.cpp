@@ -81,6 +81,21 @@ TEST(WeatherTest, InterpolatedWindSpeedAndDirection) {
   EXPECT_EQ(out.WindDirectionCode, 0.0f);
 }
 
+TEST(WeatherTest, AirAllButStillKeepsAFiniteDirection) {
+  // A wind vector so short that its squared length is subnormal: the
+  // length loses precision and v / WindSpeed comes out above 1 or below -1.
+  for (float v : {1e-20f, -1e-20f, 1e-22f}) {
+    HourlyWeather calm;
+    calm.windU = 0.0f;
+    calm.windV = v;
+    OutdoorState out;
+    InterpolateWeather(Between(calm, calm), 1, 1, out);
+    ASSERT_GT(out.WindSpeed, 0.0f) << v;
+    EXPECT_TRUE(std::isfinite(out.WindDirectionCode)) << v;
+    EXPECT_NEAR(out.WindDirectionCode, v > 0 ? 0.0f : 8.0f, 1e-3) << v;
+  }
+}
+
 TEST(WeatherTest, SubStepsTakeTheirShareOfTheHourlyChange) {
   HourlyWeather before, after;
   before.temperature = 280.0f;
