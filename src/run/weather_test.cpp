@@ -212,6 +212,7 @@ TEST_F(WeatherFixture, BadFieldsAndDatesAreFileErrors) {
       {6, 1, " 17", "line 6, columns 1-3 (wind direction code, hour 1): a wind "
                     "direction code must be 0 to 16, found 17"},
       {7, 75, "13", "line 7, columns 75-76 (month): must be 1 to 12, found 13"},
+      {7, 75, " 0", "line 7, columns 75-76 (month): must be 1 to 12, found 0"},
       {7, 79, "8", "line 7, column 79 (weekday code): must be 1 to 7, found 8"},
       {7, 79, "0", "found 0"},
   };
