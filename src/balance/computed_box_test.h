@@ -100,14 +100,30 @@ struct ComputedBox : ::testing::Test {
       ResetControl(*model, *state);
       ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
       ShiftAirflows(*model, *state);
-      ShiftRoomState(*model, 1, *state);
+      for (int r = 1; r <= model->roomCount; ++r) {
+        ShiftRoomState(*model, r, *state);
+      }
     }
   }
 
-  const RoomNetwork& Net() const { return state->room[1]; }
-  float Air() const { return Net().T[Net().airNode]; }
+  // A second room like the first, of its own six adiabatic elements.
+  void AddSecondRoom() {
+    model->roomCount = 2;
+    Room& room = model->rooms[2];
+    room = model->rooms[1];
+    for (int face = 1; face <= 6; ++face) {
+      room.surfaces[face].elementNumber = 6 + face;
+      model->elements[kAdiabaticElement][6 + face] =
+          model->elements[kAdiabaticElement][face];
+    }
+  }
+
+  const RoomNetwork& Net(int r = 1) const { return state->room[r]; }
+  float Air(int r = 1) const { return Net(r).T[Net(r).airNode]; }
   // Humidity ratio of the room air, kg/kg.
-  double AirRatio() const { return Net().x[Net().airMoistureNode] / 1000.0; }
+  double AirRatio(int r = 1) const {
+    return Net(r).x[Net(r).airMoistureNode] / 1000.0;
+  }
 };
 
 }  // namespace hamsim

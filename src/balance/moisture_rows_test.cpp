@@ -63,6 +63,33 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Outdoor air passes through a free-floating room into a heated one: each
+// room holds the humidity ratio of the air it receives, whatever their
+// temperatures.
+TEST_F(ComputedBox, AirFromAnotherRoomBringsItsHumidityRatio) {
+  Outdoors(278.15f, 0.8f);
+  AddSecondRoom();
+  model->airflowRecordCount = 2;
+  model->airflows[1].toRoom = 2;
+  model->airflows[1].fromRoom = 0;
+  model->airflows[1].hourlyAirflow.fill(50.0f);
+  model->airflows[2].toRoom = 1;
+  model->airflows[2].fromRoom = 2;
+  model->airflows[2].hourlyAirflow.fill(50.0f);
+  clock.OperationMode = 1;
+  for (int h = 1; h <= 24; ++h) {
+    RoomSchedule& s = model->schedules[1][h];
+    s.operationCode = 1;
+    s.heatingSetpoint = kT20;
+  }
+  Start(kT20);
+  Run(1500);
+  ASSERT_FLOAT_EQ(Air(1), kT20);
+  ASSERT_GT(Air(1) - Air(2), 10.0f);
+  EXPECT_NEAR(AirRatio(2), outdoor.OutdoorHumidityRatio, 1e-5);
+  EXPECT_NEAR(AirRatio(1), outdoor.OutdoorHumidityRatio, 1e-5);
+}
+
 // Held at 20 degC and 50 %, a room ventilated with cold outdoor air needs
 // the dry air that passes through it times the humidity ratios' difference.
 TEST_F(ComputedBox, HumidificationLoadIsDryAirTimesRatioDifference) {
