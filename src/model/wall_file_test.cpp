@@ -468,6 +468,47 @@ TEST_F(WallFileTest, GlazingCavityWithoutPaneOnOneSideIsRejected) {
   EXPECT_EQ(err.find('\n'), std::string::npos);
 }
 
+// A glazing cavity takes its faces from the layers on both sides: in first
+// or last position, whatever its type, the file is refused at that layer.
+struct EndCavityCase {
+  const char* name;
+  std::vector<TestLayer> layers;
+  int layer;             // the offending layer
+  const char* position;  // as the message words it
+};
+
+void PrintTo(const EndCavityCase& c, std::ostream* os) { *os << c.name; }
+
+class GlazingEndCavityTest : public WallFileTest,
+                             public testing::WithParamInterface<EndCavityCase> {};
+
+TEST_P(GlazingEndCavityTest, IsRejectedNamingTheLayer) {
+  const EndCavityCase& c = GetParam();
+  Record g;
+  g.header = {6, "", "0.84", "", "0.84", "", "", static_cast<int>(c.layers.size())};
+  g.layers = c.layers;
+  g.cavityBlock = CavityBlock({}, true);
+  EXPECT_FALSE(Read(WallFileText({Opaque({kBrick}, 1), g})));
+  EXPECT_EQ(console.str(), "");
+  EXPECT_NE(err.find(path + ", line 12,"), std::string::npos) << err;
+  EXPECT_NE(err.find("type of layer " + std::to_string(c.layer) + " of construction 2"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find(c.position), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, GlazingEndCavityTest,
+    testing::Values(
+        EndCavityCase{"ClosedCavityFirst", {{5, 1, "0.012"}, {6, 1, "0.003"}}, 1, "first"},
+        EndCavityCase{"VentilatedCavityFirst",
+                      {{4, 2, "0.012"}, {6, 1, "0.003"}, {6, 1, "0.003"}}, 1, "first"},
+        EndCavityCase{"FixedCavityLastOfThree",
+                      {{6, 1, "0.003"}, {6, 1, "0.003"}, {3, 2, "0.012"}}, 3, "last"}),
+    [](const testing::TestParamInfo<EndCavityCase>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(WallFileTest, FieldThatIsNotANumberStopsAtOnce) {
   Record r = Opaque({kBrick}, 1);
   r.layers[0].thickness = "0.1x";

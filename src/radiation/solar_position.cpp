@@ -1,5 +1,6 @@
 #include "radiation/solar_position.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/units.h"
@@ -51,8 +52,11 @@ void UpdateSunPosition(float time, float latitude, float longitudeDeg,
   const float sinLat = std::sin(latitude);
   const float cosLat = std::cos(latitude);
   const float sinDelta = std::sin(day.declination);
-  const float sinH =
-      sinLat * sinDelta + cosLat * std::cos(day.declination) * std::cos(omega);
+  // With the sun in the zenith (declination equal to latitude, at noon)
+  // rounding can carry the sine just past 1, and the arcsine to NaN.
+  const float sinH = std::clamp(
+      sinLat * sinDelta + cosLat * std::cos(day.declination) * std::cos(omega),
+      -1.0f, 1.0f);
   sun.hourAngle = omega;
   sun.altitude = std::asin(sinH);
   sun.sinAltitude = sinH;

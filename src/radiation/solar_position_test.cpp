@@ -173,6 +173,21 @@ TEST(SunAndIncidenceTest, NoonSunNorthOfTheZenithAtLowLatitudes) {
   }
 }
 
+TEST(SunAndIncidenceTest, NoonSunInTheZenithIsUp) {
+  // Where the declination equals the latitude the noon sun stands in the
+  // zenith; rounding can carry the sine of its altitude just above 1.
+  SunPosition sun;
+  for (float latitude : {-0.409299701f, -0.2f, 0.1f, 0.3f, 0.409296125f}) {
+    const DailySun day{latitude, 0.0f};
+    UpdateSunPosition(12.0f, latitude, 135.0f, day, sun);
+    SCOPED_TRACE(testing::Message() << latitude);
+    EXPECT_TRUE(sun.up);
+    EXPECT_NEAR(sun.altitude, kPi / 2, 1e-3);
+    EXPECT_TRUE(std::isfinite(sun.azimuth));
+    EXPECT_NEAR(CosIncidence(sun, 0.0f, 0.0f), 1.0f, 1e-6);  // a flat roof
+  }
+}
+
 TEST(SunAndIncidenceTest, TheHourAngleFollowsLongitudeAndEquationOfTime) {
   // At longitude 139.5 E the sun crosses the meridian 18 minutes before
   // noon of 135 E; an equation of time of +6 minutes moves it 6 earlier.

@@ -85,6 +85,10 @@ struct TransmittedSolarTest : ::testing::Test {
     Element(kExteriorElement, 4, {0, 0, 2.5f}, {4, 5, 2.5f}, 0, 1);
     Element(kWindow, 2, {0, 1.5f, 0.8f}, {0, 3.5f, 2.0f}, 90, 2);
     Element(kWindow, 3, {1, 1, 2.5f}, {2, 2.5f, 2.5f}, 0, 2);
+    // Roof and floor again as elements of classification 4, which have plan
+    // corners only.
+    Element(kOrientedExteriorElement, 1, {0, 0, 0}, {4, 5, 0}, 0, 1);
+    Element(kOrientedExteriorElement, 2, {0, 0, 0}, {4, 5, 0}, 0, 3);
   }
 
   void Opaque(int number, float absorptanceRoomSide, float absorptanceOutside) {
@@ -111,12 +115,16 @@ struct TransmittedSolarTest : ::testing::Test {
   }
 
   // Reads the room's list: the seven faces' elements, plus the west window
-  // and the skylight when asked for, each taken off its wall's area.
-  void ReadRoom(bool westWindow, bool skylight) {
+  // and the skylight when asked for, each taken off its wall's area. Roof and
+  // floor are of classification 4 when `oriented`.
+  void ReadRoom(bool westWindow, bool skylight, bool oriented = false) {
     std::vector<ListEntry> list = {
         {1, kExteriorElement, 1}, {1, kWindow, 1},          {2, kExteriorElement, 2},
-        {3, kExteriorElement, 3}, {4, kAdiabaticElement, 2}, {5, kAdiabaticElement, 1},
-        {6, kExteriorElement, 4}};
+        {3, kExteriorElement, 3}, {4, kAdiabaticElement, 2},
+        oriented ? ListEntry{5, kOrientedExteriorElement, 2}
+                 : ListEntry{5, kAdiabaticElement, 1},
+        oriented ? ListEntry{6, kOrientedExteriorElement, 1}
+                 : ListEntry{6, kExteriorElement, 4}};
     if (westWindow) {
       model->elements[kExteriorElement][2].openings[1] = 2;
       list.push_back({2, kWindow, 2});
@@ -426,6 +434,8 @@ struct BalanceCase {
   const char* name;
   bool westWindow, skylight;
   float altitude, azimuth;
+  float floorAbsorptance = 0.45f;  // room side; 0 reflects all it receives
+  bool oriented = false;           // roof and floor of classification 4
 };
 
 void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
@@ -439,7 +449,8 @@ class TransmittedSolarBalanceTest
 // each entry's share agrees with following the reflections bounce by bounce.
 TEST_P(TransmittedSolarBalanceTest, AbsorbedPlusEscapedIsTransmitted) {
   const BalanceCase& c = GetParam();
-  ReadRoom(c.westWindow, c.skylight);
+  Opaque(3, c.floorAbsorptance, 0.5f);
+  ReadRoom(c.westWindow, c.skylight, c.oriented);
   const SunPosition sun = Sun(c.altitude, c.azimuth);
   const int n = room().elementCount;
   const float tau[] = {0.72f, 0.65f, 0.6f};
@@ -471,6 +482,10 @@ TEST_P(TransmittedSolarBalanceTest, AbsorbedPlusEscapedIsTransmitted) {
   for (int k = 1; k <= n; ++k) {
     patches[k] = static_cast<double>(work->SunPatchIrradiance[k]) * room().surfaces[k].area;
     patchPower += patches[k];
+    // Without corners there is nowhere to place a sun patch.
+    if (room().surfaces[k].classification == kOrientedExteriorElement) {
+      EXPECT_EQ(patches[k], 0.0) << k;
+    }
   }
   double fallbackPower = 0;
   for (double p : fallback) fallbackPower += p;
@@ -498,7 +513,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BalanceCase{"TwoWindowsAfternoon", true, false, 30, 45},
                       BalanceCase{"TwoWindowsMorning", true, false, 15, -40},
                       BalanceCase{"WindowAndSkylight", false, true, 55, 20},
-                      BalanceCase{"ThreeWindows", true, true, 25, 70}),
+                      BalanceCase{"ThreeWindows", true, true, 25, 70},
+                      BalanceCase{"FloorAbsorbingNothing", false, false, 50, 5, 0.0f},
+                      BalanceCase{"FloorAbsorbingNothingTwoWindows", true, false, 30, 45, 0.0f},
+                      BalanceCase{"RoofAndFloorWithoutCorners", true, false, 30, 45, 0.45f,
+                                  true}),
     [](const ::testing::TestParamInfo<BalanceCase>& info) {
       return std::string(info.param.name);
     });

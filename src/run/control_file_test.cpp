@@ -155,6 +155,8 @@ TEST(ControlFileTest, RejectsStartDatesAndStepsThatCannotRun) {
   } cases[] = {
       {13, 1, 3600, "line 12, columns 21-30 (StartMonth): a month must be 1 to "
                     "12, found 13"},
+      {0, 1, 3600, "line 12, columns 21-30 (StartMonth): a month must be 1 to "
+                   "12, found 0"},
       {2, 29, 3600, "line 13, columns 21-30 (StartDay): month 2 has days 1 to "
                     "28 in the 365-day calendar, found 29"},
       {4, 0, 3600, "(StartDay)"},

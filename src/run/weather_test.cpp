@@ -81,6 +81,21 @@ TEST(WeatherTest, InterpolatedWindSpeedAndDirection) {
   EXPECT_EQ(out.WindDirectionCode, 0.0f);
 }
 
+TEST(WeatherTest, AirAllButStillKeepsAFiniteDirection) {
+  // A wind vector so short that its squared length is subnormal: the
+  // length loses precision and v / WindSpeed comes out above 1 or below -1.
+  for (float v : {1e-20f, -1e-20f, 1e-22f}) {
+    HourlyWeather calm;
+    calm.windU = 0.0f;
+    calm.windV = v;
+    OutdoorState out;
+    InterpolateWeather(Between(calm, calm), 1, 1, out);
+    ASSERT_GT(out.WindSpeed, 0.0f) << v;
+    EXPECT_TRUE(std::isfinite(out.WindDirectionCode)) << v;
+    EXPECT_NEAR(out.WindDirectionCode, v > 0 ? 0.0f : 8.0f, 1e-3) << v;
+  }
+}
+
 TEST(WeatherTest, SubStepsTakeTheirShareOfTheHourlyChange) {
   HourlyWeather before, after;
   before.temperature = 280.0f;
@@ -197,6 +212,7 @@ TEST_F(WeatherFixture, BadFieldsAndDatesAreFileErrors) {
       {6, 1, " 17", "line 6, columns 1-3 (wind direction code, hour 1): a wind "
                     "direction code must be 0 to 16, found 17"},
       {7, 75, "13", "line 7, columns 75-76 (month): must be 1 to 12, found 13"},
+      {7, 75, " 0", "line 7, columns 75-76 (month): must be 1 to 12, found 0"},
       {7, 79, "8", "line 7, column 79 (weekday code): must be 1 to 7, found 8"},
       {7, 79, "0", "found 0"},
   };
