@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "balance/balance_test_room.h"
 #include "balance/psychrometrics.h"
 #include "balance/room_balance.h"
 #include "common/units.h"
@@ -19,14 +20,8 @@ inline constexpr float kT20 = 293.15f;
 
 // A box room of 50 m3 with six adiabatic elements of one light construction,
 // the coefficients computed, the moisture balance running from the start.
-struct ComputedBox : ::testing::Test {
-  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
-  std::unique_ptr<BalanceState> state = std::make_unique<BalanceState>();
-  RunParameters run;
-  Clock clock;
-  OutdoorState outdoor;
-  std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
-  std::ostringstream console;
+struct ComputedBox : ::testing::Test, BalanceTestRoom {
+  using BalanceTestRoom::Run;  // not the test's own
   std::string err;
 
   void SetUp() override {
@@ -92,18 +87,6 @@ struct ComputedBox : ::testing::Test {
   void Start(float T) {
     ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
     InitialiseRooms(*model, T, *state);
-  }
-
-  void Run(int steps) {
-    const StepInputs in{run, *model, clock, outdoor, *solar};
-    for (int i = 0; i < steps; ++i) {
-      ResetControl(*model, *state);
-      ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
-      ShiftAirflows(*model, *state);
-      for (int r = 1; r <= model->roomCount; ++r) {
-        ShiftRoomState(*model, r, *state);
-      }
-    }
   }
 
   // A second room like the first, of its own six adiabatic elements.

@@ -121,27 +121,14 @@ TEST_F(ComputedBox, HumidificationLoadIsDryAirTimesRatioDifference) {
 TEST_F(ComputedBox, VentilatedCavityAirReachesTheOutdoorHumidityRatio) {
   run.MoistureMode = 2;
   Outdoors(273.15f, 0.9f);
-  WallConstruction& w = model->constructions[2];
-  w = model->constructions[1];
-  w.layerCount = 3;
-  w.layers[3] = w.layers[1];
-  Layer& cavity = w.layers[2];
-  cavity = Layer{};
-  cavity.layerType = kFixedConductanceCavity;
-  cavity.divisions = 2;
-  cavity.thickness = 0.05f;
+  model->constructions[2] = model->constructions[1];
+  Layer& cavity = CavityBetweenSolidLayers(model->constructions[2],
+                                           kFixedConductanceCavity, 0.05f, 2);
   cavity.cellConductance = 2.0f;
   cavity.cavityFaceConductance = {0, 2.0f, 2.0f};
   cavity.cellMoistureCapacity = 1e-3f;
   cavity.cavityAirVelocity = 0.02f;
-  RoomSurface& s = model->rooms[1].surfaces[1];
-  s.classification = kExteriorElement;
-  s.elementNumber = 1;
-  s.construction = 2;
-  BuildingElement& e = model->elements[kExteriorElement][1];
-  e.construction = 2;
-  e.area = s.area;
-  e.tilt = s.tilt;
+  BuildingElement& e = Place(1, kExteriorElement, 1, 2);
   e.corner[1] = {0, 0, 0};
   e.corner[2] = {4, 0, 2.5f};
   e.moistureSwitch = 1;

@@ -6,42 +6,18 @@
 #include <memory>
 #include <sstream>
 
+#include "balance/balance_test_room.h"
 #include "balance/psychrometrics.h"
 #include "common/units.h"
 
 namespace hamsim {
 namespace {
 
-// A single-layer construction with its half-cell coefficients.
-WallConstruction SolidConstruction(float thickness, float conductivity,
-                                   float density, float specificHeat,
-                                   int divisions, float timeStep) {
-  WallConstruction c;
-  c.layerCount = 1;
-  c.emissivity = {0, 0.9f, 0.9f};
-  Layer& l = c.layers[1];
-  l.layerType = kOrdinaryLayer;
-  l.divisions = divisions;
-  l.thickness = thickness;
-  l.conductivity = conductivity;
-  const float dx = thickness / divisions;
-  l.cellHeatCapacity = density * specificHeat * dx / (2 * timeStep);
-  l.cellConductance = conductivity / (2 * dx);
-  return c;
-}
-
 // A box room of 4 x 5 x 2.5 m bounded by six elements of one construction:
 // four walls of classification `wallClass` and, for floor and ceiling,
 // `slabClass`.
-struct BoxFixture : ::testing::Test {
-  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
-  std::unique_ptr<BalanceState> state = std::make_unique<BalanceState>();
-  RunParameters run;
-  Clock clock;
-  OutdoorState outdoor;
-  std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
-  std::ostringstream console;
-
+struct BoxFixture : ::testing::Test, BalanceTestRoom {
+  using BalanceTestRoom::Run;  // not the test's own
   void Build(int wallClass, int slabClass, int rooms = 1) {
     run.TimeStep = 600;
     run.StepsPerHour = 6;
@@ -82,18 +58,6 @@ struct BoxFixture : ::testing::Test {
     InitialiseRooms(*model, 273.15f, *state);
   }
 
-  void Run(int steps) {
-    const StepInputs in{run, *model, clock, outdoor, *solar};
-    for (int i = 0; i < steps; ++i) {
-      ResetControl(*model, *state);
-      ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
-      ShiftAirflows(*model, *state);
-      for (int r = 1; r <= model->roomCount; ++r) {
-        ShiftRoomState(*model, r, *state);
-      }
-    }
-  }
-
   float Air(int r = 1) {
     const RoomNetwork& n = state->room[r];
     return n.T[n.airNode];
@@ -103,15 +67,44 @@ struct BoxFixture : ::testing::Test {
   // interior wall between them.
   void BuildTwoRoomsSharingAWall() {
     Build(kExteriorElement, kOrientedExteriorElement, 2);
-    for (auto [r, face] : {std::pair{1, 2}, std::pair{2, 4}}) {
+    JoinRooms(kInteriorWall, 2, 4);
+  }
+
+  // Room 1's face `here` and room 2's face `there` become element 1 of
+  // classification `cls` between the two rooms.
+  void JoinRooms(int cls, int here, int there) {
+    for (auto [r, face] : {std::pair{1, here}, std::pair{2, there}}) {
       RoomSurface& s = model->rooms[r].surfaces[face];
-      s.classification = kInteriorWall;
+      s.classification = cls;
       s.elementNumber = 1;
       s.adjoiningRoom = 3 - r;
     }
-    model->elements[kInteriorWall][1].construction = 1;
+    model->elements[cls][1].construction = 1;
     std::string err;
     ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  }
+
+  // Computed coefficients and hour-long steps, every element of one solid
+  // layer of the given thickness, conductivity and density in `cells`.
+  void ComputedHourSteps(float thickness, float conductivity, float density,
+                         int cells) {
+    ComputedCoefficients(run);
+    run.TimeStep = 3600;
+    run.StepsPerHour = 1;
+    model->constructions[1] = SolidConstruction(
+        thickness, conductivity, density, 1000.0f, cells, run.TimeStep);
+    std::string err;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  }
+
+  // Adiabatic elements starting at T, computed coefficients, and 50 m3/h of
+  // outdoor air at 0 degC and 3 g/kg.
+  void VentilatedAdiabaticRoom(float T) {
+    Build(kAdiabaticElement, kAdiabaticElement);
+    ComputedCoefficients(run);
+    OutdoorAir(outdoor, run, 0.0f, 0.003);
+    InitialiseRooms(*model, T, *state);
+    Supply(*model, 0, 1, 50.0f);
   }
 
   // Room 1 conditioned all day on days of `mode` between the set points.
@@ -229,14 +222,8 @@ TEST_F(BoxFixture, SetPointsStartAtTheLastSubStepAfterAnOffHour) {
 // coefficients held halved.
 TEST_F(BoxFixture, ClosedCavityAddsItsResistance) {
   Build(kExteriorElement, kOrientedExteriorElement);
-  WallConstruction& c = model->constructions[1];
-  c.layerCount = 3;
-  c.layers[3] = c.layers[1];
-  Layer& cavity = c.layers[2];
-  cavity = Layer{};
-  cavity.layerType = kClosedCavity;
-  cavity.divisions = 1;
-  cavity.thickness = 0.02f;
+  Layer& cavity = CavityBetweenSolidLayers(model->constructions[1],
+                                           kClosedCavity, 0.02f, 1);
   cavity.cellConductance = 1.0f;
   cavity.cavityRadiativeCoefficient = 2.0f;
   cavity.cellHeatCapacity = 0.01f;
@@ -298,29 +285,10 @@ TEST_F(BoxFixture, ZeroCavityHeightStopsTheRun) {
 // holds only when every layer's absorption is counted exactly once.
 TEST_F(BoxFixture, SunAbsorbedInWindowLayersEntersOnce) {
   Build(kAdiabaticElement, kAdiabaticElement);
+  TwoPaneWindow(model->constructions[2], run.TimeStep);
   WallConstruction& w = model->constructions[2];
-  w.kind = kGlazingKind;
-  w.layerCount = 3;
-  const struct {
-    int type, divisions;
-    float thickness, conductivity;
-  } layers[] = {{kGlassPane, 2, 0.006f, 1.0f},
-                {kAirLayer, 1, 0.012f, 0.05f},
-                {kGlassPane, 3, 0.006f, 1.0f}};
-  for (int k = 1; k <= 3; ++k) {
-    Layer& l = w.layers[k];
-    l.layerType = layers[k - 1].type;
-    l.divisions = layers[k - 1].divisions;
-    const float dx = layers[k - 1].thickness / l.divisions;
-    l.cellHeatCapacity = 2e6f * dx / (2 * run.TimeStep);
-    l.cellConductance = layers[k - 1].conductivity / (2 * dx);
-  }
   w.glazingLayerAbsorption[2] = {0, 0.1f, 0, 0.05f};
-  RoomSurface& entry = model->rooms[1].surfaces[1];
-  entry.classification = kWindow;
-  entry.construction = 2;
-  model->elements[kWindow][1].construction = 2;
-  model->elements[kWindow][1].tilt = entry.tilt;
+  Place(1, kWindow, 1, 2);
   std::string err;
   ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
   EntrySolar& sun = solar->entry[1][1];
@@ -455,44 +423,11 @@ TEST_F(BoxFixture, MissingAdjoiningRoomStopsTheRun) {
             "\n   Element:    1\n\n\n");
 }
 
-// Surface coefficients and air properties computed from the state, as
-// users run the program; the outdoor air at `celsius` with `ratio` kg/kg.
-void ComputedCoefficients(RunParameters& run) {
-  run.FixedCoefficientFlag = false;
-  run.InsideConvectiveCoefficient = 0;
-  run.OutsideConvectiveCoefficient = 0;
-  run.InsideRadiativeCoefficient = 0;
-}
-
-void OutdoorAir(OutdoorState& o, const RunParameters& run, float celsius,
-                double ratio) {
-  o.OutdoorTemperature = o.PreviousOutdoorTemperature = 273.15f + celsius;
-  o.OutdoorHumidityRatio = ratio;
-  o.OutdoorRelativeHumidity = RelativeHumidityFromRatio(ratio, o.OutdoorTemperature);
-  o.OutdoorHeatCapacity = MoistAirProperties(run.FixedCoefficientFlag,
-                                             o.OutdoorTemperature,
-                                             o.OutdoorRelativeHumidity)
-                              .heatCapacity;
-}
-
-// Outdoor air supplied at `flow` m3/h to room `to` from room `from` (0 for
-// outdoors), all day.
-void Supply(BuildingModel& model, int from, int to, float flow) {
-  const int k = ++model.airflowRecordCount;
-  model.airflows[k].fromRoom = from;
-  model.airflows[k].toRoom = to;
-  model.airflows[k].hourlyAirflow.fill(flow);
-}
-
 // A room of adiabatic elements held at 20 degC while 50 m3/h of outdoor air
 // at 0 degC and 3 g/kg come in: the heating load is what that air needs to
 // reach 20 degC, c rho Q dT at the supply's c rho.
 TEST_F(BoxFixture, VentilationLoadIsTheHeatTheAirCarries) {
-  Build(kAdiabaticElement, kAdiabaticElement);
-  ComputedCoefficients(run);
-  OutdoorAir(outdoor, run, 0.0f, 0.003);
-  InitialiseRooms(*model, 293.15f, *state);
-  Supply(*model, 0, 1, 50.0f);
+  VentilatedAdiabaticRoom(293.15f);
   Condition(1, 293.15f, 299.15f);
   Run(12);
   const double carried = outdoor.OutdoorHeatCapacity * 50.0 / 3600.0 * 20.0;
@@ -504,11 +439,7 @@ TEST_F(BoxFixture, VentilationLoadIsTheHeatTheAirCarries) {
 // The same room free-floating with 200 W of gains settles where the air
 // carries the gain away: To + gain / (c rho Q).
 TEST_F(BoxFixture, FreeFloatingVentilatedRoomCarriesItsGainAway) {
-  Build(kAdiabaticElement, kAdiabaticElement);
-  ComputedCoefficients(run);
-  OutdoorAir(outdoor, run, 0.0f, 0.003);
-  InitialiseRooms(*model, 273.15f, *state);
-  Supply(*model, 0, 1, 50.0f);
+  VentilatedAdiabaticRoom(273.15f);
   for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 200;
   Run(1500);
   const double rise = 200.0 / (outdoor.OutdoorHeatCapacity * 50.0 / 3600.0);
@@ -541,15 +472,9 @@ TEST_F(BoxFixture, AirAtTheRoomTemperatureBringsNoHeatWhateverItsHumidity) {
 // the air approaches it without overshooting or swinging from hour to hour.
 TEST_F(BoxFixture, StiffVentilatedAirApproachesAStepWithoutSwinging) {
   Build(kAdiabaticElement, kAdiabaticElement);
-  ComputedCoefficients(run);
-  run.TimeStep = 3600;
-  run.StepsPerHour = 1;
   // Heavy walls in one cell each, slow against the hour: only the air is
   // stiff here.
-  model->constructions[1] =
-      SolidConstruction(0.2f, 1.5f, 2000.0f, 1000.0f, 1, run.TimeStep);
-  std::string err;
-  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  ComputedHourSteps(0.2f, 1.5f, 2000.0f, 1);
   OutdoorAir(outdoor, run, 0.0f, 0.003);
   InitialiseRooms(*model, 273.15f, *state);
   const double capacity =
@@ -583,13 +508,7 @@ TEST_F(BoxFixture, StiffVentilatedAirApproachesAStepWithoutSwinging) {
 TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
   for (int mode : {1, 3}) {
     Build(kExteriorElement, kOrientedExteriorElement);
-    ComputedCoefficients(run);
-    run.TimeStep = 3600;
-    run.StepsPerHour = 1;
-    model->constructions[1] =
-        SolidConstruction(0.05f, 0.25f, 100.0f, 1000.0f, 4, run.TimeStep);
-    std::string err;
-    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+    ComputedHourSteps(0.05f, 0.25f, 100.0f, 4);
     OutdoorAir(outdoor, run, 15.0f, 0.008);
     InitialiseRooms(*model, 291.15f, *state);
     model->airflowRecordCount = 0;
@@ -608,8 +527,9 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
         ResetControl(*model, *state);
         ASSERT_TRUE(SweepRooms(in, *state, console));
         const RoomNetwork& n = state->room[1];
-        if (n.controlCode > 0) EXPECT_GE(n.sensibleLoad, 0.0f) << clock.hour;
-        if (n.controlCode < 0) EXPECT_LE(n.sensibleLoad, 0.0f) << clock.hour;
+        // The load has the sign of the side that holds the room.
+        EXPECT_GE(n.sensibleLoad * static_cast<float>(n.controlCode), 0.0f)
+            << mode << " " << clock.hour;
         if (day == 20) {
           loads += n.sensibleLoad;
           loadMagnitude += std::abs(n.sensibleLoad);
@@ -634,7 +554,7 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
     }
     ASSERT_GT(heated, 0) << mode;
     ASSERT_GT(starts, 0) << mode;
-    if (mode == 3) ASSERT_GT(cooled, 0);
+    ASSERT_TRUE(mode != 3 || cooled > 0);
     EXPECT_NEAR(loads + gains, leaves, 0.001 * (loadMagnitude + gains)) << mode;
   }
 }
@@ -676,14 +596,8 @@ TEST_F(BoxFixture, KeptInverseFollowsASteppingAirflow) {
 TEST_F(BoxFixture, ComputedClosedCavityConductsAtLeastLikeStillAir) {
   Build(kAdiabaticElement, kAdiabaticElement);
   ComputedCoefficients(run);
-  WallConstruction& c = model->constructions[1];
-  c.layerCount = 3;
-  c.layers[3] = c.layers[1];
-  Layer& cavity = c.layers[2];
-  cavity = Layer{};
-  cavity.layerType = kClosedCavity;
-  cavity.divisions = 1;
-  cavity.thickness = 0.02f;
+  Layer& cavity = CavityBetweenSolidLayers(model->constructions[1],
+                                           kClosedCavity, 0.02f, 1);
   cavity.cellConductance = 0.5f * 0.022f / 0.02f;
   cavity.faceEmissivity = {0, 0.9f, 0.9f};
   std::string err;
@@ -699,15 +613,7 @@ TEST_F(BoxFixture, ComputedClosedCavityConductsAtLeastLikeStillAir) {
 TEST_F(BoxFixture, SharedSlabConvectsAsTheRoomBeyondSeesIt) {
   Build(kAdiabaticElement, kAdiabaticElement, 2);
   ComputedCoefficients(run);
-  for (auto [r, face] : {std::pair{1, 5}, std::pair{2, 6}}) {
-    RoomSurface& s = model->rooms[r].surfaces[face];
-    s.classification = kInteriorSlab;
-    s.elementNumber = 1;
-    s.adjoiningRoom = 3 - r;
-  }
-  model->elements[kInteriorSlab][1].construction = 1;
-  std::string err;
-  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  JoinRooms(kInteriorSlab, 5, 6);
   InitialiseRooms(*model, 288.15f, *state);
   clock.CouplingActive = true;
   for (int h = 1; h <= 24; ++h) model->schedules[2][h].internalHeatGain = 400;

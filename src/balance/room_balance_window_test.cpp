@@ -28,37 +28,13 @@ TEST_P(WindowLayerSunTest, WhatTheLayersAbsorbLeavesThroughTheOuterSurface) {
   const WindowSunCase& c = GetParam();
   run.MoistureMode = 0;
   Outdoors(273.15f, 0.5f);
+  TwoPaneWindow(model->constructions[2], run.TimeStep);
   WallConstruction& w = model->constructions[2];
-  w.kind = kGlazingKind;
-  w.layerCount = 3;
-  w.emissivity = {0, 0.84f, 0.84f};
-  const struct {
-    int type, divisions;
-    float thickness, conductivity;
-  } layers[] = {{kGlassPane, 2, 0.006f, 1.0f},
-                {kAirLayer, 1, 0.012f, 0.05f},
-                {kGlassPane, 3, 0.006f, 1.0f}};
-  for (int k = 1; k <= 3; ++k) {
-    Layer& l = w.layers[k];
-    l.layerType = layers[k - 1].type;
-    l.divisions = layers[k - 1].divisions;
-    l.thickness = layers[k - 1].thickness;
-    const float dx = layers[k - 1].thickness / l.divisions;
-    l.cellHeatCapacity = 2e6f * dx / (2 * run.TimeStep);
-    l.cellConductance = layers[k - 1].conductivity / (2 * dx);
-  }
   // Shares of the sun arriving on the room side (1) and outdoors (2).
   w.glazingLayerAbsorption[1] = {0, 0.06f, 0, 0.09f};
   w.glazingLayerAbsorption[2] = {0, 0.1f, 0, 0.05f};
-  RoomSurface& entry = model->rooms[1].surfaces[1];
-  entry.classification = kWindow;
-  entry.elementNumber = 1;
-  entry.construction = 2;
-  entry.solarAbsorptance = 0.15f;
-  BuildingElement& e = model->elements[kWindow][1];
-  e.construction = 2;
-  e.area = entry.area;
-  e.tilt = entry.tilt;
+  model->rooms[1].surfaces[1].solarAbsorptance = 0.15f;
+  const BuildingElement& e = Place(1, kWindow, 1, 2);
   EntrySolar& sun = solar->entry[1][1];
   sun.directSunlit = sun.directSunlitPrev = c.direct;
   sun.diffuse = sun.diffusePrev = c.diffuse;

@@ -208,19 +208,19 @@ class Table(unittest.TestCase):
         self.assertEqual(run.verdict(4.505, 3.993, 4.504), "outside")
         self.assertEqual(run.verdict(math.nan, 3.993, 4.504), "no value")
 
-    def test_free_floating_table_shows_temperatures_against_their_range(self):
+    def test_tables_show_each_case_kind_against_its_ranges(self):
         summary = run.summarise(run.parse_result(ONE_ROOM))
-        text = run.table("600FF", summary)
-        self.assertIn("| Maximum air temperature (°C) | 27.00 | Jan 1, hour 4 "
-                      "| 62.37 to 68.36 | outside |", text)
-        self.assertNotIn("Annual heating", text)
-
-    def test_load_table_shows_loads_against_their_range(self):
-        summary = run.summarise(run.parse_result(ONE_ROOM))
-        text = run.table("900", summary)
-        self.assertIn("| Peak heating (kW) | 3.000 | Jan 1, hour 1 "
-                      "| 2.443 to 2.778 | outside |", text)
-        self.assertNotIn("Mean air temperature", text)
+        cases = [
+            ("600FF", "| Maximum air temperature (°C) | 27.00 | Jan 1, hour 4 "
+                      "| 62.37 to 68.36 | outside |", "Annual heating"),
+            ("900", "| Peak heating (kW) | 3.000 | Jan 1, hour 1 "
+                    "| 2.443 to 2.778 | outside |", "Mean air temperature"),
+        ]
+        for case, row, absent in cases:
+            with self.subTest(case=case):
+                text = run.table(case, summary)
+                self.assertIn(row, text)
+                self.assertNotIn(absent, text)
 
 
 if __name__ == "__main__":

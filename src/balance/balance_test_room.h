@@ -1,0 +1,138 @@
+#pragma once
+// What the balance tests build their rooms from: the state a run of rooms
+// needs and steps it forward, a construction of one solid layer, a
+// two-pane window, and a cavity between two solid layers.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "balance/psychrometrics.h"
+#include "balance/room_balance.h"
+
+namespace hamsim {
+
+// A single-layer construction with its half-cell coefficients.
+inline WallConstruction SolidConstruction(float thickness, float conductivity,
+                                          float density, float specificHeat,
+                                          int divisions, float timeStep) {
+  WallConstruction c;
+  c.layerCount = 1;
+  c.emissivity = {0, 0.9f, 0.9f};
+  Layer& l = c.layers[1];
+  l.layerType = kOrdinaryLayer;
+  l.divisions = divisions;
+  l.thickness = thickness;
+  l.conductivity = conductivity;
+  const float dx = thickness / divisions;
+  l.cellHeatCapacity = density * specificHeat * dx / (2 * timeStep);
+  l.cellConductance = conductivity / (2 * dx);
+  return c;
+}
+
+// Panes of 2 and 3 divisions around an air gap: the window's layers spread
+// over half cells at their faces and whole cells inside.
+inline void TwoPaneWindow(WallConstruction& w, float timeStep) {
+  w.kind = kGlazingKind;
+  w.layerCount = 3;
+  w.emissivity = {0, 0.84f, 0.84f};
+  const struct {
+    int type, divisions;
+    float thickness, conductivity;
+  } layers[] = {{kGlassPane, 2, 0.006f, 1.0f},
+                {kAirLayer, 1, 0.012f, 0.05f},
+                {kGlassPane, 3, 0.006f, 1.0f}};
+  for (int k = 1; k <= 3; ++k) {
+    Layer& l = w.layers[k];
+    l.layerType = layers[k - 1].type;
+    l.divisions = layers[k - 1].divisions;
+    l.thickness = layers[k - 1].thickness;
+    const float dx = layers[k - 1].thickness / l.divisions;
+    l.cellHeatCapacity = 2e6f * dx / (2 * timeStep);
+    l.cellConductance = layers[k - 1].conductivity / (2 * dx);
+  }
+}
+
+// Construction `c`'s solid layer on both sides of a cavity of `type`,
+// `thickness` m in `divisions` cells, returned for its own values.
+inline Layer& CavityBetweenSolidLayers(WallConstruction& c, int type,
+                                       float thickness, int divisions) {
+  c.layerCount = 3;
+  c.layers[3] = c.layers[1];
+  Layer& cavity = c.layers[2];
+  cavity = Layer{};
+  cavity.layerType = type;
+  cavity.divisions = divisions;
+  cavity.thickness = thickness;
+  return cavity;
+}
+
+// Surface coefficients and air properties computed from the state, as
+// users run the program; the outdoor air at `celsius` with `ratio` kg/kg.
+inline void ComputedCoefficients(RunParameters& run) {
+  run.FixedCoefficientFlag = false;
+  run.InsideConvectiveCoefficient = 0;
+  run.OutsideConvectiveCoefficient = 0;
+  run.InsideRadiativeCoefficient = 0;
+}
+
+inline void OutdoorAir(OutdoorState& o, const RunParameters& run, float celsius,
+                double ratio) {
+  o.OutdoorTemperature = o.PreviousOutdoorTemperature = 273.15f + celsius;
+  o.OutdoorHumidityRatio = ratio;
+  o.OutdoorRelativeHumidity = RelativeHumidityFromRatio(ratio, o.OutdoorTemperature);
+  o.OutdoorHeatCapacity = MoistAirProperties(run.FixedCoefficientFlag,
+                                             o.OutdoorTemperature,
+                                             o.OutdoorRelativeHumidity)
+                              .heatCapacity;
+}
+
+// Outdoor air supplied at `flow` m3/h to room `to` from room `from` (0 for
+// outdoors), all day.
+inline void Supply(BuildingModel& model, int from, int to, float flow) {
+  const int k = ++model.airflowRecordCount;
+  model.airflows[k].fromRoom = from;
+  model.airflows[k].toRoom = to;
+  model.airflows[k].hourlyAirflow.fill(flow);
+}
+
+// The tables and state of a run of rooms, and its sub-steps.
+struct BalanceTestRoom {
+  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
+  std::unique_ptr<BalanceState> state = std::make_unique<BalanceState>();
+  RunParameters run;
+  Clock clock;
+  OutdoorState outdoor;
+  std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
+  std::ostringstream console;
+
+  // `steps` sub-steps at the clock as it stands.
+  void Run(int steps) {
+    const StepInputs in{run, *model, clock, outdoor, *solar};
+    for (int i = 0; i < steps; ++i) {
+      ResetControl(*model, *state);
+      ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
+      ShiftAirflows(*model, *state);
+      for (int r = 1; r <= model->roomCount; ++r) {
+        ShiftRoomState(*model, r, *state);
+      }
+    }
+  }
+
+  // Entry `face` of room 1 made element `number` of classification `cls`
+  // with construction `k`; its element record follows the entry.
+  BuildingElement& Place(int face, int cls, int number, int k) {
+    RoomSurface& entry = model->rooms[1].surfaces[face];
+    entry.classification = cls;
+    entry.elementNumber = number;
+    entry.construction = k;
+    BuildingElement& e = model->elements[cls][number];
+    e.construction = k;
+    e.area = entry.area;
+    e.tilt = entry.tilt;
+    return e;
+  }
+};
+
+}  // namespace hamsim
