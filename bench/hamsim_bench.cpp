@@ -11,11 +11,11 @@
 #include <memory>
 #include <sstream>
 
-#include "model/building_input.h"
-#include "radiation/matrix.h"
+#include "input/building_input.h"
+#include "numerics/matrix.h"
 #include "radiation/solar_update.h"
 #include "radiation/transmitted_solar.h"
-#include "run/control_file.h"
+#include "input/control_file.h"
 #include "run/time_loop.h"
 
 namespace hamsim {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "run/control_file.h"
+#include "input/control_file.h"
 
 using namespace hamsim;
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "model/element_file.h"
+#include "input/element_file.h"
 
 using namespace hamsim;
 

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "model/element_file.h"
-#include "model/room_file.h"
-#include "model/wall_file.h"
+#include "input/element_file.h"
+#include "input/room_file.h"
+#include "input/wall_file.h"
 
 using namespace hamsim;
 

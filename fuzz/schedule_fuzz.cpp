@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "model/usage_files.h"
+#include "input/usage_files.h"
 
 using namespace hamsim;
 

@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "model/building_input.h"
-#include "run/control_file.h"
+#include "input/building_input.h"
+#include "input/control_file.h"
 #include "run/time_loop.h"
 
 using namespace hamsim;

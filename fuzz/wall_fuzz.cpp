@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "model/wall_file.h"
+#include "input/wall_file.h"
 
 using namespace hamsim;
 

@@ -2,7 +2,7 @@
 // with every hour converted and interpolated and the outdoor state derived.
 
 #include "fuzz_support.h"
-#include "run/weather.h"
+#include "weather/weather.h"
 
 using namespace hamsim;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "balance/psychrometrics.h"
+#include "physics/psychrometrics.h"
 #include "balance/room_balance.h"
 
 namespace hamsim {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "balance/balance_test_room.h"
-#include "balance/psychrometrics.h"
+#include "physics/psychrometrics.h"
 #include "balance/room_balance.h"
 #include "common/units.h"
 

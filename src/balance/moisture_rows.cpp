@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "balance/assembly.h"
-#include "balance/psychrometrics.h"
-#include "balance/surface_coefficients.h"
+#include "physics/psychrometrics.h"
+#include "physics/surface_coefficients.h"
 
 namespace hamsim {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "balance/cavity_convection.h"
-#include "balance/psychrometrics.h"
-#include "balance/surface_coefficients.h"
+#include "physics/cavity_convection.h"
+#include "physics/psychrometrics.h"
+#include "physics/surface_coefficients.h"
 #include "balance/assembly.h"
-#include "model/input_messages.h"
+#include "input/input_messages.h"
 
 namespace hamsim {
 

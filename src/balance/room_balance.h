@@ -14,9 +14,9 @@
 #include "balance/room_network.h"
 #include "model/building_model.h"
 #include "radiation/solar_state.h"
-#include "run/calendar.h"
-#include "run/run_parameters.h"
-#include "run/weather.h"
+#include "model/calendar.h"
+#include "model/run_parameters.h"
+#include "model/outdoor_state.h"
 
 namespace hamsim {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "balance/balance_test_room.h"
-#include "balance/psychrometrics.h"
+#include "physics/psychrometrics.h"
 #include "common/units.h"
 
 namespace hamsim {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "balance/computed_box_test.h"
-#include "balance/surface_coefficients.h"
+#include "physics/surface_coefficients.h"
 
 namespace hamsim {
 namespace {

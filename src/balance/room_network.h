@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "model/building_model.h"
-#include "radiation/matrix.h"
-#include "run/run_parameters.h"
+#include "numerics/matrix.h"
+#include "model/run_parameters.h"
 
 namespace hamsim {
 

@@ -2,7 +2,7 @@
 // heating or cooling day its temperature (and then its humidity) is held,
 // and the rows of the next sweep treat the held value as known.
 
-#include "balance/psychrometrics.h"
+#include "physics/psychrometrics.h"
 #include "balance/room_balance.h"
 
 namespace hamsim {

@@ -12,11 +12,10 @@
 
 #include <array>
 
+#include "common/one_based.h"
+
 namespace hamsim {
 
-/// A table indexed 1..N; index 0 is a spare slot that stays zero.
-template <class T, int N>
-using OneBased = std::array<T, N + 1>;
 
 inline constexpr int kMaxConstructions = 50;
 inline constexpr int kMaxLayers = 12;

@@ -21,7 +21,7 @@
 #include <iosfwd>
 
 #include "model/building_model.h"
-#include "radiation/matrix.h"
+#include "numerics/matrix.h"
 
 namespace hamsim {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/units.h"
-#include "run/calendar.h"
+#include "model/calendar.h"
 
 namespace hamsim {
 

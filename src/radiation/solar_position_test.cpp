@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/units.h"
-#include "run/calendar.h"
+#include "model/calendar.h"
 
 namespace hamsim {
 namespace {

@@ -11,7 +11,7 @@
 #include "common/test_files.h"
 #include "common/units.h"
 #include "radiation/test_sun.h"
-#include "model/room_file.h"
+#include "input/room_file.h"
 #include "radiation/exterior_irradiance.h"
 #include "radiation/glazing_optics.h"
 #include "radiation/view_factors.h"

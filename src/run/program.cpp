@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "model/building_input.h"
+#include "input/building_input.h"
 #include "model/building_model.h"
-#include "run/control_file.h"
+#include "input/control_file.h"
 #include "run/time_loop.h"
 
 namespace hamsim {

@@ -1,6 +1,6 @@
 #include "run/results.h"
 
-#include "run/calendar.h"
+#include "model/calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include "balance/room_balance.h"
 #include "comfort/comfort.h"
 #include "model/building_model.h"
-#include "run/calendar.h"
-#include "run/control_file.h"
+#include "model/calendar.h"
+#include "input/control_file.h"
 #include "run/results.h"
-#include "run/run_parameters.h"
-#include "run/weather.h"
+#include "model/run_parameters.h"
+#include "weather/weather.h"
 
 namespace hamsim {
 

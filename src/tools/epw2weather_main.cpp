@@ -10,7 +10,7 @@
 
 #include "common/fixed_field.h"
 #include "common/fixed_format.h"
-#include "run/epw_convert.h"
+#include "weather/epw_convert.h"
 
 namespace {
 

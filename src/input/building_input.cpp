@@ -1,0 +1,20 @@
+#include "input/building_input.h"
+
+#include "input/element_file.h"
+#include "input/room_file.h"
+#include "input/usage_files.h"
+#include "input/wall_file.h"
+
+namespace hamsim {
+
+bool ReadBuildingDescription(const RunParameters& run, RunFiles& files,
+                             BuildingModel& model, std::ostream& console,
+                             std::string* err) {
+  return ReadWallFile(files.wall, run, model, console, err) &&
+         ReadElementFile(files.element, run, model, console, err) &&
+         ReadRoomFile(files.room, run, model, console, err) &&
+         ReadAirflowFile(files.airflow, model, err) &&
+         ReadScheduleFile(files.schedule, model, err);
+}
+
+}  // namespace hamsim

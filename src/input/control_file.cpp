@@ -1,0 +1,238 @@
+#include "input/control_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "common/units.h"
+#include "model/calendar.h"
+
+namespace hamsim {
+
+namespace {
+
+// Columns 1-20 of every data line are a free-text label.
+constexpr int kValueFirst = 21;
+constexpr int kValueLast = 30;
+
+// Sub-steps an hour beyond which the count no longer fits its integer.
+constexpr float kMaxStepsPerHour = 2147483648.0f;
+
+bool GoToLine(InputFile& file, int line, std::string* err) {
+  while (file.lineNumber < line) {
+    if (!NextLine(file, "all 36 lines of the control file", err)) return false;
+  }
+  return true;
+}
+
+bool ReadNameLine(InputFile& file, int line, std::string* name,
+                  std::string* err) {
+  if (!GoToLine(file, line, err)) return false;
+  *name = ReadText(file, kValueFirst, 40);
+  return true;
+}
+
+bool ReadIntLine(InputFile& file, int line, const char* field, int* value,
+                 std::string* err) {
+  return GoToLine(file, line, err) &&
+         ReadInt(file, kValueFirst, kValueLast, {field}, value, err);
+}
+
+bool ReadRealLine(InputFile& file, int line, int last, int decimals,
+                  const char* field, float* value, std::string* err) {
+  return GoToLine(file, line, err) &&
+         ReadReal(file, kValueFirst, last, decimals, {field}, value, err);
+}
+
+// Lines 30 and 32-36 carry values that no part of the run uses; they are
+// still read so that a malformed file is reported, not silently accepted.
+bool ReadUnusedLines(InputFile& file, std::string* err) {
+  float unusedReal = 0;
+  if (!ReadRealLine(file, 30, kValueLast, 6, "unused real value", &unusedReal,
+                    err)) {
+    return false;
+  }
+  int unusedInt = 0;
+  for (int line = 32; line <= 36; ++line) {
+    if (line == 35) continue;
+    if (!GoToLine(file, line, err)) return false;
+    const int count = line == 36 ? 12 : 10;
+    for (int i = 0; i < count; ++i) {
+      const int first = kValueFirst + 4 * i;
+      if (!ReadInt(file, first, first + 3, {"unused integer", i + 1},
+                   &unusedInt, err)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::string ControlLineError(int line, int first, int last, const char* field,
+                             const std::string& problem) {
+  return std::string(kControlFileName) + ", line " + std::to_string(line) +
+         ", columns " + std::to_string(first) + "-" + std::to_string(last) +
+         " (" + field + "): " + problem;
+}
+
+}  // namespace
+
+bool ReadControlFile(const std::string& path, RunParameters& run,
+                     std::string* err) {
+  InputFile file;
+  if (!OpenInputFile(file, path, err)) return false;
+  RunParameters& r = run;
+  return ReadNameLine(file, 3, &r.ResultFile, err) &&
+         ReadNameLine(file, 4, &r.WeatherFile, err) &&
+         ReadNameLine(file, 5, &r.WallFile, err) &&
+         ReadNameLine(file, 6, &r.ElementFile, err) &&
+         ReadNameLine(file, 7, &r.RoomFile, err) &&
+         ReadNameLine(file, 8, &r.AirflowFile, err) &&
+         ReadNameLine(file, 9, &r.ScheduleFile, err) &&
+         ReadIntLine(file, 11, "Year", &r.Year, err) &&
+         ReadIntLine(file, 12, "StartMonth", &r.StartMonth, err) &&
+         ReadIntLine(file, 13, "StartDay", &r.StartDay, err) &&
+         ReadIntLine(file, 14, "RunDays", &r.RunDays, err) &&
+         ReadIntLine(file, 15, "WarmUpDays", &r.WarmUpDays, err) &&
+         ReadIntLine(file, 17, "MoistureMode", &r.MoistureMode, err) &&
+         ReadRealLine(file, 19, 30, 6, "Latitude", &r.Latitude, err) &&
+         ReadRealLine(file, 20, 30, 6, "Longitude", &r.Longitude, err) &&
+         ReadRealLine(file, 21, 30, 6, "BuildingAxisAzimuth",
+                      &r.BuildingAxisAzimuth, err) &&
+         ReadRealLine(file, 22, 30, 6, "GroundAbsorptance",
+                      &r.GroundAbsorptance, err) &&
+         ReadRealLine(file, 23, 30, 6, "GroundEmissivity", &r.GroundEmissivity,
+                      err) &&
+         ReadRealLine(file, 25, 28, 1, "TimeStep", &r.TimeStep, err) &&
+         ReadRealLine(file, 27, 30, 6, "InsideConvectiveCoefficient",
+                      &r.InsideConvectiveCoefficient, err) &&
+         ReadRealLine(file, 28, 30, 6, "OutsideConvectiveCoefficient",
+                      &r.OutsideConvectiveCoefficient, err) &&
+         ReadRealLine(file, 29, 30, 6, "InsideRadiativeCoefficient",
+                      &r.InsideRadiativeCoefficient, err) &&
+         ReadUnusedLines(file, err);
+}
+
+bool OpenRunFiles(const RunParameters& run, RunFiles& files,
+                  std::string* err) {
+  // A blank name field would otherwise surface as a file without a name.
+  const struct {
+    int line;
+    const char* field;
+    const std::string& name;
+  } kNames[] = {{3, "ResultFile", run.ResultFile},
+                {4, "WeatherFile", run.WeatherFile},
+                {5, "WallFile", run.WallFile},
+                {6, "ElementFile", run.ElementFile},
+                {7, "RoomFile", run.RoomFile},
+                {8, "AirflowFile", run.AirflowFile},
+                {9, "ScheduleFile", run.ScheduleFile}};
+  for (const auto& n : kNames) {
+    if (n.name.empty()) {
+      *err = ControlLineError(n.line, kValueFirst, 40, n.field,
+                              "no file name given");
+      return false;
+    }
+  }
+  // Creating the result file empties it: it must not be one of the files
+  // the run reads, under whatever name.
+  std::error_code ignored;
+  if (std::filesystem::equivalent(run.ResultFile, kControlFileName, ignored)) {
+    *err = ControlLineError(3, kValueFirst, 40, "ResultFile",
+                            "names the control file itself; the run would "
+                            "overwrite it");
+    return false;
+  }
+  for (int k = 1; k < 7; ++k) {
+    if (std::filesystem::equivalent(run.ResultFile, kNames[k].name, ignored)) {
+      *err = ControlLineError(3, kValueFirst, 40, "ResultFile",
+                              "names the same file as line " +
+                                  std::to_string(kNames[k].line) + " (" +
+                                  kNames[k].field + "); the run would "
+                                  "overwrite that input");
+      return false;
+    }
+  }
+
+  files.resultName = run.ResultFile;
+  errno = 0;
+  files.result.open(run.ResultFile, std::ios::out | std::ios::trunc |
+                                        std::ios::binary);
+  if (!files.result.is_open()) {
+    *err = PrintableText(run.ResultFile) + ": cannot create the result file (" +
+           (errno != 0 ? std::string(std::strerror(errno)) : "unknown cause") +
+           ")";
+    return false;
+  }
+  return OpenInputFile(files.weather, run.WeatherFile, err) &&
+         OpenInputFile(files.wall, run.WallFile, err) &&
+         OpenInputFile(files.element, run.ElementFile, err) &&
+         OpenInputFile(files.room, run.RoomFile, err) &&
+         OpenInputFile(files.airflow, run.AirflowFile, err) &&
+         OpenInputFile(files.schedule, run.ScheduleFile, err);
+}
+
+bool DeriveRunValues(RunParameters& run, std::ostream& console,
+                     std::string* err) {
+  if (run.StartMonth < 1 || run.StartMonth > 12) {
+    *err = ControlLineError(12, 21, 30, "StartMonth",
+                            "a month must be 1 to 12, found " +
+                                std::to_string(run.StartMonth));
+    return false;
+  }
+  const int monthLength = DaysInMonth365(run.StartMonth);
+  if (run.StartDay < 1 || run.StartDay > monthLength) {
+    *err = ControlLineError(
+        13, 21, 30, "StartDay",
+        "month " + std::to_string(run.StartMonth) + " has days 1 to " +
+            std::to_string(monthLength) + " in the 365-day calendar, found " +
+            std::to_string(run.StartDay));
+    return false;
+  }
+  // A step of 0, below 0 or above an hour would run no sub-step at all and
+  // report zero loads as if the run had worked.
+  if (!(run.TimeStep > 0.0f) || run.TimeStep > 3600.0f) {
+    char found[64];
+    std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
+    *err = ControlLineError(25, 21, 28, "TimeStep",
+                            std::string("the time step must be above 0 and at "
+                                        "most 3600 s, found ") +
+                                found);
+    return false;
+  }
+
+  // A step so short that the sub-steps of an hour cannot be counted.
+  const float steps =
+      static_cast<float>(3600.0 / static_cast<double>(run.TimeStep));
+  if (!(steps < kMaxStepsPerHour)) {
+    char found[64];
+    std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
+    *err = ControlLineError(25, 21, 28, "TimeStep",
+                            std::string("the time step is too short to count "
+                                        "its sub-steps in an hour, found ") +
+                                found);
+    return false;
+  }
+
+  run.FixedCoefficientFlag = run.InsideConvectiveCoefficient != 0.0f &&
+                             run.OutsideConvectiveCoefficient != 0.0f;
+  run.StepsPerHour = static_cast<int>(steps);
+  if (static_cast<double>(run.StepsPerHour) *
+          static_cast<double>(run.TimeStep) !=
+      3600.0) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  " WARNING: time step %g s does not divide the hour: each "
+                  "hour runs %d sub-steps of %g s, while the heat balance "
+                  "uses %g s.",
+                  static_cast<double>(run.TimeStep), run.StepsPerHour,
+                  3600.0 / run.StepsPerHour, static_cast<double>(run.TimeStep));
+    console << line << '\n';
+  }
+  run.Latitude = run.Latitude * kRadiansPerDegree;
+  return true;
+}
+
+}  // namespace hamsim

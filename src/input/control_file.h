@@ -1,0 +1,47 @@
+#pragma once
+// Start-up of a run: the control file "t.dat", the run's seven files and the
+// values derived from the control values.
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "common/fixed_field.h"
+#include "model/run_parameters.h"
+
+namespace hamsim {
+
+inline constexpr const char* kControlFileName = "t.dat";
+
+/// The files of a run, open from start-up until the run stops.
+struct RunFiles {
+  std::ofstream result;
+  std::string resultName;
+  InputFile weather;
+  InputFile wall;
+  InputFile element;
+  InputFile room;
+  InputFile airflow;
+  InputFile schedule;
+};
+
+/// Reads the 36-line control file into `run`. On failure *err holds one line
+/// naming the file, line and field.
+bool ReadControlFile(const std::string& path, RunParameters& run,
+                     std::string* err);
+
+/// Opens the result file for writing (created or emptied), then the six input
+/// files for reading, in that order. A blank name, and a result file that is
+/// the control file or one of the inputs, are refused with the control file
+/// line that names it, before anything is created.
+bool OpenRunFiles(const RunParameters& run, RunFiles& files, std::string* err);
+
+/// Sets `StepsPerHour`, `FixedCoefficientFlag` and turns `Latitude` into
+/// radians. Rejects a start date outside the 365-day calendar and a time
+/// step that would run no sub-step, or more sub-steps an hour than an int
+/// counts; writes a warning line to `console` when the time step does not
+/// divide the hour.
+bool DeriveRunValues(RunParameters& run, std::ostream& console,
+                     std::string* err);
+
+}  // namespace hamsim

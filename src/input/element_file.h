@@ -1,0 +1,62 @@
+#pragma once
+// Reader of the building element file: the room boxes with their contents,
+// the plane rectangular elements of the seven classifications, the shading
+// devices and a last section of spare rectangles.
+//
+// Layout: a header line of ten 4-column counts N1..N10, then ten sections in
+// this order, the k-th record of a section being number k:
+//   N1 rooms (1 line), N2 exterior elements (3 lines), N3 windows (2),
+//   N4 interior walls (3), N5 interior openings (2), N6 interior slabs (2),
+//   N7 oriented exterior elements (2), N8 adiabatic elements (2),
+//   N9 shading devices (1), N10 spare rectangles (1; read only when N9 is
+//   not 0, and not kept).
+// A count of 0 or less means no lines. The first line of every record shares
+// one grid: a label in 1-13, six 8-column reals in 14-61 (corners x1, y1, z1,
+// x2, y2, z2 in m, 3 implied decimals), then 62-71, 72-83 and 84-88 (the room
+// record has a 10-column real in 84-93 instead). Line 2 of an element holds
+// its construction (17-21) and, for exterior elements and windows, its
+// shading device (37-41) and two unused integers (58-61, 75-78); line 3 of
+// exterior elements and interior walls lists up to eleven contained openings
+// in 4-column fields from column 18.
+//
+// Derived while reading:
+//   - per room: contents heat capacity in J/(m3 K), contents moisture
+//     capacity on the potential scale, the face view factors of its box;
+//   - per element: tilt in radians (interior walls and openings vertical,
+//     slabs horizontal whatever is given); sky and ground view factors of
+//     exterior elements, windows and oriented exterior elements;
+//   - after the last section: the view factor of every exterior element,
+//     then every window, to the shading device above it, taken off its sky
+//     view factor.
+// The oriented exterior elements keep their azimuth in degrees; the room
+// file turns it to the building's axis.
+
+#include <ostream>
+#include <string>
+
+#include "common/fixed_field.h"
+#include "model/building_model.h"
+#include "model/run_parameters.h"
+
+namespace hamsim {
+
+/// A classification's name for messages ("window"); "element" outside 1..7.
+const char* ElementClassName(int classification);
+
+/// Reads the open element file into the rooms, elements and shading devices
+/// of `model` and sets `roomCount`, `elementCount` and `shadingDeviceCount`
+/// (counts of 0 or less held as 0). Zero-distance warnings of the view
+/// factors go to `console`. Returns true when the run may go on; otherwise
+/// *err holds one line naming the file and line:
+///  - a missing record or a field that is not a number of its kind;
+///  - a count beyond the capacity of its table;
+///  - a construction, shading device or opening number beyond its table or
+///    beyond the records the header announces;
+///  - a device over an element it cannot be laid out for (the element is not
+///    in a vertical plane of constant x or y, has no width or height, or
+///    reaches above the device's underside), named on the device's line.
+bool ReadElementFile(InputFile& file, const RunParameters& run,
+                     BuildingModel& model, std::ostream& console,
+                     std::string* err);
+
+}  // namespace hamsim

@@ -1,0 +1,53 @@
+#pragma once
+// Reader of the wall construction file: the 50 layered constructions of the
+// building and the per-layer cell coefficients the wall conduction uses.
+//
+// The file holds one record per construction number, read always 50 times:
+//   - a fixed part of 10 lines: a header (kind, solar absorptance and
+//     emissivity of both sides, surface moisture coefficients, layer count),
+//     eight lines of twelve 10-column layer fields (type, divisions,
+//     thickness, conductivity, the two heat capacity factors, moisture
+//     conductivity and capacity) and a separator;
+//   - for a construction with a cavity layer (type 3, 4 or 5 with divisions)
+//     a cavity block: 7 lines (face emissivities, face conductances, air
+//     velocity, closed flag, separator), 9 for glazing, whose block starts
+//     with the layers' solar absorptance and transmittance.
+// A file that ends early leaves the remaining constructions empty; a record
+// cut short keeps what was read but gets no cell coefficients.
+//
+// Derived while reading, with kappa the slope of vapour pressure with
+// respect to the moisture potential at the reference state:
+//   - surface moisture coefficients times 1000 kappa;
+//   - half-cell heat capacity, conductance, moisture capacity and moisture
+//     conductance of every layer (whole-cell capacities for cavities); air
+//     layers and cavities take the moisture capacity of air;
+//   - solar reflectance (and, for glazing, all solar fields from the diffuse
+//     optics of the stack).
+// After the last record the cavities are completed: face emissivities of
+// glazing cavities from the panes beside them, radiative coefficient and
+// convective conductance at the reference temperature (never below the
+// conduction of still air), moisture conductance; all held halved.
+
+#include <ostream>
+#include <string>
+
+#include "common/fixed_field.h"
+#include "model/building_model.h"
+#include "model/run_parameters.h"
+
+namespace hamsim {
+
+/// Reads the open wall file into `model.constructions`, using the run's
+/// `TimeStep`. Returns true when the run may go on.
+///  - A field that is not a number of its kind, or a glazing cavity without
+///    a layer on both sides, stops at once: false with the one-line report in
+///    *err.
+///  - Layer data that disagree with the layer count (error 101) or cavity
+///    divisions that do not suit the cavity type (error 102) are written to
+///    `console` as message groups; all 50 records are still read and
+///    checked, then the result is false with *err left empty.
+bool ReadWallFile(InputFile& file, const RunParameters& run,
+                  BuildingModel& model, std::ostream& console,
+                  std::string* err);
+
+}  // namespace hamsim

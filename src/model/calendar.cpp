@@ -1,0 +1,33 @@
+#include "model/calendar.h"
+
+#include <array>
+
+namespace hamsim {
+
+namespace {
+constexpr std::array<int, 13> kMonthLength = {0,  31, 28, 31, 30, 31, 30,
+                                              31, 31, 30, 31, 30, 31};
+}  // namespace
+
+int DaysInMonth365(int month) {
+  return month >= 1 && month <= 12 ? kMonthLength[month] : 0;
+}
+
+int DaysBefore365(int month) {
+  int days = 0;
+  for (int m = 1; m < month && m <= 12; ++m) days += kMonthLength[m];
+  return days;
+}
+
+bool IsLeapYear(int year) {
+  const int y = year - 1900;
+  return y / 4 - (y - 1) / 4 == 1;
+}
+
+int SolarDayNumber(int year, int month, int day) {
+  int days = DaysBefore365(month) + day;
+  if (month > 2 && IsLeapYear(year)) ++days;
+  return days;
+}
+
+}  // namespace hamsim

@@ -1,0 +1,28 @@
+#pragma once
+// The outdoor air, sun and sky of the current sub-step, derived from the
+// hourly weather and read by every room solution.
+
+namespace hamsim {
+
+/// Outdoor quantities of the current sub-step, read by every room solution.
+struct OutdoorState {
+  float OutdoorTemperature = 0;        // K
+  double OutdoorHumidityRatio = 0;     // kg/kg
+  float OutdoorRelativeHumidity = 0;   // fraction
+  float OutdoorHeatCapacity = 0;       // J/(m3 K)
+  float OutdoorPotential = 0;          // kJ/kg
+  float DirectNormalRadiation = 0;     // W/m2
+  float DiffuseSkyRadiation = 0;       // W/m2
+  double MeanNocturnalRadiation = 0;   // W/m2, mean of this and the last sub-step
+  double MeanGroundLongWaveTerm = 0;   // W/m2, mean of this and the last sub-step
+  float WindSpeed = 0;                 // m/s
+  float WindDirectionCode = 0;         // 0 to below 16
+  float PreviousOutdoorTemperature = 0;   // K, of the sub-step before
+  double PreviousOutdoorPotential = 0;    // kJ/kg, of the sub-step before
+  double interpolatedNocturnal = 0;    // W/m2, this sub-step
+  float groundLongWaveTerm = 0;        // W/m2, (eps - 1) sigma To^4, this sub-step
+  double previousNocturnal = 0;        // carried from the sub-step before
+  double previousGroundLongWave = 0;   // carried from the sub-step before
+};
+
+}  // namespace hamsim

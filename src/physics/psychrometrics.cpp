@@ -1,0 +1,178 @@
+#include "physics/psychrometrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hamsim {
+namespace {
+
+constexpr float kTotalPressure = 760.0f;       // mmHg
+constexpr float kVapourGasConstant = 461.5f;   // J/(kg K)
+constexpr float kZeroCelsius = 273.15f;        // K
+constexpr float kPotentialOffset = 6442430.0f; // J/kg
+constexpr float kPaPerMmHg = 133.3333f;
+constexpr float kStandardAtmosphere = 101325.0f;  // Pa
+constexpr float kMolarMassRatio = 0.622f;
+constexpr float kKcalPerHourToWatt = 0.8598f;  // kcal/h per W
+
+float Pow10(float x) { return std::pow(10.0f, x); }
+
+// Humidity ratio, kg/kg, at vapour pressure pv (mmHg).
+float HumidityRatio(float pv) {
+  return kMolarMassRatio * pv / (kTotalPressure - pv);
+}
+
+// Difference quotient dq/dmu over the humidity window [lo, hi] at T.
+template <typename Quantity>
+float SlopeOverWindow(float T, float lo, float hi, Quantity quantity) {
+  const float muLo = WaterChemicalPotential(T, lo);
+  const float muHi = WaterChemicalPotential(T, hi);
+  return (quantity(hi) - quantity(lo)) / (muHi - muLo);
+}
+
+// a4 t^4 + ((a3 t + a2) t + a1) t + a0, the form of the air property fits.
+struct QuarticFit {
+  float a4, a3, a2, a1, a0;
+  float operator()(float t) const {
+    const float t2 = t * t;
+    return a4 * (t2 * t2) + ((a3 * t + a2) * t + a1) * t + a0;
+  }
+};
+
+constexpr float kFitSwitchCelsius = 60.0f;
+constexpr QuarticFit kViscosityLow{1.0757318e-19f, 2.0833257e-12f,
+                                   2.0816682e-17f, 8.9166676e-08f, 1.38e-05f};
+constexpr QuarticFit kViscosityHigh{-2.4451937e-15f, 2.3767698e-12f,
+                                    -1.0760004e-11f, 8.9234057e-08f, 1.38e-05f};
+// kcal/(m h K)
+constexpr QuarticFit kConductivityLow{5.2083494e-11f, -4.1666834e-09f,
+                                      -2.0833006e-08f, 7.1666676e-05f, 0.0207f};
+constexpr QuarticFit kConductivityHigh{-2.1496086e-12f, 2.3412983e-09f,
+                                       -2.5945954e-07f, 7.4269876e-05f, 0.0207f};
+
+}  // namespace
+
+float SaturationVapourPressure(float T) {
+  float logAtm;
+  if (T < kZeroCelsius) {  // over ice
+    const float r = kZeroCelsius / T;
+    logAtm = -9.09718f * (r - 1.0f) - 3.566541f * std::log10(r) +
+             0.876793f * (1.0f - 1.0f / r) - 2.21988f;
+  } else {  // over water
+    const float r = 373.16f / T;
+    logAtm = -7.90298f * (r - 1.0f) + 5.02808f * std::log10(r) -
+             1.3816e-07f * (Pow10(11.344f * (1.0f - 1.0f / r)) - 1.0f) +
+             0.0081328f * (Pow10(-3.49149f * (r - 1.0f)) - 1.0f);
+  }
+  return kTotalPressure * Pow10(logAtm);
+}
+
+float VapourSpecificHeat(float T) {
+  return (30.36f + 0.009615f * T + 1.18e-06f * (T * T)) / 0.018016f;
+}
+
+float WaterChemicalPotential(float T, float phi) {
+  const float ps = SaturationVapourPressure(T);
+  const float psAtm = ps * kPaPerMmHg / kStandardAtmosphere;
+  const float cpv = VapourSpecificHeat(T);
+  return (kVapourGasConstant * T * (std::log(psAtm) + std::log(phi)) +
+          cpv * ((T - kZeroCelsius) - T * std::log(T / kZeroCelsius)) +
+          kPotentialOffset + kVapourGasConstant * (T - kZeroCelsius)) /
+         1000.0f;
+}
+
+MoistAir MoistAirProperties(bool constantProperties, float T, float phi) {
+  const float pv = phi * SaturationVapourPressure(T);
+  float density;
+  float specificHeat;  // kcal/(kg K)
+  if (constantProperties) {
+    density = 1.2f;
+    specificHeat = 0.24f;
+  } else {
+    density = (353.25f / T) * (1.0f - 0.37803f * pv / kTotalPressure);
+    specificHeat = 0.24f + 0.411f * kMolarMassRatio * pv / (kTotalPressure - pv);
+  }
+  return MoistAir{specificHeat * density * 4187.0f, density};
+}
+
+float DryAirDensity(float T, float pressureMmHg) {
+  return 1.293f / (1.0f + 0.00366f * (T - kZeroCelsius)) * pressureMmHg /
+         kTotalPressure;
+}
+
+float AirMoistureCapacity(float T, float phi) {
+  const float ps = SaturationVapourPressure(T);
+  const float dryDensity = DryAirDensity(T, kTotalPressure);
+  const float centre = std::clamp(phi, 0.2f, 1.0f);
+  // Absolute humidity; at centre 1.0 the upper end lies above saturation.
+  return SlopeOverWindow(T, centre - 0.05f, centre + 0.05f, [&](float p) {
+    const float pv = ps * p;
+    return dryDensity * kMolarMassRatio * pv / (kTotalPressure - pv);
+  });
+}
+
+float AirMoistureCapacityAtDefaultState() {
+  return AirMoistureCapacity(20.0f + 273.15f, 0.5f);
+}
+
+float HumidityRatioSlope(float T, float phi, float f) {
+  const float ps = SaturationVapourPressure(T);
+  const float centre = std::clamp(phi, 0.15f, 1.0f);
+  return SlopeOverWindow(T, centre - 0.1f, centre + 0.1f, [&](float p) {
+    const float pv = ps * p;
+    return f * kMolarMassRatio * pv / (kTotalPressure - pv);
+  });
+}
+
+float VapourPressureSlope(float T, float phi) {
+  const float ps = SaturationVapourPressure(T);
+  float lo = phi - 0.05f;
+  float hi = phi + 0.05f;
+  if (lo < 0.15f) {
+    lo = 0.1f;
+    hi = 0.2f;
+  } else if (hi > 0.9f) {
+    lo = 0.85f;
+    hi = 0.95f;
+  }
+  return SlopeOverWindow(T, lo, hi, [&](float p) { return p * ps * kPaPerMmHg; });
+}
+
+float MoistureTransferCoefficient(float alpha) {
+  const float slope = VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
+  return 3.8f * alpha / kPaPerMmHg * slope / 3600.0f;
+}
+
+float AbsoluteHumidityPerPotential(float T, float phi) {
+  const float pv = phi * SaturationVapourPressure(T);
+  const float dryDensity = DryAirDensity(T, kTotalPressure);
+  const float x = HumidityRatio(pv);
+  return dryDensity * x / WaterChemicalPotential(T, phi);
+}
+
+float AirKinematicViscosity(float T) {
+  const float t = T - kZeroCelsius;
+  return t <= kFitSwitchCelsius ? kViscosityLow(t) : kViscosityHigh(t);
+}
+
+float AirThermalConductivity(float T) {
+  const float t = T - kZeroCelsius;
+  const float perHour = t <= kFitSwitchCelsius ? kConductivityLow(t) : kConductivityHigh(t);
+  return perHour / kKcalPerHourToWatt;
+}
+
+double LatentHeat(float T) {
+  return (597.3 - 0.559 * (T - 273.15)) * 4.1868;
+}
+
+float RelativeHumidityFromRatio(double x, float T) {
+  const double ps = SaturationVapourPressure(T);
+  return static_cast<float>(x / (0.622 + x) * 760.0 / ps);
+}
+
+double HumidityRatioFromRelative(double phi, float T) {
+  const double pv = phi * SaturationVapourPressure(T);
+  return 0.622 * pv / (760.0 - pv) * 1000.0;
+}
+
+}  // namespace hamsim

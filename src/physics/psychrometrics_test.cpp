@@ -1,0 +1,184 @@
+#include "physics/psychrometrics.h"
+
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace hamsim {
+namespace {
+
+constexpr float kT20 = 20.0f + 273.15f;
+
+// Difference quotient of q over the humidity window [lo, hi] at T, built only
+// from the public saturation pressure and potential.
+double QuotientOverWindow(float T, float lo, float hi,
+                          const std::function<double(float pv)>& q) {
+  const float ps = SaturationVapourPressure(T);
+  return (q(ps * hi) - q(ps * lo)) /
+         (WaterChemicalPotential(T, hi) - WaterChemicalPotential(T, lo));
+}
+
+double VapourPressurePa(float pv) { return pv * 133.3333; }
+
+TEST(SaturationVapourPressureTest, GoffGratchFixedPoints) {
+  EXPECT_EQ(SaturationVapourPressure(373.16f), 760.0f);  // boiling point
+  EXPECT_NEAR(SaturationVapourPressure(273.15f), 4.578f, 0.002f);
+  EXPECT_NEAR(SaturationVapourPressure(263.15f), 1.948f, 0.002f);
+  // Just below freezing the ice branch is used: over ice it is lower than the
+  // water branch would give just above, and the two meet within 0.1 %.
+  const float ice = SaturationVapourPressure(std::nextafter(273.15f, 0.0f));
+  const float water = SaturationVapourPressure(273.15f);
+  EXPECT_NEAR(ice, water, 0.001f * water);
+}
+
+TEST(SaturationVapourPressureTest, TableValuesInPa) {
+  struct Case { float celsius; float pa; };
+  for (const Case c : {Case{20.0f, 2339.0f}, Case{40.0f, 7384.0f}, Case{-20.0f, 103.3f}}) {
+    EXPECT_NEAR(SaturationVapourPressure(c.celsius + 273.15f) * 133.3333f, c.pa,
+                0.005f * c.pa) << c.celsius << " degC";
+  }
+}
+
+TEST(WaterChemicalPotentialTest, HumidityPartIsRvTLnPhi) {
+  for (float T : {263.15f, 293.15f, 313.15f}) {
+    for (float phi : {0.05f, 0.5f, 0.95f}) {
+      const float difference = WaterChemicalPotential(T, 1.0f) - WaterChemicalPotential(T, phi);
+      EXPECT_NEAR(difference, -0.4615f * T * std::log(phi), 0.01f) << T << " " << phi;
+    }
+  }
+}
+
+TEST(MoistAirPropertiesTest, ConstantPropertiesIgnoreState) {
+  for (float T : {263.15f, 303.15f}) {
+    const MoistAir air = MoistAirProperties(true, T, 0.9f);
+    EXPECT_FLOAT_EQ(air.density, 1.2f);
+    EXPECT_FLOAT_EQ(air.heatCapacity, 1205.856f);
+  }
+}
+
+TEST(MoistAirPropertiesTest, DryAirIsIdealGas) {
+  // Dry air at 20 degC, 101325 Pa: rho = p / (R_d T) = 1.204 kg/m3, cp 1005 J/(kg K).
+  const MoistAir dry = MoistAirProperties(false, kT20, 0.0f);
+  EXPECT_NEAR(dry.density, 101325.0f / (287.05f * kT20), 0.002f);
+  EXPECT_NEAR(dry.heatCapacity / dry.density, 1004.9f, 0.5f);
+  // Vapour lowers the density and raises the specific heat.
+  const MoistAir humid = MoistAirProperties(false, kT20, 1.0f);
+  EXPECT_LT(humid.density, dry.density);
+  EXPECT_GT(humid.heatCapacity / humid.density, dry.heatCapacity / dry.density);
+}
+
+TEST(VapourPressureSlopeTest, WindowFollowsHumidity) {
+  struct Case { float phi; float lo; float hi; };
+  for (const Case c : {Case{0.12f, 0.1f, 0.2f}, Case{0.88f, 0.85f, 0.95f},
+                       Case{0.5f, 0.45f, 0.55f}, Case{0.2f, 0.15f, 0.25f}}) {
+    const double expected = QuotientOverWindow(kT20, c.lo, c.hi, VapourPressurePa);
+    EXPECT_NEAR(VapourPressureSlope(kT20, c.phi), expected, 1e-4 * expected) << c.phi;
+  }
+  // The window matters: at 0.12 the unshifted window would give a value 20 % lower.
+  const double unshifted = QuotientOverWindow(kT20, 0.07f, 0.17f, VapourPressurePa);
+  EXPECT_GT(VapourPressureSlope(kT20, 0.12f), 1.1 * unshifted);
+}
+
+TEST(VapourPressureSlopeTest, MatchesAnalyticDerivative) {
+  // pv = phi ps and mu = R_v T ln(phi) + const, so dpv/dmu = pv / (R_v T).
+  for (float T : {273.15f, 293.15f, 308.15f}) {
+    const float phi = 0.5f;
+    const double pv = phi * SaturationVapourPressure(T) * 133.3333;
+    const double analytic = pv / (0.4615 * T);  // Pa per kJ/kg
+    EXPECT_NEAR(VapourPressureSlope(T, phi), analytic, 0.005 * analytic) << T;
+  }
+}
+
+TEST(AirMoistureCapacityTest, WindowCentreIsClamped) {
+  auto absoluteHumidity = [](float pv) {
+    return DryAirDensity(kT20, 760.0f) * 0.622 * pv / (760.0 - pv);
+  };
+  struct Case { float phi; float lo; float hi; };
+  for (const Case c : {Case{0.1f, 0.15f, 0.25f}, Case{1.2f, 0.95f, 1.05f},
+                       Case{0.5f, 0.45f, 0.55f}}) {
+    const double expected = QuotientOverWindow(kT20, c.lo, c.hi, absoluteHumidity);
+    EXPECT_NEAR(AirMoistureCapacity(kT20, c.phi), expected, 1e-4 * expected) << c.phi;
+  }
+  EXPECT_FLOAT_EQ(AirMoistureCapacityAtDefaultState(), AirMoistureCapacity(kT20, 0.5f));
+}
+
+TEST(AirMoistureCapacityTest, NearVapourDensitySlope) {
+  // Absolute humidity is close to pv / (R_v T), so its slope is close to
+  // pv / (R_v T)^2 (per J/kg), here scaled to kJ/kg.
+  const float phi = 0.5f;
+  const double pvPa = phi * SaturationVapourPressure(kT20) * 133.3333;
+  const double analytic = pvPa / (461.5 * kT20) * 1000.0 / (461.5 * kT20);
+  EXPECT_NEAR(AirMoistureCapacity(kT20, phi), analytic, 0.03 * analytic);
+}
+
+TEST(HumidityRatioSlopeTest, WindowAndFactor) {
+  auto ratio = [](float pv) { return 0.622 * pv / (760.0 - pv); };
+  struct Case { float phi; float lo; float hi; };
+  for (const Case c : {Case{kReferenceHumidity, 0.6f, 0.8f}, Case{0.05f, 0.05f, 0.25f},
+                       Case{1.3f, 0.9f, 1.1f}}) {
+    const double expected = 2.5 * QuotientOverWindow(kT20, c.lo, c.hi, ratio);
+    EXPECT_NEAR(HumidityRatioSlope(kT20, c.phi, 2.5f), expected, 1e-4 * expected) << c.phi;
+  }
+}
+
+TEST(MoistureTransferCoefficientTest, ProportionalToHeatTransfer) {
+  const float slope = VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
+  EXPECT_NEAR(MoistureTransferCoefficient(1.0f), 3.8f / 133.3333f * slope / 3600.0f, 1e-9f);
+  EXPECT_FLOAT_EQ(MoistureTransferCoefficient(9.0f), 9.0f * MoistureTransferCoefficient(1.0f));
+  EXPECT_EQ(MoistureTransferCoefficient(0.0f), 0.0f);
+}
+
+TEST(AbsoluteHumidityPerPotentialTest, IsHumidityOverPotential) {
+  const float T = 298.15f;
+  const float phi = 0.6f;
+  const double pv = phi * SaturationVapourPressure(T);
+  const double absolute = DryAirDensity(T, 760.0f) * 0.622 * pv / (760.0 - pv);
+  EXPECT_NEAR(AbsoluteHumidityPerPotential(T, phi),
+              absolute / WaterChemicalPotential(T, phi), 1e-5 * absolute / 6000.0);
+}
+
+TEST(AirPropertyFitTest, ValuesAtZeroAndTwentyDegrees) {
+  EXPECT_FLOAT_EQ(AirKinematicViscosity(273.15f), 1.38e-05f);
+  EXPECT_FLOAT_EQ(AirThermalConductivity(273.15f), 0.0207f / 0.8598f);
+  // Tabulated air at 20 degC: 1.51e-5 m2/s, 0.0257 W/(m K).
+  EXPECT_NEAR(AirKinematicViscosity(kT20), 1.51e-5f, 0.05f * 1.51e-5f);
+  EXPECT_NEAR(AirThermalConductivity(kT20), 0.0257f, 0.01f * 0.0257f);
+}
+
+double Quartic(const double (&a)[5], double t) {
+  return a[0] * t * t * t * t + ((a[1] * t + a[2]) * t + a[3]) * t + a[4];
+}
+
+TEST(AirPropertyFitTest, CoefficientSetSwitchesAboveSixtyDegrees) {
+  const double viscosityLow[5] = {1.0757318e-19, 2.0833257e-12, 2.0816682e-17, 8.9166676e-08, 1.38e-05};
+  const double viscosityHigh[5] = {-2.4451937e-15, 2.3767698e-12, -1.0760004e-11, 8.9234057e-08, 1.38e-05};
+  const double conductivityLow[5] = {5.2083494e-11, -4.1666834e-09, -2.0833006e-08, 7.1666676e-05, 0.0207};
+  const double conductivityHigh[5] = {-2.1496086e-12, 2.3412983e-09, -2.5945954e-07, 7.4269876e-05, 0.0207};
+  struct Case { float celsius; bool high; };
+  for (const Case c : {Case{30.0f, false}, Case{59.5f, false}, Case{60.5f, true}, Case{120.0f, true}}) {
+    const float T = c.celsius + 273.15f;
+    const double t = T - 273.15f;
+    const double nu = Quartic(c.high ? viscosityHigh : viscosityLow, t);
+    const double lambda = Quartic(c.high ? conductivityHigh : conductivityLow, t) / 0.8598;
+    EXPECT_NEAR(AirKinematicViscosity(T), nu, 1e-6 * nu) << c.celsius;
+    EXPECT_NEAR(AirThermalConductivity(T), lambda, 1e-6 * lambda) << c.celsius;
+  }
+}
+
+TEST(LatentHeatTest, ValuesAtZeroAndTwentyDegrees) {
+  EXPECT_NEAR(LatentHeat(273.15f), 597.3 * 4.1868, 1e-4);  // 2500.8 kJ/kg
+  EXPECT_NEAR(LatentHeat(kT20), 2454.0, 1.0);             // tabulated 2453.5
+}
+
+TEST(HumidityConversionTest, RoundTripAndKnownValue) {
+  // 20 degC, 50 %: pv = 1169 Pa, x = 7.26 g/kg at 101325 Pa.
+  EXPECT_NEAR(HumidityRatioFromRelative(0.5, kT20), 7.26, 0.03);
+  for (double phi : {0.1, 0.5, 0.95}) {
+    const double x = HumidityRatioFromRelative(phi, kT20) / 1000.0;
+    EXPECT_NEAR(RelativeHumidityFromRatio(x, kT20), phi, 1e-6) << phi;
+  }
+}
+
+}  // namespace
+}  // namespace hamsim

@@ -1,0 +1,234 @@
+#include "weather/weather.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/psychrometrics.h"
+#include "common/test_files.h"
+#include "weather/weather_test_file.h"
+
+namespace hamsim {
+namespace {
+
+WeatherDay DayWith(int element, int hour, int value) {
+  WeatherDay day;
+  day.values[hour][element] = value;
+  return day;
+}
+
+TEST(WeatherTest, ConvertsThePackedIntegers) {
+  EXPECT_FLOAT_EQ(ConvertHour(DayWith(1, 5, 500), 5).temperature, 273.15f);
+  EXPECT_FLOAT_EQ(ConvertHour(DayWith(1, 5, 0), 5).temperature, 223.15f);
+  EXPECT_NEAR(ConvertHour(DayWith(1, 5, 850), 5).temperature, 308.15f, 1e-4);
+  EXPECT_DOUBLE_EQ(ConvertHour(DayWith(2, 1, 100), 1).humidityRatio, 0.01);
+  EXPECT_NEAR(ConvertHour(DayWith(3, 1, 86), 1).directNormal, 100.02, 0.01);
+  EXPECT_NEAR(ConvertHour(DayWith(4, 1, 86), 1).diffuseHorizontal, 100.02,
+              0.01);
+  EXPECT_NEAR(ConvertHour(DayWith(5, 1, -43), 1).nocturnal, -50.01, 0.01);
+}
+
+TEST(WeatherTest, WindVectorPointsWhereTheWindComesFrom) {
+  const struct {
+    int code;
+    float u, v;
+  } cases[] = {{16, 0, 3}, {0, 0, 3}, {4, 3, 0}, {8, 0, -3}, {12, -3, 0},
+               {2, 2.1213f, 2.1213f}};
+  for (const auto& c : cases) {
+    WeatherDay day;
+    day.values[1][6] = c.code;
+    day.values[1][7] = 30;
+    HourlyWeather w = ConvertHour(day, 1);
+    EXPECT_NEAR(w.windU, c.u, 1e-4) << c.code;
+    EXPECT_NEAR(w.windV, c.v, 1e-4) << c.code;
+  }
+}
+
+WeatherState Between(const HourlyWeather& previous,
+                     const HourlyWeather& current) {
+  WeatherState w;
+  w.previous = previous;
+  w.current = current;
+  return w;
+}
+
+HourlyWeather Wind(int code, int speedTenths) {
+  WeatherDay day;
+  day.values[1][6] = code;
+  day.values[1][7] = speedTenths;
+  return ConvertHour(day, 1);
+}
+
+TEST(WeatherTest, InterpolatedWindSpeedAndDirection) {
+  OutdoorState out;
+  InterpolateWeather(Between(Wind(0, 0), Wind(8, 30)), 1, 2, out);
+  EXPECT_NEAR(out.WindSpeed, 1.5f, 1e-5);
+  EXPECT_NEAR(out.WindDirectionCode, 8.0f, 1e-3);
+
+  // Each compass code comes back from its own vector.
+  for (int code = 1; code <= 15; ++code) {
+    InterpolateWeather(Between(Wind(code, 30), Wind(code, 30)), 1, 1, out);
+    EXPECT_NEAR(out.WindDirectionCode, static_cast<float>(code), 1e-3) << code;
+  }
+  InterpolateWeather(Between(Wind(16, 30), Wind(16, 30)), 1, 1, out);
+  EXPECT_NEAR(out.WindDirectionCode, 0.0f, 1e-3);
+
+  // Opposite winds of equal speed cancel at mid-hour.
+  InterpolateWeather(Between(Wind(4, 30), Wind(12, 30)), 2, 4, out);
+  EXPECT_NEAR(out.WindSpeed, 0.0f, 1e-5);
+  InterpolateWeather(Between(Wind(0, 0), Wind(0, 0)), 1, 4, out);
+  EXPECT_EQ(out.WindSpeed, 0.0f);
+  EXPECT_EQ(out.WindDirectionCode, 0.0f);
+}
+
+TEST(WeatherTest, AirAllButStillKeepsAFiniteDirection) {
+  // A wind vector so short that its squared length is subnormal: the
+  // length loses precision and v / WindSpeed comes out above 1 or below -1.
+  for (float v : {1e-20f, -1e-20f, 1e-22f}) {
+    HourlyWeather calm;
+    calm.windU = 0.0f;
+    calm.windV = v;
+    OutdoorState out;
+    InterpolateWeather(Between(calm, calm), 1, 1, out);
+    ASSERT_GT(out.WindSpeed, 0.0f) << v;
+    EXPECT_TRUE(std::isfinite(out.WindDirectionCode)) << v;
+    EXPECT_NEAR(out.WindDirectionCode, v > 0 ? 0.0f : 8.0f, 1e-3) << v;
+  }
+}
+
+TEST(WeatherTest, SubStepsTakeTheirShareOfTheHourlyChange) {
+  HourlyWeather before, after;
+  before.temperature = 280.0f;
+  after.temperature = 284.0f;
+  before.directNormal = 100;
+  after.directNormal = 500;
+  before.humidityRatio = 0.004;
+  after.humidityRatio = 0.008;
+  OutdoorState out;
+  const float expected[] = {281, 282, 283, 284};
+  for (int k = 1; k <= 4; ++k) {
+    InterpolateWeather(Between(before, after), k, 4, out);
+    EXPECT_FLOAT_EQ(out.OutdoorTemperature, expected[k - 1]);
+    EXPECT_FLOAT_EQ(out.DirectNormalRadiation, 100.0f + 100.0f * k);
+    EXPECT_DOUBLE_EQ(out.OutdoorHumidityRatio, 0.004 + 0.001 * k);
+  }
+}
+
+TEST(WeatherTest, OutdoorStateFromHumidityRatio) {
+  RunParameters run;
+  run.GroundEmissivity = 0.9f;
+  OutdoorState out;
+  out.OutdoorTemperature = 293.15f;
+  out.OutdoorHumidityRatio = 0.007;
+  out.interpolatedNocturnal = 80.0;
+  DeriveOutdoorState(run, out);
+  // Vapour pressure back from the humidity ratio at 760 mmHg.
+  const double pv = 0.007 / (0.622 + 0.007) * 760.0;
+  EXPECT_NEAR(out.OutdoorRelativeHumidity,
+              pv / SaturationVapourPressure(293.15f), 1e-6);
+  EXPECT_FLOAT_EQ(out.OutdoorPotential,
+                  WaterChemicalPotential(293.15f, out.OutdoorRelativeHumidity));
+  // The ground long-wave term: (eps - 1) sigma T^4, averaged with the step
+  // before, which is 0 at the start of the run.
+  const double ground = -0.1 * 5.67e-8 * std::pow(293.15, 4);
+  EXPECT_NEAR(out.MeanGroundLongWaveTerm, 0.5 * ground, 1e-3);
+  EXPECT_DOUBLE_EQ(out.MeanNocturnalRadiation, 40.0);
+
+  EndWeatherSubStep(out);
+  EXPECT_EQ(out.PreviousOutdoorTemperature, 293.15f);
+  DeriveOutdoorState(run, out);
+  EXPECT_NEAR(out.MeanGroundLongWaveTerm, ground, 1e-3);
+  EXPECT_DOUBLE_EQ(out.MeanNocturnalRadiation, 80.0);
+}
+
+// Temperature codes the day of the year in its hourly values, so every read
+// day can be told apart.
+int DayCoded(int dayOfYear, int hour, int element) {
+  if (element == 1) return hour == 24 ? dayOfYear % 1000 : 500;
+  return 0;
+}
+
+struct WeatherFixture : ::testing::Test {
+  TempDir dir;
+  InputFile file;
+  WeatherState weather;
+  OutdoorState outdoor;
+  RunParameters run;
+  std::string err;
+
+  void Open(const std::string& text) {
+    ASSERT_TRUE(OpenInputFile(file, dir.Write("weather.dat", text), &err));
+  }
+};
+
+TEST_F(WeatherFixture, FirstOfJanuaryReadsTheWholeYearThenWraps) {
+  Open(WeatherFileText(DayCoded));
+  run.StartMonth = 1;
+  run.StartDay = 1;
+  ASSERT_TRUE(PositionWeather(file, run, weather, outdoor, &err)) << err;
+  EXPECT_EQ(weather.WeatherDayPosition, 365);
+  // Hour 24 of 31 December sets the previous-hour values.
+  EXPECT_FLOAT_EQ(weather.previous.temperature,
+                  (365 - 500) * 0.1f + 273.15f);
+  EXPECT_FLOAT_EQ(outdoor.PreviousOutdoorTemperature,
+                  weather.previous.temperature);
+  ASSERT_TRUE(ReadWeatherDay(file, weather, &err)) << err;
+  EXPECT_EQ(weather.WeatherDayPosition, 1);
+  EXPECT_EQ(weather.day.month, 1);
+  EXPECT_EQ(weather.day.day, 1);
+  EXPECT_EQ(weather.day.values[24][1], 1);
+}
+
+TEST_F(WeatherFixture, MidYearStartReadsUpToTheDayBefore) {
+  Open(WeatherFileText(DayCoded));
+  run.StartMonth = 3;
+  run.StartDay = 1;
+  ASSERT_TRUE(PositionWeather(file, run, weather, outdoor, &err)) << err;
+  EXPECT_EQ(weather.WeatherDayPosition, 59);
+  EXPECT_EQ(weather.day.month, 2);
+  EXPECT_EQ(weather.day.day, 28);
+  ASSERT_TRUE(ReadWeatherDay(file, weather, &err));
+  EXPECT_EQ(weather.day.month, 3);
+  EXPECT_EQ(weather.day.values[24][1], 60);
+}
+
+TEST_F(WeatherFixture, AFileShorterThanAYearStopsWhenTheDayIsMissing) {
+  Open(WeatherFileText(DayCoded, 200));
+  run.StartMonth = 12;
+  run.StartDay = 1;
+  EXPECT_FALSE(PositionWeather(file, run, weather, outdoor, &err));
+  EXPECT_NE(err.find("ends after line 1400"), std::string::npos) << err;
+}
+
+TEST_F(WeatherFixture, BadFieldsAndDatesAreFileErrors) {
+  const struct {
+    int line;  // of the first day
+    int column;
+    const char* replacement;
+    const char* message;
+  } cases[] = {
+      {1, 4, "1x3", "line 1, columns 4-6 (dry-bulb temperature, hour 2): not "
+                    "an integer: \"1x3\""},
+      {6, 1, " 17", "line 6, columns 1-3 (wind direction code, hour 1): a wind "
+                    "direction code must be 0 to 16, found 17"},
+      {7, 75, "13", "line 7, columns 75-76 (month): must be 1 to 12, found 13"},
+      {7, 75, " 0", "line 7, columns 75-76 (month): must be 1 to 12, found 0"},
+      {7, 79, "8", "line 7, column 79 (weekday code): must be 1 to 7, found 8"},
+      {7, 79, "0", "found 0"},
+  };
+  for (const auto& c : cases) {
+    std::string text = WeatherFileText(DayCoded, 2);
+    std::size_t at = 0;
+    for (int l = 1; l < c.line; ++l) at = text.find('\n', at) + 1;
+    text.replace(at + c.column - 1, std::string(c.replacement).size(),
+                 c.replacement);
+    InputFile f;
+    ASSERT_TRUE(OpenInputFile(f, dir.Write("bad.dat", text), &err));
+    WeatherDay day;
+    EXPECT_FALSE(ReadWeatherLines(f, day, &err));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace hamsim
