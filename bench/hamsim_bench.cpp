@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "input/building_input.h"
+#include "run/start_up.h"
 #include "numerics/matrix.h"
 #include "radiation/solar_update.h"
 #include "radiation/transmitted_solar.h"
@@ -43,7 +43,7 @@ struct LoadedCase {
     ok = ReadControlFile(kControlFileName, run, &err) &&
          OpenRunFiles(run, files, &err) &&
          DeriveRunValues(run, console, &err) &&
-         ReadBuildingDescription(run, files, *model, console, &err) &&
+         ReadAndPrepareBuilding(run, files, *model, console, &err) &&
          StartSimulation(run, *model, files, *sim, &err);
   }
   ~LoadedCase() {

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "input/building_input.h"
+#include "run/start_up.h"
 #include "input/control_file.h"
 #include "run/time_loop.h"
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static auto model = std::make_unique<BuildingModel>();
   ResetBuildingModel(*model);
-  if (!ReadBuildingDescription(run, files, *model, console, &err)) {
+  if (!ReadAndPrepareBuilding(run, files, *model, console, &err)) {
     fuzz::RequireReason(err, console.str());
     return Stopped("reading the building", err, console);
   }

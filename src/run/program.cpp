@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "input/building_input.h"
+#include "run/start_up.h"
 #include "model/building_model.h"
 #include "input/control_file.h"
 #include "run/time_loop.h"
@@ -32,7 +32,7 @@ int RunProgram(std::ostream& console, std::ostream& errors) {
 
   auto model = std::make_unique<BuildingModel>();
   ResetBuildingModel(*model);
-  if (!ReadBuildingDescription(run, files, *model, console, &err)) {
+  if (!ReadAndPrepareBuilding(run, files, *model, console, &err)) {
     return Stop(errors, err);
   }
 

@@ -1,4 +1,4 @@
-#include "input/building_input.h"
+#include "run/start_up.h"
 
 #include "input/element_file.h"
 #include "input/room_file.h"
@@ -7,7 +7,7 @@
 
 namespace hamsim {
 
-bool ReadBuildingDescription(const RunParameters& run, RunFiles& files,
+bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
                              std::string* err) {
   return ReadWallFile(files.wall, run, model, console, err) &&

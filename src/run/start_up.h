@@ -1,0 +1,24 @@
+#pragma once
+// The start-up of a run: the building description read in its fixed order
+// (wall constructions, building elements, room element lists, air flows and
+// schedules), each file's values prepared into what the physics uses right
+// after it is read. Each file's checks run while it is read; a file with
+// input errors stops the run once the whole file has been read and its
+// messages written to the console.
+
+#include <ostream>
+#include <string>
+
+#include "model/building_model.h"
+#include "input/control_file.h"
+#include "model/run_parameters.h"
+
+namespace hamsim {
+
+/// Returns false when the run has to stop: *err then holds a file-layer
+/// message, or is empty when the input messages are already on `console`.
+bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
+                             BuildingModel& model, std::ostream& console,
+                             std::string* err);
+
+}  // namespace hamsim
