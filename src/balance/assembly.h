@@ -42,6 +42,21 @@ struct Assembly {
   float airBefore = 1.0f;
 };
 
+// The rows are written by node number, counted from 1 like the nodes; the
+// room's systems count their unknowns from 0.
+inline void AddHeat(Assembly& a, int row, int node, float value) {
+  AddCoefficient(a.state.heat, row - 1, node - 1, value);
+}
+inline void AddHeatRhs(Assembly& a, int row, float value) {
+  AddToRightHandSide(a.state.heat, row - 1, value);
+}
+inline void AddMoisture(Assembly& a, int row, int node, float value) {
+  AddCoefficient(a.state.moisture, row - 1, node - 1, value);
+}
+inline void AddMoistureRhs(Assembly& a, int row, float value) {
+  AddToRightHandSide(a.state.moisture, row - 1, value);
+}
+
 inline float AirTemperature(const BalanceState& state, int room) {
   const RoomNetwork& n = state.room[room];
   return n.T[n.airNode];
@@ -62,11 +77,16 @@ inline float CavityAirVelocity(const Assembly& a, const Layer& layer, int n) {
   return computed ? a.net.u[n] : layer.cavityAirVelocity;
 }
 
-/// Checks a solution before it enters the node state: a value that is not a
-/// finite number would spread through every room and into the result file.
-/// Writes one console line naming the room, date and hour when it is not.
-bool SolutionIsFinite(const Assembly& a, const BalanceVector& x, int n,
+/// Checks a solution of n unknowns before it enters the node state: a value
+/// that is not a finite number would spread through every room and into the
+/// result file. Writes one console line naming the room, date and hour when
+/// it is not.
+bool SolutionIsFinite(const Assembly& a, const RoomSystem& s, int n,
                       const char* quantity, std::ostream& console);
+
+/// The console line of a solution that is not finite; returns false.
+bool ReportNotFinite(const Assembly& a, const char* quantity,
+                     std::ostream& console);
 
 /// The moisture rows of entry `j` (full moisture model), and the latent
 /// heat its room-side surface gives to its temperature row.

@@ -61,10 +61,10 @@ VapourLine LineAbout(float T, float phi) {
 void AirStreamTerms(Assembly& a, int h, const VapourLine& line, double dryAir,
                     double moistureIn, double moistureInPrev,
                     double moistureOutPrev) {
-  a.state.AH(h, h) += static_cast<float>(dryAir * line.slope);
-  a.state.bH[h] += static_cast<float>(
+  AddMoisture(a, h, h, static_cast<float>(dryAir * line.slope));
+  AddMoistureRhs(a, h, static_cast<float>(
       moistureIn + moistureInPrev -
-      dryAir * (line.x0 - line.slope * line.muR0) - moistureOutPrev);
+      dryAir * (line.x0 - line.slope * line.muR0) - moistureOutPrev));
 }
 
 // Air layers and cavities hold as much moisture as their air: refreshed
@@ -137,10 +137,10 @@ void BackBoundary(Assembly& a, int j, int h) {
   } else {
     return;  // adiabatic
   }
-  a.state.AH(h, h) += surface.backAHalf;
-  a.state.bH[h] += static_cast<float>(
+  AddMoisture(a, h, h, surface.backAHalf);
+  AddMoistureRhs(a, h, static_cast<float>(
       static_cast<double>(surface.backAHalf) * (mu - net.muSat[h]) +
-      static_cast<double>(surface.backAHalfPrev) * (muPrev - net.muPrev[h]));
+      static_cast<double>(surface.backAHalfPrev) * (muPrev - net.muPrev[h])));
 }
 
 }  // namespace
@@ -169,8 +169,7 @@ void LatentHeatAtSurface(Assembly& a, int j) {
                    static_cast<double>(s.aHalfPrev) *
                        (net.muPrev[h] - net.muPrev[a.airH]);
   s.evaporation = static_cast<float>(q);
-  a.state.b[chain.first] -=
-      static_cast<float>(LatentHeat(net.T[a.air]) * q);
+  AddHeatRhs(a, chain.first, -(static_cast<float>(LatentHeat(net.T[a.air]) * q)));
 }
 
 void AssembleElementMoisture(Assembly& a, int j) {
@@ -178,8 +177,6 @@ void AssembleElementMoisture(Assembly& a, int j) {
   const int k = chain.construction;
   const WallConstruction& c = a.in.model.constructions[k];
   RoomNetwork& net = a.net;
-  BalanceMatrix& A = a.state.AH;
-  BalanceVector& b = a.state.bH;
   for (int h = chain.firstMoisture; h <= chain.lastMoisture; ++h) {
     const MoistureNode& m = a.layout.moistureNode[h];
     RefreshAirCapacity(a, c, k, h, m);
@@ -192,8 +189,8 @@ void AssembleElementMoisture(Assembly& a, int j) {
     double rhs;
     if (h == chain.firstMoisture) {
       const SurfaceState& s = net.surface[j];
-      A(h, h) += s.aHalf + CmR + KmR;
-      A(h, h + 1) -= KmR;
+      AddMoisture(a, h, h, s.aHalf + CmR + KmR);
+      AddMoisture(a, h, h + 1, -KmR);
       rhs = static_cast<double>(CmR) * net.muRprev[h] +
             static_cast<double>(KmR) * ((net.muSat[h + 1] - net.muSat[h]) +
                                         (net.muPrev[h + 1] - net.muPrev[h])) +
@@ -203,18 +200,18 @@ void AssembleElementMoisture(Assembly& a, int j) {
       if (a.heldH) {
         rhs += static_cast<double>(s.aHalf) * net.muR[a.airH];
       } else {
-        A(h, a.airH) -= s.aHalf;
+        AddMoisture(a, h, a.airH, -s.aHalf);
       }
     } else if (h == chain.lastMoisture) {
-      A(h, h - 1) -= KmL;
-      A(h, h) += CmL + KmL;
+      AddMoisture(a, h, h - 1, -KmL);
+      AddMoisture(a, h, h, CmL + KmL);
       rhs = static_cast<double>(CmL) * net.muRprev[h] -
             static_cast<double>(KmL) * ((net.muSat[h] - net.muSat[h - 1]) +
                                         (net.muPrev[h] - net.muPrev[h - 1]));
     } else {
-      A(h, h - 1) -= KmL;
-      A(h, h) += CmL + CmR + KmL + KmR;
-      A(h, h + 1) -= KmR;
+      AddMoisture(a, h, h - 1, -KmL);
+      AddMoisture(a, h, h, CmL + CmR + KmL + KmR);
+      AddMoisture(a, h, h + 1, -KmR);
       rhs = (static_cast<double>(CmL) + CmR) * net.muRprev[h] -
             static_cast<double>(KmL) * (net.muSat[h] - net.muSat[h - 1]) -
             static_cast<double>(KmR) * (net.muSat[h] - net.muSat[h + 1]) -
@@ -223,7 +220,7 @@ void AssembleElementMoisture(Assembly& a, int j) {
             static_cast<double>(net.KmRprev[h]) *
                 (net.muPrev[h] - net.muPrev[h + 1]);
     }
-    b[h] += static_cast<float>(rhs);
+    AddMoistureRhs(a, h, static_cast<float>(rhs));
     net.KmL[h] = KmL;
     net.KmR[h] = KmR;
     if (h == chain.lastMoisture) BackBoundary(a, j, h);
@@ -272,9 +269,9 @@ void AirMoistureRow(Assembly& a) {
       0.4615f * Ta * std::log(net.pvPrev[h] / SaturationVapourPressure(Ta));
   const float generation =
       in.model.schedules[a.r][in.clock.hour].moistureGeneration;
-  a.state.AH(h, h) += net.capM;
-  a.state.bH[h] += static_cast<float>(
-      static_cast<double>(net.capM) * relativeBefore + generation);
+  AddMoisture(a, h, h, net.capM);
+  AddMoistureRhs(a, h, static_cast<float>(
+      static_cast<double>(net.capM) * relativeBefore + generation));
   double rhs = 0;
   double load = static_cast<double>(net.capM) * (net.muR[h] - relativeBefore) -
                 generation;
@@ -307,15 +304,15 @@ void AirMoistureRow(Assembly& a) {
       const int t = chain.firstMoisture;
       const SurfaceState& s = net.surface[j];
       const float area = chain.area;
-      a.state.AH(h, h) += area * s.aHalf;
-      a.state.AH(h, t) -= area * s.aHalf;
+      AddMoisture(a, h, h, area * s.aHalf);
+      AddMoisture(a, h, t, -(area * s.aHalf));
       rhs -= static_cast<double>(area) *
              (static_cast<double>(s.aHalf) * (net.muSat[h] - net.muSat[t]) +
               static_cast<double>(s.aHalfPrev) * (net.muPrev[h] - net.muPrev[t]));
       load -= static_cast<double>(area) * s.evaporation;
     }
   }
-  a.state.bH[h] += static_cast<float>(rhs);
+  AddMoistureRhs(a, h, static_cast<float>(rhs));
   if (a.heldH) net.moistureLoad = static_cast<float>(load);
 }
 
@@ -336,26 +333,28 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
   RoomNetwork& net = a.net;
   if (a.level == 1) {
     if (a.heldH) return true;
-    const float muR = a.state.bH[a.airH] / a.state.AH(a.airH, a.airH);
+    // The air's row alone.
+    const RoomSystem& m = a.state.moisture;
+    const float muR = RightHandSide(m, a.airH - 1) /
+                      Coefficient(m, a.airH - 1, a.airH - 1);
     if (!std::isfinite(muR)) {
-      BalanceVector& x = a.state.bH;
-      x[1] = muR;
-      return SolutionIsFinite(a, x, 1, "moisture potential", console);
+      return ReportNotFinite(a, "moisture potential", console);
     }
     net.muR[a.airH] = muR;
     UpdateNodeState(net, a.airH, net.T[a.air]);
     return true;
   }
   const int n = a.heldH ? a.airH - 1 : a.airH;
-  if (InvertAndSolve(a.state.AH, a.state.bH, n, a.state.work) != 0) {
+  if (!SolveSystem(a.state.moisture, n, nullptr)) {
     console << " no inverse matrix for humidity\n";
     return false;
   }
-  if (!SolutionIsFinite(a, a.state.bH, n, "moisture potential", console)) {
+  if (!SolutionIsFinite(a, a.state.moisture, n, "moisture potential",
+                        console)) {
     return false;
   }
   for (int h = 1; h <= n; ++h) {
-    net.muR[h] = a.state.bH[h];
+    net.muR[h] = Solution(a.state.moisture, h - 1);
     const int t = h == a.airH ? a.air : a.layout.moistureNode[h].temperatureNode;
     UpdateNodeState(net, h, net.T[t]);
   }

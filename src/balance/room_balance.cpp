@@ -90,9 +90,9 @@ void CavityRadiation(Assembly& a, const WallConstruction& c, int n,
                       : CavityRadiativeCoefficient(layer.faceEmissivity[1],
                                                    layer.faceEmissivity[2],
                                                    a.net.T[n], a.net.T[m]);
-  a.state.A(n, n) += h;
-  a.state.A(n, m) -= h;
-  a.state.b[n] += a.net.hrPrev[n] * (a.net.Tprev[m] - a.net.Tprev[n]);
+  AddHeat(a, n, n, h);
+  AddHeat(a, n, m, -h);
+  AddHeatRhs(a, n, a.net.hrPrev[n] * (a.net.Tprev[m] - a.net.Tprev[n]));
   a.net.hr[n] = h;
 }
 
@@ -105,11 +105,11 @@ void CavityVentilation(Assembly& a, const WallConstruction& c,
   const OutdoorState& o = a.in.outdoor;
   const float G = CavityVentilationConductance(
       o.OutdoorHeatCapacity, velocity, layer.thickness, chain.cavityLength);
-  a.state.A(n, n) += G;
-  a.state.b[n] += static_cast<float>(
+  AddHeat(a, n, n, G);
+  AddHeatRhs(a, n, static_cast<float>(
       static_cast<double>(G) * o.OutdoorTemperature +
       static_cast<double>(a.net.Gprev[n]) *
-          (o.PreviousOutdoorTemperature - a.net.Tprev[n]));
+          (o.PreviousOutdoorTemperature - a.net.Tprev[n])));
   a.net.G[n] = G;
 }
 
@@ -124,7 +124,7 @@ void SpreadOverLayers(Assembly& a, const ElementChain& chain, float flux,
     float share = node.solarShareLeft * perLayer[node.left] +
                   node.solarShareRight * perLayer[node.right];
     if (node.zeroLayer != 0) share += perLayer[node.zeroLayer];
-    a.state.b[n] += flux * share;
+    AddHeatRhs(a, n, flux * share);
   }
 }
 
@@ -137,15 +137,15 @@ float PerAbsorbed(float absorbed, float absorptance) {
 
 void InteriorRow(Assembly& a, int n, const HalfCells& h) {
   RoomNetwork& net = a.net;
-  a.state.A(n, n - 1) -= h.KL;
-  a.state.A(n, n) += h.CL + h.CR + h.KL + h.KR;
-  a.state.A(n, n + 1) -= h.KR;
+  AddHeat(a, n, n - 1, -h.KL);
+  AddHeat(a, n, n, h.CL + h.CR + h.KL + h.KR);
+  AddHeat(a, n, n + 1, -h.KR);
   const double rhs =
       static_cast<double>(net.KLprev[n]) * net.Tprev[n - 1] +
       static_cast<double>(net.KRprev[n]) * net.Tprev[n + 1] +
       (static_cast<double>(h.CL) + h.CR - net.KLprev[n] - net.KRprev[n]) *
           net.Tprev[n];
-  a.state.b[n] += static_cast<float>(rhs);
+  AddHeatRhs(a, n, static_cast<float>(rhs));
 }
 
 // Long-wave conductance between the room-side surfaces of entries j (at Tj)
@@ -187,9 +187,9 @@ void LongWaveExchange(Assembly& a, int j, int s) {
     }
     const float g = PairConductance(a, j, k, net.T[s], Tk);
     net.g[j][k] = g;
-    a.state.A(s, s) += g;
+    AddHeat(a, s, s, g);
     if (t != 0) {
-      a.state.A(s, t) -= g;
+      AddHeat(a, s, t, -g);
       rhs += static_cast<double>(net.gPrev[j][k]) * (TkPrev - net.Tprev[s]);
     } else {
       rhs += static_cast<double>(g) * Tk +
@@ -197,7 +197,7 @@ void LongWaveExchange(Assembly& a, int j, int s) {
     }
     received += static_cast<double>(g) * (Tk - net.T[s]);
   }
-  a.state.b[s] += static_cast<float>(rhs);
+  AddHeatRhs(a, s, static_cast<float>(rhs));
   net.surface[j].netLongWave = static_cast<float>(received);
 }
 
@@ -209,8 +209,8 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
   // Convection to the room air, weighted as the air row weighs it.
   const float hNow = a.airNow * surface.hHalf;
   const float hBefore = a.airBefore * surface.hHalfPrev;
-  a.state.A(s, s) += hNow + h.CR + h.KR;
-  a.state.A(s, s + 1) -= h.KR;
+  AddHeat(a, s, s, hNow + h.CR + h.KR);
+  AddHeat(a, s, s + 1, -h.KR);
   double rhs = static_cast<double>(h.KR) * net.Tprev[s + 1] +
                (static_cast<double>(h.CR) - h.KR) * net.Tprev[s] +
                static_cast<double>(hBefore) *
@@ -218,7 +218,7 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
   if (a.held) {
     rhs += static_cast<double>(hNow) * Tair;
   } else {
-    a.state.A(s, a.air) -= hNow;
+    AddHeat(a, s, a.air, -hNow);
   }
   // Sun through the room's windows absorbed here, this and the previous
   // sub-step, each already halved.
@@ -233,7 +233,7 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
                      PerAbsorbed(surface.shortWave, entry.solarAbsorptance),
                      c.glazingLayerAbsorption[1]);
   }
-  a.state.b[s] += static_cast<float>(rhs);
+  AddHeatRhs(a, s, static_cast<float>(rhs));
   LongWaveExchange(a, j, s);
 }
 
@@ -259,8 +259,8 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
   RoomNetwork& net = a.net;
   const RoomSurface& entry = a.room.surfaces[j];
   SurfaceState& surface = net.surface[j];
-  a.state.A(n, n - 1) -= h.KL;
-  a.state.A(n, n) += h.CL + h.KL;
+  AddHeat(a, n, n - 1, -h.KL);
+  AddHeat(a, n, n, h.CL + h.KL);
   double rhs = (static_cast<double>(h.CL) - h.KL) * net.Tprev[n] +
                static_cast<double>(h.KL) * net.Tprev[n - 1];
   const int cls = entry.classification;
@@ -270,7 +270,7 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
     surface.backHalf = ExteriorConvection(a.in.run, o.WindSpeed,
                                           o.WindDirectionCode, e.tilt,
                                           e.azimuth) / 2.0f;
-    a.state.A(n, n) += surface.backHalf;
+    AddHeat(a, n, n, surface.backHalf);
     rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
            static_cast<double>(surface.backHalfPrev) *
                (o.PreviousOutdoorTemperature - net.Tprev[n]) -
@@ -301,7 +301,7 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
     // below is a ceiling. Both copies of the element then convect alike.
     surface.backHalf = InteriorConvection(a.in.run, FaceSeenFromBeyond(entry.face),
                                           net.T[n], Tadj) / 2.0f;
-    a.state.A(n, n) += surface.backHalf;
+    AddHeat(a, n, n, surface.backHalf);
     rhs += static_cast<double>(surface.backHalf) * Tadj +
            static_cast<double>(surface.backHalfPrev) * (TadjPrev - net.Tprev[n]);
     // What the adjoining room's own surface of this element gathered.
@@ -321,7 +321,7 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
       }
     }
   }
-  a.state.b[n] += static_cast<float>(rhs);
+  AddHeatRhs(a, n, static_cast<float>(rhs));
   return true;
 }
 
@@ -453,7 +453,7 @@ void AirRow(Assembly& a) {
   const float C = a.airCapacity;
   const float gain =
       in.model.schedules[a.r][in.clock.hour].internalHeatGain;
-  a.state.A(air, air) += C;
+  AddHeat(a, air, air, C);
   double rhs = static_cast<double>(C) * TaPrev + gain;
 
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
@@ -462,7 +462,7 @@ void AirRow(Assembly& a) {
     const Supply src = SupplyOf(in, a.state, in.model.airflows[k].fromRoom);
     const float G = a.airNow * flow.G;
     const float Gsrc = a.airNow * flow.Gsrc;
-    a.state.A(air, air) += G;
+    AddHeat(a, air, air, G);
     rhs += static_cast<double>(Gsrc) * src.T +
            static_cast<double>(a.airBefore * flow.GsrcPrev) * src.Tprev -
            static_cast<double>(a.airBefore * flow.GPrev) * TaPrev;
@@ -475,11 +475,11 @@ void AirRow(Assembly& a) {
     const SurfaceState& surface = net.surface[j];
     const float hNow = a.airNow * surface.hHalf;
     const float hBefore = a.airBefore * surface.hHalfPrev;
-    a.state.A(air, air) += area * hNow;
-    a.state.A(air, s) -= area * hNow;
+    AddHeat(a, air, air, area * hNow);
+    AddHeat(a, air, s, -(area * hNow));
     rhs += static_cast<double>(area) * hBefore * (net.Tprev[s] - TaPrev);
   }
-  a.state.b[air] += static_cast<float>(rhs);
+  AddHeatRhs(a, air, static_cast<float>(rhs));
 }
 
 // After the solve: the heat each air stream gave the room air over the
@@ -511,84 +511,47 @@ void AirflowHeat(Assembly& a) {
 // exactly as assembled, so that over the run the loads and what the air
 // node exchanged add up.
 float HeldAirLoad(const Assembly& a) {
-  double residual = -static_cast<double>(a.state.b[a.air]);
+  const RoomSystem& heat = a.state.heat;
+  double residual = -static_cast<double>(RightHandSide(heat, a.air - 1));
   for (int i = 1; i <= a.air; ++i) {
-    residual += static_cast<double>(a.state.A(a.air, i)) * a.net.T[i];
+    residual +=
+        static_cast<double>(Coefficient(heat, a.air - 1, i - 1)) * a.net.T[i];
   }
   return static_cast<float>(residual);
-}
-
-void ClearSystem(BalanceMatrix& A, BalanceVector& b, int n) {
-  for (int j = 1; j <= n; ++j) {
-    std::fill_n(&A(1, j), n, 0.0f);
-    b[j] = 0.0f;
-  }
-}
-
-// Whether the kept inverse was formed from exactly the matrix now assembled.
-// Coefficients that are fixed for the run still change with the hourly
-// airflows and with the control state, and an inverse of another matrix
-// would solve another room.
-bool KeptInverseFits(const Assembly& a, int n) {
-  const RoomNetwork& net = a.net;
-  if (!net.reuseInverse || net.inverseSize != n) return false;
-  for (int j = 1; j <= n; ++j) {
-    const float* formed = &net.inverseOf[static_cast<std::size_t>(j - 1) * n];
-    const float* now = &a.state.A.data[static_cast<std::size_t>(j - 1) *
-                                       kBalanceMatrixDim];
-    if (!std::equal(formed, formed + n, now)) return false;
-  }
-  return true;
-}
-
-// Copies the leading n x n block of `m` into `kept`, column by column.
-void KeepBlock(const BalanceMatrix& m, int n, std::vector<float>& kept) {
-  kept.resize(static_cast<std::size_t>(n) * n);
-  for (int j = 1; j <= n; ++j) {
-    std::copy_n(&m.data[static_cast<std::size_t>(j - 1) * kBalanceMatrixDim],
-                n, &kept[static_cast<std::size_t>(j - 1) * n]);
-  }
 }
 
 bool SolveTemperatures(Assembly& a, std::ostream& console) {
   RoomNetwork& net = a.net;
   const int n = a.held ? a.air - 1 : a.air;
-  const bool fixed = a.in.run.FixedCoefficientFlag;
-  if (fixed && KeptInverseFits(a, n)) {
-    for (int j = 1; j <= n; ++j) {
-      std::copy_n(&net.inverse[static_cast<std::size_t>(j - 1) * n], n,
-                  &a.state.A(1, j));
-    }
-    MultiplyByMatrix(a.state.A, a.state.b, n, a.state.work);
-  } else {
-    // The matrix is inverted in place: keep what it was first.
-    if (fixed) KeepBlock(a.state.A, n, net.inverseOf);
-    if (InvertAndSolve(a.state.A, a.state.b, n, a.state.work) != 0) {
-      console << " no inverse matrix for temperature\n";
-      return false;
-    }
-    if (fixed) {
-      KeepBlock(a.state.A, n, net.inverse);
-      net.inverseSize = n;
-      net.reuseInverse = true;
-    }
+  KeptInverse* kept = a.in.run.FixedCoefficientFlag ? &net.kept : nullptr;
+  if (!SolveSystem(a.state.heat, n, kept)) {
+    console << " no inverse matrix for temperature\n";
+    return false;
   }
-  if (!SolutionIsFinite(a, a.state.b, n, "temperature", console)) return false;
-  for (int i = 1; i <= n; ++i) net.T[i] = a.state.b[i];
+  if (!SolutionIsFinite(a, a.state.heat, n, "temperature", console)) {
+    return false;
+  }
+  for (int i = 1; i <= n; ++i) net.T[i] = Solution(a.state.heat, i - 1);
   return true;
 }
 
 }  // namespace
 
-bool SolutionIsFinite(const Assembly& a, const BalanceVector& x, int n,
+bool ReportNotFinite(const Assembly& a, const char* quantity,
+                     std::ostream& console) {
+  const Clock& clock = a.in.clock;
+  console << " no finite " << quantity << " in room " << a.r << " on "
+          << clock.recordMonth << "/" << clock.recordDay << " at hour "
+          << clock.hour << ": the run stops\n";
+  return false;
+}
+
+bool SolutionIsFinite(const Assembly& a, const RoomSystem& s, int n,
                       const char* quantity, std::ostream& console) {
-  for (int i = 1; i <= n; ++i) {
-    if (std::isfinite(x[i])) continue;
-    const Clock& clock = a.in.clock;
-    console << " no finite " << quantity << " in room " << a.r << " on "
-            << clock.recordMonth << "/" << clock.recordDay << " at hour "
-            << clock.hour << ": the run stops\n";
-    return false;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(Solution(s, i))) {
+      return ReportNotFinite(a, quantity, console);
+    }
   }
   return true;
 }
@@ -599,9 +562,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
     if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
     if (run.FixedCoefficientFlag) {
       // Room for the kept inverse, so that no sub-step allocates.
-      const std::size_t air = state.layout[r].elementNodes + 1;
-      state.room[r].inverse.reserve(air * air);
-      state.room[r].inverseOf.reserve(air * air);
+      ReserveKept(state.room[r].kept, state.layout[r].elementNodes + 1);
     }
   }
   for (int k = 1; k <= kMaxConstructions; ++k) {
@@ -663,7 +624,8 @@ void InitialiseRooms(const BuildingModel& model, float T, BalanceState& state) {
 void ResetControl(const BuildingModel& model, BalanceState& state) {
   for (int r = 1; r <= model.roomCount; ++r) {
     RoomNetwork& net = state.room[r];
-    if (net.controlCode != 0) net.reuseInverse = false;
+    // A held room's system gains its air row back.
+    if (net.controlCode != 0) Forget(net.kept);
     net.controlCode = 0;
     net.sensibleLoad = 0;
     net.moistureLoad = 0;
@@ -708,8 +670,8 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   Assembly a{in,    state, r,     in.model.rooms[r],        layout,
              net,   air,   net.controlCode != 0,           level,
              net.airMoistureNode,  std::abs(net.controlCode) == 11};
-  ClearSystem(state.A, state.b, air);
-  if (level != 0) ClearSystem(state.AH, state.bH, a.airH);
+  ClearSystem(state.heat, air);
+  if (level != 0) ClearSystem(state.moisture, a.airH);
   AirExchange(a);
   for (int j = 1; j <= a.room.elementCount; ++j) {
     if (!AssembleElement(a, j, console)) return false;

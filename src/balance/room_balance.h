@@ -12,6 +12,7 @@
 #include <string>
 
 #include "balance/room_network.h"
+#include "numerics/room_system.h"
 #include "model/building_model.h"
 #include "radiation/solar_state.h"
 #include "model/calendar.h"
@@ -57,9 +58,8 @@ struct BalanceState {
   OneBased<AirflowState, kMaxAirflowRecords> airflow{};
   std::vector<SharedElement> shared;
 
-  BalanceMatrix A, AH;
-  BalanceVector b, bH;
-  BalanceMatrixWork work;
+  RoomSystem heat;      // the temperatures of the room being solved
+  RoomSystem moisture;  // its moisture potentials
 };
 
 /// What one sub-step of a room's solution reads.

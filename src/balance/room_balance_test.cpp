@@ -241,16 +241,14 @@ TEST_F(BoxFixture, ClosedCavityAddsItsResistance) {
 TEST_F(BoxFixture, FixedModeKeepsTheInverseWhileTheSystemStaysTheSame) {
   Build(kExteriorElement, kOrientedExteriorElement);
   Run(3);
-  EXPECT_TRUE(state->room[1].reuseInverse);
-  EXPECT_EQ(state->room[1].inverseSize, 31);
+  EXPECT_EQ(state->room[1].kept.size, 31);
   Condition(1, 293.15f, 299.15f);
   Run(600);
   EXPECT_EQ(state->room[1].controlCode, 10);
-  EXPECT_EQ(state->room[1].inverseSize, 30);
+  EXPECT_EQ(state->room[1].kept.size, 30);
   // At steady state a fresh inversion gives the load of the kept inverse.
   const float held = state->room[1].sensibleLoad;
-  state->room[1].reuseInverse = false;
-  state->room[1].inverse.assign(state->room[1].inverse.size(), 0.0f);
+  Forget(state->room[1].kept);
   Run(1);
   EXPECT_NEAR(state->room[1].sensibleLoad, held, 1e-3 * held);
 }
@@ -577,7 +575,7 @@ TEST_F(BoxFixture, KeptInverseFollowsASteppingAirflow) {
   const StepInputs in{run, *model, clock, outdoor, *solar};
   for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
     for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
-      twin->room[1].reuseInverse = false;  // a fresh inversion every time
+      Forget(twin->room[1].kept);  // a fresh inversion every time
       for (BalanceState* st : {state.get(), twin.get()}) {
         ResetControl(*model, *st);
         ASSERT_TRUE(SweepRooms(in, *st, console));

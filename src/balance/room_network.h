@@ -17,6 +17,7 @@
 
 #include "model/building_model.h"
 #include "numerics/matrix.h"
+#include "numerics/room_system.h"
 #include "model/run_parameters.h"
 
 namespace hamsim {
@@ -133,13 +134,9 @@ struct RoomNetwork {
   float moistureLoad = 0;   // g/s
   float meanRadiantTemperature = 0;  // K
 
-  // Fixed-coefficient mode: the inverse of the temperature system and the
-  // matrix it was formed from, kept and reused while the room's matrix is
-  // that matrix.
-  std::vector<float> inverse;
-  std::vector<float> inverseOf;
-  int inverseSize = 0;
-  bool reuseInverse = false;
+  // Fixed-coefficient mode: the inverse of the temperature system, reused
+  // while the room's matrix is the one it was formed from.
+  KeptInverse kept;
 };
 
 /// Builds the node layout of room `room`. Fails with one line naming the

@@ -81,7 +81,7 @@ bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
     // The air temperature (or its humidity) has become a known value: the
     // system loses a row, and only a sweep with the held value gives the
     // load that holds it. That sweep must follow, whichever this was.
-    net.reuseInverse = false;
+    Forget(net.kept);
     return true;
   }
   return false;
