@@ -1,9 +1,9 @@
 #pragma once
 // Shared pieces of the fuzz targets.
 //
-// The readers open their files by name, so every target writes the fuzz
-// input into a scratch directory that the process works in, then reads it
-// back through the real reader. An input the reader refuses must say why:
+// The readers take their input from memory; only the targets that start
+// from the control file, which names files to open, write the fuzz input
+// into a scratch directory that the process works in. An input the reader refuses must say why:
 // either one non-empty line in the error text, or, for the numbered input
 // messages, text on the console. Anything else aborts, and libFuzzer keeps
 // the input as a finding.
@@ -75,12 +75,10 @@ inline std::vector<std::string_view> SplitFiles(std::string_view text,
   return parts;
 }
 
-/// Writes `text` to `name` and opens it as an input file.
-inline void OpenWritten(InputFile& file, const std::string& name,
-                        std::string_view text) {
-  WriteFile(name, text);
-  std::string err;
-  if (!OpenInputFile(file, name, &err)) Fail("cannot reopen", err);
+/// Opens `text` as the input called `name`, in memory.
+inline void OpenText(InputFile& file, const std::string& name,
+                     std::string_view text) {
+  OpenInputText(file, name, std::string(text));
 }
 
 /// A refusal reported through the error text: exactly one non-empty line.

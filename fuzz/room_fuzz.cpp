@@ -37,7 +37,6 @@ const BuildingModel& FixtureConstructions() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDirectory();
   static auto model = std::make_unique<BuildingModel>();
   ResetBuildingModel(*model);
   model->constructions = FixtureConstructions().constructions;
@@ -45,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitFiles(fuzz::AsText(data, size), 2);
   InputFile elementFile;
   InputFile roomFile;
-  fuzz::OpenWritten(elementFile, "element.dat", parts[0]);
-  fuzz::OpenWritten(roomFile, "room.dat", parts.size() > 1 ? parts[1] : "");
+  fuzz::OpenText(elementFile, "element.dat", parts[0]);
+  fuzz::OpenText(roomFile, "room.dat", parts.size() > 1 ? parts[1] : "");
   RunParameters run;
   run.TimeStep = 600.0f;
   run.BuildingAxisAzimuth = 15.0f;

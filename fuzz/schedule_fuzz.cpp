@@ -8,12 +8,11 @@
 using namespace hamsim;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDirectory();
   static auto model = std::make_unique<BuildingModel>();
   ResetBuildingModel(*model);
   model->roomCount = 3;
   InputFile file;
-  fuzz::OpenWritten(file, "schedule.dat", fuzz::AsText(data, size));
+  fuzz::OpenText(file, "schedule.dat", fuzz::AsText(data, size));
   std::string err;
   if (!ReadScheduleFile(file, *model, &err)) fuzz::RequireOneLine(err);
   return 0;

@@ -9,11 +9,10 @@
 using namespace hamsim;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDirectory();
   static auto model = std::make_unique<BuildingModel>();
   ResetBuildingModel(*model);
   InputFile file;
-  fuzz::OpenWritten(file, "wall.dat", fuzz::AsText(data, size));
+  fuzz::OpenText(file, "wall.dat", fuzz::AsText(data, size));
   RunParameters run;
   run.TimeStep = 600.0f;
   std::ostringstream console;

@@ -25,9 +25,8 @@ void RunDay(const RunParameters& run, WeatherState& weather,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::EnterScratchDirectory();
   InputFile file;
-  fuzz::OpenWritten(file, "weather.dat", fuzz::AsText(data, size));
+  fuzz::OpenText(file, "weather.dat", fuzz::AsText(data, size));
 
   RunParameters run;
   run.StartMonth = 1;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace hamsim {
 
@@ -111,8 +113,9 @@ bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
   file.lineNumber = 0;
   file.line.clear();
   errno = 0;
-  file.stream.open(name, std::ios::in | std::ios::binary);
-  if (!file.stream.is_open()) {
+  auto stream = std::make_unique<std::ifstream>(name, std::ios::in | std::ios::binary);
+  if (!stream->is_open()) {
+    file.stream.reset();
     *err = PrintableText(name) + ": cannot open the file for reading (" +
            (errno != 0 ? std::string(std::strerror(errno)) : "not found") + ")";
     return false;
@@ -120,15 +123,23 @@ bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
   // A directory opens, but every read of it fails as if it were empty.
   std::error_code ignored;
   if (std::filesystem::is_directory(name, ignored)) {
-    file.stream.close();
+    file.stream.reset();
     *err = PrintableText(name) + ": is a directory, not a file";
     return false;
   }
+  file.stream = std::move(stream);
   return true;
 }
 
+void OpenInputText(InputFile& file, const std::string& name, std::string text) {
+  file.name = name;
+  file.lineNumber = 0;
+  file.line.clear();
+  file.stream = std::make_unique<std::istringstream>(std::move(text));
+}
+
 bool NextLine(InputFile& file, const char* required, std::string* err) {
-  if (!std::getline(file.stream, file.line)) {
+  if (!file.stream || !std::getline(*file.stream, file.line)) {
     *err = PrintableText(file.name) + ": the file ends after line " +
            std::to_string(file.lineNumber) + "; still required: " + required;
     return false;
@@ -139,8 +150,10 @@ bool NextLine(InputFile& file, const char* required, std::string* err) {
 }
 
 void RewindInputFile(InputFile& file) {
-  file.stream.clear();
-  file.stream.seekg(0);
+  if (file.stream) {
+    file.stream->clear();
+    file.stream->seekg(0);
+  }
   file.lineNumber = 0;
   file.line.clear();
 }

@@ -12,17 +12,19 @@
 // file, the line, the columns, the field and the text found; the caller
 // prints it and stops the run.
 
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace hamsim {
 
-/// An input file read line by line. `line` holds the current line without
-/// its line end; `lineNumber` counts from 1 (0 before the first read).
+/// An input read line by line, from a file or from text in memory. `line`
+/// holds the current line without its line end; `lineNumber` counts from 1
+/// (0 before the first read). `name` is what messages call it.
 struct InputFile {
   std::string name;
-  std::ifstream stream;
+  std::unique_ptr<std::istream> stream;
   std::string line;
   int lineNumber = 0;
 };
@@ -37,6 +39,10 @@ struct FieldName {
 };
 
 bool OpenInputFile(InputFile& file, const std::string& name, std::string* err);
+
+/// Reads `text` as the content of an input called `name` (tests, fuzzing,
+/// input converted in memory).
+void OpenInputText(InputFile& file, const std::string& name, std::string text);
 
 /// Reads the next line. At the end of the file, fails with a message saying
 /// that `required` (what the line should have held) is missing.
