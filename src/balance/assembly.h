@@ -6,20 +6,6 @@
 
 namespace hamsim {
 
-inline bool IsExterior(int c) {
-  return c == kExteriorElement || c == kOrientedExteriorElement ||
-         c == kWindow;
-}
-
-inline bool IsBetweenRooms(int c) {
-  return c == kInteriorWall || c == kInteriorSlab || c == kInteriorOpening;
-}
-
-inline bool IsCavityLayer(int type) {
-  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
-         type == kClosedCavity;
-}
-
 // One room's assembly: what the row writers share.
 struct Assembly {
   const StepInputs& in;

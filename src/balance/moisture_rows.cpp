@@ -35,7 +35,6 @@ float SideCapacity(const Assembly& a, int construction, int layer,
   return a.state.layers[construction][layer].cellMoistureCapacity;
 }
 
-bool IsAirLayer(int type) { return type >= kAirLayer && type <= kClosedCavity; }
 
 // The humidity ratio of air at T as a straight line in the relative
 // potential about the latest state (relative humidity phi): what an air
@@ -50,8 +49,8 @@ struct VapourLine {
 VapourLine LineAbout(float T, float phi) {
   VapourLine line;
   line.x0 = HumidityRatioFromRelative(phi, T) / 1000.0;
-  line.slope = AirMoistureCapacity(T, phi) / DryAirDensity(T, 760.0f);
-  line.muR0 = 0.4615 * T * std::log(static_cast<double>(phi));
+  line.slope = AirMoistureCapacity(T, phi) / DryAirDensity(T, kTotalPressure);
+  line.muR0 = kVapourGasConstant * T * std::log(static_cast<double>(phi));
   return line;
 }
 
@@ -82,7 +81,7 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   } else if (IsCavityLayer(type(m.right))) {
     reference = m.right;
   }
-  if (reference == 0 || !IsAirLayer(type(reference))) return;
+  if (reference == 0 || !IsAirOrCavityLayer(type(reference))) return;
   const Layer& layer = c.layers[reference];
   const float dx = layer.thickness / static_cast<float>(layer.divisions);
   const float Cm = 1000.0f * dx *
@@ -93,7 +92,7 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   coef[reference].cellMoistureCapacity = Cm;
   for (int side : {m.left, m.right}) {
     const int t = type(side);
-    if (!IsAirLayer(t)) continue;
+    if (!IsAirOrCavityLayer(t)) continue;
     coef[side].cellMoistureCapacity =
         (t == kAirLayer || t == kClosedCavity) ? Cm / 2.0f : Cm;
   }
@@ -112,7 +111,7 @@ void CavityAirMoisture(Assembly& a, const WallConstruction& c,
   RoomNetwork& net = a.net;
   const double dryAir = 1000.0 * velocity * layer.thickness /
                         (2.0 * chain.cavityLength) *
-                        DryAirDensity(o.OutdoorTemperature, 760.0f);
+                        DryAirDensity(o.OutdoorTemperature, kTotalPressure);
   net.cavityDryAir[h] = static_cast<float>(dryAir);
   net.cavityMoistureIn[h] =
       static_cast<float>(dryAir * o.OutdoorHumidityRatio);
@@ -266,7 +265,7 @@ void AirMoistureRow(Assembly& a) {
   // The relative potential the previous vapour content has at the new
   // temperature: the capacity acts on the change of vapour content only.
   const float relativeBefore =
-      0.4615f * Ta * std::log(net.pvPrev[h] / SaturationVapourPressure(Ta));
+      static_cast<float>(kVapourGasConstant) * Ta * std::log(net.pvPrev[h] / SaturationVapourPressure(Ta));
   const float generation =
       in.model.schedules[a.r][in.clock.hour].moistureGeneration;
   AddMoisture(a, h, h, net.capM);
@@ -288,7 +287,7 @@ void AirMoistureRow(Assembly& a) {
       continue;
     }
     const MoistureSupply src = MoistureSupplyOf(a, record.fromRoom);
-    const double dryAir = 500.0 * DryAirDensity(src.T, 760.0f) * Q / 3600.0;
+    const double dryAir = 500.0 * DryAirDensity(src.T, kTotalPressure) * Q / 3600.0;
     flow.dryAir = static_cast<float>(dryAir);
     flow.moistureIn = static_cast<float>(dryAir * src.x);
     AirStreamTerms(a, h, line, dryAir, flow.moistureIn, flow.moistureInPrev,
@@ -320,11 +319,11 @@ namespace {
 
 void UpdateNodeState(RoomNetwork& net, int h, float T) {
   net.muSat[h] = WaterChemicalPotential(T, 1.0f);
-  net.phi[h] = std::exp(net.muR[h] / (0.4615f * T));
+  net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];
   net.pv[h] = SaturationVapourPressure(T) * net.phi[h];
   const double pv = net.pv[h];
-  net.x[h] = 0.622 * pv / (760.0 - pv) * 1000.0;
+  net.x[h] = HumidityRatioFromVapourPressure(pv);
 }
 
 }  // namespace

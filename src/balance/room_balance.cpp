@@ -626,7 +626,7 @@ void ResetControl(const BuildingModel& model, BalanceState& state) {
     RoomNetwork& net = state.room[r];
     // A held room's system gains its air row back.
     if (net.controlCode != 0) Forget(net.kept);
-    net.controlCode = 0;
+    net.controlCode = kFreeFloating;
     net.sensibleLoad = 0;
     net.moistureLoad = 0;
   }
@@ -667,9 +667,17 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   // No room has a moisture balance on the first simulated day.
   const int level = in.clock.CouplingActive ? layout.moistureLevel : 0;
   if (level != 0) PlaceAirMoistureNode(net, layout.moistureNodes + 1);
-  Assembly a{in,    state, r,     in.model.rooms[r],        layout,
-             net,   air,   net.controlCode != 0,           level,
-             net.airMoistureNode,  std::abs(net.controlCode) == 11};
+  Assembly a{.in = in,
+             .state = state,
+             .r = r,
+             .room = in.model.rooms[r],
+             .layout = layout,
+             .net = net,
+             .air = air,
+             .held = net.controlCode != kFreeFloating,
+             .level = level,
+             .airH = net.airMoistureNode,
+             .heldH = HumidityHeld(net.controlCode)};
   ClearSystem(state.heat, air);
   if (level != 0) ClearSystem(state.moisture, a.airH);
   AirExchange(a);

@@ -11,11 +11,6 @@ namespace hamsim {
 
 namespace {
 
-bool IsCavity(int type) {
-  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
-         type == kClosedCavity;
-}
-
 bool IsFlowCavity(int type) {
   return type == kFixedConductanceCavity || type == kVentilatedCavity;
 }
@@ -97,14 +92,14 @@ bool AppendChain(const WallConstruction& c, bool reversed, RoomLayout& layout,
       }
       continue;
     }
-    if (IsCavity(rightType)) {
+    if (IsCavityLayer(rightType)) {
       node.cavityStart = true;
       node.cavityLayer = node.right;
       node.cavityPartner = n + c.layers[node.right].divisions;
       if (IsFlowCavity(rightType)) node.rightCapacity = false;
       if (rightType == kFixedConductanceCavity) node.rightFace = nearFace;
     }
-    if (IsCavity(leftType)) {
+    if (IsCavityLayer(leftType)) {
       node.cavityLayer = node.left;
       node.cavityPartner = n - c.layers[node.left].divisions;
       if (IsFlowCavity(leftType)) node.leftCapacity = false;
@@ -135,8 +130,8 @@ bool AppendMoistureChain(const WallConstruction& c, RoomLayout& layout,
     const ChainNode& t = layout.node[n];
     const int leftType = t.left ? c.layers[t.left].layerType : 0;
     const int rightType = t.right ? c.layers[t.right].layerType : 0;
-    const bool split = t.zeroLayer != 0 && !IsCavity(leftType) &&
-                       !IsCavity(rightType);
+    const bool split = t.zeroLayer != 0 && !IsCavityLayer(leftType) &&
+                       !IsCavityLayer(rightType);
     if (layout.moistureNodes + (split ? 2 : 1) >= kMaxNodes) return false;
     MoistureNode& h = layout.moistureNode[++layout.moistureNodes];
     h = MoistureNode{};

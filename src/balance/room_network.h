@@ -98,6 +98,19 @@ struct SurfaceState {
   float evaporation = 0;                   // g/(s m2) leaving the surface
 };
 
+/// Set-point state of a room within a sub-step.
+enum ControlCode : int {
+  kFreeFloating = 0,
+  kHeatingHeld = 10,             // air temperature at the heating set point
+  kHeatingAndHumidityHeld = 11,  // and its humidity at the heating humidity
+  kCoolingHeld = -10,
+  kCoolingAndHumidityHeld = -11,
+};
+
+inline bool HumidityHeld(int code) {
+  return code == kHeatingAndHumidityHeld || code == kCoolingAndHumidityHeld;
+}
+
 /// The state of one room's network.
 struct RoomNetwork {
   // Temperature nodes.
@@ -129,7 +142,7 @@ struct RoomNetwork {
 
   float capM = 0, capPrev = 0;  // averaged air moisture capacity
 
-  int controlCode = 0;      // 0, 10, 11, -10, -11
+  int controlCode = kFreeFloating;  // a ControlCode
   float sensibleLoad = 0;   // W
   float moistureLoad = 0;   // g/s
   float meanRadiantTemperature = 0;  // K

@@ -32,18 +32,18 @@ bool ControlledNow(const StepInputs& in, int r) {
          (before == 0 && in.clock.subStep == in.run.StepsPerHour);
 }
 
-// Whether the room is controlled as on a heating day (1), a cooling day (2)
-// or not at all (0). On a day that both heats and cools, air at or below the
-// heating set point heats and air at or above the cooling set point cools;
-// a room keeps the side it took for the rest of the sub-step.
+// Whether the room is controlled as on a heating day, a cooling day or not
+// at all. On a day that both heats and cools, air at or below the heating
+// set point heats and air at or above the cooling set point cools; a room
+// keeps the side it took for the rest of the sub-step.
 int ControlSide(int operationMode, int controlCode, float Ta,
                 const RoomSchedule& s) {
-  if (operationMode != 3) return operationMode;
-  if (controlCode > 0) return 1;
-  if (controlCode < 0) return 2;
-  if (Ta <= s.heatingSetpoint) return 1;
-  if (Ta >= s.coolingSetpoint) return 2;
-  return 0;
+  if (operationMode != kHeatingAndCoolingDay) return operationMode;
+  if (controlCode > 0) return kHeatingDay;
+  if (controlCode < 0) return kCoolingDay;
+  if (Ta <= s.heatingSetpoint) return kHeatingDay;
+  if (Ta >= s.coolingSetpoint) return kCoolingDay;
+  return kNoConditioning;
 }
 
 }  // namespace
@@ -56,23 +56,23 @@ bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
   float& Ta = net.T[net.airNode];
   const float phi = net.phi[net.airMoistureNode];
   const int side = ControlSide(in.clock.OperationMode, net.controlCode, Ta, s);
-  if (side == 1) {
+  if (side == kHeatingDay) {
     if (Ta <= s.heatingSetpoint) {
       Ta = s.heatingSetpoint;
-      if (net.controlCode == 0) {
-        net.controlCode = 10;
+      if (net.controlCode == kFreeFloating) {
+        net.controlCode = kHeatingHeld;
       } else if (s.heatingHumiditySetpoint > phi) {
-        net.controlCode = 11;
+        net.controlCode = kHeatingAndHumidityHeld;
         HoldHumidity(net, Ta, s.heatingHumiditySetpoint);
       }
     }
-  } else if (side == 2) {
+  } else if (side == kCoolingDay) {
     if (Ta >= s.coolingSetpoint) {
       Ta = s.coolingSetpoint;
-      if (net.controlCode == 0) {
-        net.controlCode = -10;
+      if (net.controlCode == kFreeFloating) {
+        net.controlCode = kCoolingHeld;
       } else if (phi > s.coolingHumiditySetpoint) {
-        net.controlCode = -11;
+        net.controlCode = kCoolingAndHumidityHeld;
         HoldHumidity(net, Ta, s.coolingHumiditySetpoint);
       }
     }

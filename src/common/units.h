@@ -4,7 +4,8 @@
 namespace hamsim {
 
 inline constexpr float kRadiansPerDegree = 0.01745329f;  // pi / 180
-inline constexpr float kKelvinOffset = 273.15f;           // 0 degC in K
+inline constexpr double kZeroCelsius = 273.15;            // 0 degC in K
+inline constexpr float kKelvinOffset = static_cast<float>(kZeroCelsius);
 /// Radiation and coefficients in kcal/(m2 h) become W/m2 when divided by this.
 inline constexpr float kKcalPerHourPerWatt = 0.8598f;
 inline constexpr float kStefanBoltzmann = 5.67e-8f;       // W/(m2 K4)

@@ -45,6 +45,18 @@ enum ElementClass : int {
   kInteriorOpening = 7,
 };
 
+/// Classifications whose far side is outdoors.
+inline bool IsExterior(int classification) {
+  return classification == kExteriorElement ||
+         classification == kOrientedExteriorElement || classification == kWindow;
+}
+
+/// Classifications that stand between two rooms, each room listing them.
+inline bool IsBetweenRooms(int classification) {
+  return classification == kInteriorWall || classification == kInteriorSlab ||
+         classification == kInteriorOpening;
+}
+
 /// Layer type codes of a construction.
 enum LayerType : int {
   kNoLayer = 0,
@@ -57,6 +69,22 @@ enum LayerType : int {
   kThinLayer7 = 7,
   kThinLayer8 = 8,               // 0 divisions: a pure moisture resistance
 };
+
+/// Cavities: air between two faces, with a conductance of their own.
+inline bool IsCavityLayer(int type) {
+  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
+         type == kClosedCavity;
+}
+
+/// Layers of air: still air layers and cavities.
+inline bool IsAirOrCavityLayer(int type) {
+  return type == kAirLayer || IsCavityLayer(type);
+}
+
+/// Thin layers: films and sheets that may have no divisions.
+inline bool IsThinLayer(int type) {
+  return type == kThinLayer7 || type == kThinLayer8;
+}
 
 inline constexpr int kGlazingKind = 6;
 

@@ -18,6 +18,22 @@ bool IsLeapYear(int year);
 /// 29 days in February of a leap year.
 int SolarDayNumber(int year, int month, int day);
 
+/// What a day lets conditioned rooms do: the month's operation code on a
+/// day whose weekday is worked, else nothing.
+enum ConditioningDay : int {
+  kNoConditioning = 0,
+  kHeatingDay = 1,
+  kCoolingDay = 2,
+  kHeatingAndCoolingDay = 3,  // through a dead band between the set points
+};
+
+inline bool Heats(int day) {
+  return day == kHeatingDay || day == kHeatingAndCoolingDay;
+}
+inline bool Cools(int day) {
+  return day == kCoolingDay || day == kHeatingAndCoolingDay;
+}
+
 /// Clock and calendar state of the time loop.
 struct Clock {
   int day = 0;            // simulated day number, 1..RunDays
@@ -28,7 +44,7 @@ struct Clock {
   int subStep = 0;        // 1..StepsPerHour
   float time = 0;         // h, clock time at the end of the sub-step
   bool CouplingActive = false;  // from simulated day 2 on
-  int OperationMode = 0;  // 0 none, 1 heating, 2 cooling
+  int OperationMode = kNoConditioning;  // a ConditioningDay
 };
 
 }  // namespace hamsim

@@ -6,9 +6,7 @@
 namespace hamsim {
 namespace {
 
-constexpr float kTotalPressure = 760.0f;       // mmHg
-constexpr float kVapourGasConstant = 461.5f;   // J/(kg K)
-constexpr float kZeroCelsius = 273.15f;        // K
+constexpr float kVapourGasConstantJ = 1000 * kVapourGasConstant;  // J/(kg K)
 constexpr float kPotentialOffset = 6442430.0f; // J/kg
 constexpr float kPaPerMmHg = 133.3333f;
 constexpr float kStandardAtmosphere = 101325.0f;  // Pa
@@ -54,8 +52,8 @@ constexpr QuarticFit kConductivityHigh{-2.1496086e-12f, 2.3412983e-09f,
 
 float SaturationVapourPressure(float T) {
   float logAtm;
-  if (T < kZeroCelsius) {  // over ice
-    const float r = kZeroCelsius / T;
+  if (T < kKelvinOffset) {  // over ice
+    const float r = kKelvinOffset / T;
     logAtm = -9.09718f * (r - 1.0f) - 3.566541f * std::log10(r) +
              0.876793f * (1.0f - 1.0f / r) - 2.21988f;
   } else {  // over water
@@ -75,9 +73,9 @@ float WaterChemicalPotential(float T, float phi) {
   const float ps = SaturationVapourPressure(T);
   const float psAtm = ps * kPaPerMmHg / kStandardAtmosphere;
   const float cpv = VapourSpecificHeat(T);
-  return (kVapourGasConstant * T * (std::log(psAtm) + std::log(phi)) +
-          cpv * ((T - kZeroCelsius) - T * std::log(T / kZeroCelsius)) +
-          kPotentialOffset + kVapourGasConstant * (T - kZeroCelsius)) /
+  return (kVapourGasConstantJ * T * (std::log(psAtm) + std::log(phi)) +
+          cpv * ((T - kKelvinOffset) - T * std::log(T / kKelvinOffset)) +
+          kPotentialOffset + kVapourGasConstantJ * (T - kKelvinOffset)) /
          1000.0f;
 }
 
@@ -96,7 +94,7 @@ MoistAir MoistAirProperties(bool constantProperties, float T, float phi) {
 }
 
 float DryAirDensity(float T, float pressureMmHg) {
-  return 1.293f / (1.0f + 0.00366f * (T - kZeroCelsius)) * pressureMmHg /
+  return 1.293f / (1.0f + 0.00366f * (T - kKelvinOffset)) * pressureMmHg /
          kTotalPressure;
 }
 
@@ -112,7 +110,7 @@ float AirMoistureCapacity(float T, float phi) {
 }
 
 float AirMoistureCapacityAtDefaultState() {
-  return AirMoistureCapacity(20.0f + 273.15f, 0.5f);
+  return AirMoistureCapacity(kReferenceTemperature, 0.5f);
 }
 
 float HumidityRatioSlope(float T, float phi, float f) {
@@ -151,28 +149,31 @@ float AbsoluteHumidityPerPotential(float T, float phi) {
 }
 
 float AirKinematicViscosity(float T) {
-  const float t = T - kZeroCelsius;
+  const float t = T - kKelvinOffset;
   return t <= kFitSwitchCelsius ? kViscosityLow(t) : kViscosityHigh(t);
 }
 
 float AirThermalConductivity(float T) {
-  const float t = T - kZeroCelsius;
+  const float t = T - kKelvinOffset;
   const float perHour = t <= kFitSwitchCelsius ? kConductivityLow(t) : kConductivityHigh(t);
   return perHour / kKcalPerHourToWatt;
 }
 
 double LatentHeat(float T) {
-  return (597.3 - 0.559 * (T - 273.15)) * 4.1868;
+  return (597.3 - 0.559 * (T - kZeroCelsius)) * 4.1868;
 }
 
 float RelativeHumidityFromRatio(double x, float T) {
   const double ps = SaturationVapourPressure(T);
-  return static_cast<float>(x / (0.622 + x) * 760.0 / ps);
+  return static_cast<float>(x / (0.622 + x) * kTotalPressure / ps);
 }
 
 double HumidityRatioFromRelative(double phi, float T) {
-  const double pv = phi * SaturationVapourPressure(T);
-  return 0.622 * pv / (760.0 - pv) * 1000.0;
+  return HumidityRatioFromVapourPressure(phi * SaturationVapourPressure(T));
+}
+
+double HumidityRatioFromVapourPressure(double pv) {
+  return 0.622 * pv / (kTotalPressure - pv) * 1000.0;
 }
 
 }  // namespace hamsim

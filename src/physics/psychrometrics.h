@@ -14,10 +14,18 @@
 // conversions used by the time loop work in double. The functions are pure,
 // check no inputs, and need phi > 0 wherever a potential is formed.
 
+#include "common/units.h"
+
 namespace hamsim {
 
+/// Gas constant of water vapour, kJ/(kg K): the relative potential of air
+/// at relative humidity phi is kVapourGasConstant T ln(phi).
+inline constexpr double kVapourGasConstant = 0.4615;
+/// Total pressure of the moist air, mmHg (one standard atmosphere).
+inline constexpr float kTotalPressure = 760.0f;
+
 // State at which set-up linearises the moisture properties of wall layers.
-inline constexpr float kReferenceTemperature = 20.0f + 273.15f;  // K
+inline constexpr float kReferenceTemperature = 20.0f + kKelvinOffset;  // K
 inline constexpr float kReferenceHumidity = 0.7f;
 
 /// Saturation vapour pressure over water (T >= 273.15 K) or ice (Goff-Gratch), mmHg.
@@ -74,5 +82,7 @@ double LatentHeat(float T);
 float RelativeHumidityFromRatio(double x, float T);
 /// Humidity ratio at relative humidity phi and T, g/kg.
 double HumidityRatioFromRelative(double phi, float T);
+/// Humidity ratio of air whose vapour pressure is pv (mmHg), g/kg.
+double HumidityRatioFromVapourPressure(double pv);
 
 }  // namespace hamsim

@@ -44,12 +44,6 @@ constexpr std::array<float, kGlassRows> kGlassDiffuseTransmittance = {
 constexpr std::array<float, kGlassRows> kGlassDiffuseAbsorptance = {
     0.075f, 0.098f, 0.141f, 0.169f, 0.251f, 0.302f, 0.4f, 0.47f};
 
-bool IsGasLayer(int type) {
-  return type == kAirLayer || type == kFixedConductanceCavity ||
-         type == kVentilatedCavity || type == kClosedCavity;
-}
-
-bool IsThinLayer(int type) { return type == kThinLayer7 || type == kThinLayer8; }
 
 // Panes and ordinary layers keep the radiation they absorb.
 bool KeepsOwnShare(int type) {
@@ -57,7 +51,7 @@ bool KeepsOwnShare(int type) {
 }
 
 bool TakesPart(int type, const LayerSolarProperties& p) {
-  if (IsGasLayer(type)) return false;
+  if (IsAirOrCavityLayer(type)) return false;
   return p.transmittance != 0 || p.absorptance != 0 || p.reflectance != 0;
 }
 
@@ -127,7 +121,7 @@ void LayerOptics(const WallConstruction& construction, SolarMode mode,
     p = LayerSolarProperties{};
     if (k > n) continue;
     const Layer& layer = construction.layers[k];
-    if (IsGasLayer(layer.layerType)) continue;
+    if (IsAirOrCavityLayer(layer.layerType)) continue;
     if (layer.layerType == kGlassPane && layer.glazingDataA == 0) {
       p = GlassPaneOptics(layer.thickness, mode, cosIncidence);
       continue;

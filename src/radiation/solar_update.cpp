@@ -8,12 +8,6 @@ namespace hamsim {
 
 namespace {
 
-bool IsExterior(int classification) {
-  return classification == kExteriorElement ||
-         classification == kOrientedExteriorElement ||
-         classification == kWindow;
-}
-
 }  // namespace
 
 void StartSolarDay(const RunParameters& run, const Clock& clock,

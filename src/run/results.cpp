@@ -1,6 +1,7 @@
 #include "run/results.h"
 
 #include "common/fixed_format.h"
+#include "common/units.h"
 
 namespace hamsim {
 
@@ -27,12 +28,12 @@ void WriteRecord(LoadSummary& summary, const Clock& clock,
   AppendInt(line, clock.recordMonth, 3);
   AppendInt(line, clock.recordDay, 3);
   AppendInt(line, clock.hour, 3);
-  AppendReal(line, outdoor.OutdoorTemperature - 273.15f, 6, 2);
+  AppendReal(line, outdoor.OutdoorTemperature - kKelvinOffset, 6, 2);
   AppendReal(line, outdoor.OutdoorRelativeHumidity * 100.0f, 6, 2);
   AppendReal(line, outdoor.OutdoorHumidityRatio * 1000.0, 6, 2);
   line += ' ';
   for (int i = 1; i <= roomCount; ++i) {
-    AppendReal(line, rooms[i].airTemperature - 273.15f, 10, 2);
+    AppendReal(line, rooms[i].airTemperature - kKelvinOffset, 10, 2);
   }
   for (int i = 1; i <= roomCount; ++i) {
     AppendReal(line, rooms[i].relativeHumidity * 100.0f, 10, 2);
@@ -62,8 +63,8 @@ void Accumulate(LoadSummary& summary, const RunParameters& run,
     const double sensible = rooms[i].sensibleLoad;
     const double latent = kLatentLoadFactor * rooms[i].moistureLoad;
     // A day that both heats and cools sorts its loads by their sign.
-    const bool heats = operationMode == 1 || operationMode == 3;
-    const bool cools = operationMode == 2 || operationMode == 3;
+    const bool heats = Heats(operationMode);
+    const bool cools = Cools(operationMode);
     if (heats && sensible > 0) {
       Add(summary.total[kSensibleHeating][i], sensible, run.StepsPerHour);
       Add(summary.total[kLatentHeating][i], latent, run.StepsPerHour);

@@ -25,7 +25,7 @@ inline std::string WeatherFileText(const WeatherValue& value, int days = 365,
         text += field;
       }
       if (element == 7) {
-        char date[16];
+        char date[40];  // wide enough for any int the format may print
         std::snprintf(date, sizeof date, "  %2d%2d%1d", month, day,
                       (firstWeekday - 1 + d - 1) % 7 + 1);
         text += date;
