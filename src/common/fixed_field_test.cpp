@@ -71,11 +71,10 @@ TEST(FixedFieldTest, ShortLinesCountAsPaddedWithBlanks) {
 }
 
 TEST(FixedFieldTest, ErrorsNameFileLineColumnsFieldAndText) {
-  TempDir dir;
-  const std::string path = dir.Write("walls.dat", "first\n    12  x4\n");
+  const std::string path = "walls.dat";
   InputFile file;
   std::string err;
-  ASSERT_TRUE(OpenInputFile(file, path, &err)) << err;
+  OpenInputText(file, path, "first\n    12  x4\n");
   ASSERT_TRUE(NextLine(file, "a record", &err));
   ASSERT_TRUE(NextLine(file, "a record", &err));
   int value = 0;
@@ -92,6 +91,7 @@ TEST(FixedFieldTest, ErrorsNameFileLineColumnsFieldAndText) {
                         "layer lines of construction 1");
 }
 
+// Read from a file on disk: the same lines as from text.
 TEST(FixedFieldTest, TextFieldsLoseTrailingBlanksAndLineEnds) {
   TempDir dir;
   const std::string path = dir.Write("t.dat", "label     result.txt     \r\n");
@@ -106,12 +106,9 @@ TEST(FixedFieldTest, TextFieldsLoseTrailingBlanksAndLineEnds) {
 TEST(FixedFieldTest, ControlCharactersInAMessageAreShownAsCodes) {
   // A carriage return inside a field would otherwise break the one line
   // of the report, or hide the text before it on a terminal.
-  TempDir dir;
-  const std::string path =
-      dir.Write("weather.dat", std::string("12\r4\0x  \t\r\n", 10));
   InputFile file;
   std::string err;
-  ASSERT_TRUE(OpenInputFile(file, path, &err));
+  OpenInputText(file, "weather.dat", std::string("12\r4\0x  \t\r\n", 10));
   ASSERT_TRUE(NextLine(file, "a line", &err));
   int value = 0;
   EXPECT_FALSE(ReadInt(file, 1, 6, {"value"}, &value, &err));

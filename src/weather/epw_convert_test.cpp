@@ -91,12 +91,11 @@ struct Converted {
 };
 
 Converted Convert(const std::string& text, int year = 0) {
-  TempDir dir;
   InputFile file;
   Converted c;
-  c.path = dir.Write("site.epw", text);
-  c.ok = OpenInputFile(file, c.path, &c.err) &&
-         ConvertEpw(file, year, *c.weather, &c.err);
+  c.path = "site.epw";
+  OpenInputText(file, c.path, text);
+  c.ok = ConvertEpw(file, year, *c.weather, &c.err);
   return c;
 }
 
@@ -519,15 +518,12 @@ TEST(EpwConvertTest, LongitudeMakesTheZoneMeridianSolarNoonAtTwelve) {
 }
 
 TEST(EpwConvertTest, TheHeaderGivesSiteAndStartDay) {
-  TempDir dir;
   InputFile file;
   std::string err;
-  ASSERT_TRUE(OpenInputFile(
-      file,
-      dir.Write("h.epw", Header("Saturday",
-                                "LOCATION,DENVER INTL AP,CO,USA,TMY3,725650,"
-                                "39.83,-104.65,-7.0,1650.0")),
-      &err));
+  OpenInputText(file, "h.epw",
+                Header("Saturday",
+                       "LOCATION,DENVER INTL AP,CO,USA,TMY3,725650,"
+                       "39.83,-104.65,-7.0,1650.0"));
   EpwHeader h;
   ASSERT_TRUE(ReadEpwHeader(file, h, &err)) << err;
   EXPECT_EQ(h.place, "DENVER INTL AP, CO, USA");

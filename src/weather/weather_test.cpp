@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "physics/psychrometrics.h"
-#include "common/test_files.h"
 #include "weather/weather_test_file.h"
 
 namespace hamsim {
@@ -149,7 +148,6 @@ int DayCoded(int dayOfYear, int hour, int element) {
 }
 
 struct WeatherFixture : ::testing::Test {
-  TempDir dir;
   InputFile file;
   WeatherState weather;
   OutdoorState outdoor;
@@ -157,7 +155,7 @@ struct WeatherFixture : ::testing::Test {
   std::string err;
 
   void Open(const std::string& text) {
-    ASSERT_TRUE(OpenInputFile(file, dir.Write("weather.dat", text), &err));
+    OpenInputText(file, "weather.dat", text);
   }
 };
 
@@ -223,7 +221,7 @@ TEST_F(WeatherFixture, BadFieldsAndDatesAreFileErrors) {
     text.replace(at + c.column - 1, std::string(c.replacement).size(),
                  c.replacement);
     InputFile f;
-    ASSERT_TRUE(OpenInputFile(f, dir.Write("bad.dat", text), &err));
+    OpenInputText(f, "bad.dat", text);
     WeatherDay day;
     EXPECT_FALSE(ReadWeatherLines(f, day, &err));
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
