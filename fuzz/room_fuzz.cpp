@@ -10,6 +10,8 @@
 #include "input/element_file.h"
 #include "input/room_file.h"
 #include "input/wall_file.h"
+#include "balance/construction_cells.h"
+#include "radiation/construction_optics.h"
 
 using namespace hamsim;
 
@@ -26,9 +28,11 @@ const BuildingModel& FixtureConstructions() {
     run.TimeStep = 600.0f;
     std::ostringstream console;
     if (!OpenInputFile(file, HAMSIM_FIXTURE_WALL_FILE, &err) ||
-        !ReadWallFile(file, run, *model, console, &err)) {
+        !ReadWallFile(file, *model, console, &err)) {
       fuzz::Fail("cannot read the fixture wall file", err + console.str());
     }
+    PrepareConstructions(run, *model);
+    PrepareSolarOptics(*model);
     return model;
   }();
   return *fixture;

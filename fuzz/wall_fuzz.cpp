@@ -1,10 +1,13 @@
-// Fuzz target: the wall construction file.
+// Fuzz target: the wall construction file, and the set-up of the
+// constructions it accepts.
 
 #include <memory>
 #include <sstream>
 
 #include "fuzz_support.h"
+#include "balance/construction_cells.h"
 #include "input/wall_file.h"
+#include "radiation/construction_optics.h"
 
 using namespace hamsim;
 
@@ -17,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.TimeStep = 600.0f;
   std::ostringstream console;
   std::string err;
-  if (!ReadWallFile(file, run, *model, console, &err)) {
+  if (!ReadWallFile(file, *model, console, &err)) {
     fuzz::RequireReason(err, console.str());
+    return 0;
   }
+  PrepareConstructions(run, *model);
+  PrepareSolarOptics(*model);
   return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Reader of the wall construction file: the 50 layered constructions of the
-// building and the per-layer cell coefficients the wall conduction uses.
+// building, as written.
 //
 // The file holds one record per construction number, read always 50 times:
 //   - a fixed part of 10 lines: a header (kind, solar absorptance and
@@ -13,32 +13,24 @@
 //     velocity, closed flag, separator), 9 for glazing, whose block starts
 //     with the layers' solar absorptance and transmittance.
 // A file that ends early leaves the remaining constructions empty; a record
-// cut short keeps what was read but gets no cell coefficients.
+// cut short keeps what was read, with `fixedPartComplete` false.
 //
-// Derived while reading, with kappa the slope of vapour pressure with
-// respect to the moisture potential at the reference state:
-//   - surface moisture coefficients times 1000 kappa;
-//   - half-cell heat capacity, conductance, moisture capacity and moisture
-//     conductance of every layer (whole-cell capacities for cavities); air
-//     layers and cavities take the moisture capacity of air;
-//   - solar reflectance (and, for glazing, all solar fields from the diffuse
-//     optics of the stack).
-// After the last record the cavities are completed: face emissivities of
-// glazing cavities from the panes beside them, radiative coefficient and
-// convective conductance at the reference temperature (never below the
-// conduction of still air), moisture conductance; all held halved.
+// The reader fills the fields as written, in the file's units; where set-up
+// later converts a value, the reader fills its `...Read` field. The cell
+// coefficients, the scaled moisture coefficients, the halved face
+// conductances, the cavities and the solar fields are derived afterwards
+// (`PrepareConstructions`, `PrepareSolarOptics`).
 
 #include <ostream>
 #include <string>
 
 #include "common/fixed_field.h"
 #include "model/building_model.h"
-#include "model/run_parameters.h"
 
 namespace hamsim {
 
-/// Reads the open wall file into `model.constructions`, using the run's
-/// `TimeStep`. Returns true when the run may go on.
+/// Reads the open wall file into `model.constructions`. Returns true when
+/// the run may go on.
 ///  - A field that is not a number of its kind, or a glazing cavity without
 ///    a layer on both sides, stops at once: false with the one-line report in
 ///    *err.
@@ -46,8 +38,7 @@ namespace hamsim {
 ///    divisions that do not suit the cavity type (error 102) are written to
 ///    `console` as message groups; all 50 records are still read and
 ///    checked, then the result is false with *err left empty.
-bool ReadWallFile(InputFile& file, const RunParameters& run,
-                  BuildingModel& model, std::ostream& console,
+bool ReadWallFile(InputFile& file, BuildingModel& model, std::ostream& console,
                   std::string* err);
 
 }  // namespace hamsim

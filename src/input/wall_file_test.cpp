@@ -2,124 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "physics/cavity_convection.h"
-#include "physics/psychrometrics.h"
-#include "radiation/glazing_optics.h"
+#include "input/wall_test_file.h"
 
 namespace hamsim {
 namespace {
 
-// ---- Building small wall files -------------------------------------------
+using namespace wall_test;
 
-std::string Right(const std::string& text, int width) {
-  EXPECT_LE(static_cast<int>(text.size()), width) << text;
-  return std::string(width - std::min<int>(width, text.size()), ' ') + text;
-}
-
-struct Header {
-  int kind = 0;
-  std::string absorptance1, emissivity1, absorptance2, emissivity2;
-  std::string moisture1, moisture2;  // surface moisture coefficients
-  int layerCount = 0;
-};
-
-struct TestLayer {
-  int type = 0;
-  int divisions = 0;
-  std::string thickness = "", conductivity = "", capacityA = "", capacityB = "";
-  std::string moistureConductivity = "", moistureCapacity = "";
-};
-
-// Twelve 10-column layer fields; missing ones stay blank.
-std::string LayerLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (const std::string& f : fields) line += Right(f, 10);
-  line.resize(120, ' ');
-  return line + "  layer data";
-}
-
-struct Record {
-  Header header;
-  std::vector<TestLayer> layers;
-  std::vector<std::string> cavityBlock;  // lines after the fixed part
-
-  std::vector<std::string> Lines() const {
-    const Header& h = header;
-    std::vector<std::string> lines = {
-        "WAL" + Right(std::to_string(h.kind), 2) + Right(h.absorptance1, 5) +
-        Right(h.emissivity1, 5) + Right(h.absorptance2, 5) +
-        Right(h.emissivity2, 5) + Right(h.moisture1, 10) +
-        Right(h.moisture2, 10) + Right(std::to_string(h.layerCount), 3) +
-        "  construction"};
-    auto column = [&](auto pick) {
-      std::vector<std::string> fields;
-      for (const TestLayer& l : layers) fields.push_back(pick(l));
-      return LayerLine(fields);
-    };
-    lines.push_back(column([](const TestLayer& l) { return std::to_string(l.type); }));
-    lines.push_back(column([](const TestLayer& l) { return std::to_string(l.divisions); }));
-    lines.push_back(column([](const TestLayer& l) { return l.thickness; }));
-    lines.push_back(column([](const TestLayer& l) { return l.conductivity; }));
-    lines.push_back(column([](const TestLayer& l) { return l.capacityA; }));
-    lines.push_back(column([](const TestLayer& l) { return l.capacityB; }));
-    lines.push_back(column([](const TestLayer& l) { return l.moistureConductivity; }));
-    lines.push_back(column([](const TestLayer& l) { return l.moistureCapacity; }));
-    lines.push_back("----------");
-    lines.insert(lines.end(), cavityBlock.begin(), cavityBlock.end());
-    return lines;
-  }
-};
-
-// The records given, then blank records up to `total`.
-std::string WallFileText(const std::vector<Record>& records, int total = 50) {
-  std::string text;
-  for (int i = 0; i < total; ++i) {
-    const Record blank;
-    const Record& r = i < static_cast<int>(records.size()) ? records[i] : blank;
-    for (const std::string& line : r.Lines()) text += line + "\n";
-  }
-  return text;
-}
-
-// A cavity block: glazing data lines (glazing only), face emissivities,
-// face conductances, air velocities, closed flags and a separator.
-struct CavityBlockData {
-  std::vector<std::string> glazingA = {}, glazingB = {};
-  std::vector<std::string> emissivity1 = {}, emissivity2 = {};
-  std::vector<std::string> conductance1 = {}, conductance2 = {};
-  std::vector<std::string> velocity = {}, closed = {};
-};
-std::vector<std::string> CavityBlock(const CavityBlockData& d, bool glazing) {
-  std::vector<std::string> lines;
-  if (glazing) {
-    lines.push_back(LayerLine(d.glazingA));
-    lines.push_back(LayerLine(d.glazingB));
-  }
-  for (const auto* f : {&d.emissivity1, &d.emissivity2, &d.conductance1,
-                        &d.conductance2, &d.velocity, &d.closed}) {
-    lines.push_back(LayerLine(*f));
-  }
-  lines.push_back("==========");
-  return lines;
-}
-
-const TestLayer kBrick = {1, 4, "0.120", "1.400", "2000.0", "880.0", "1.5E-9", "25.0"};
-const TestLayer kAirGap = {2, 1, "0.020", "0.150", "1.2", "1000.0", "1.0E-7", "0"};
-
-Record Opaque(const std::vector<TestLayer>& layers, int layerCount) {
-  Record r;
-  r.header = {1, "0.70", "0.90", "0.60", "0.90", "", "", layerCount};
-  r.layers = layers;
-  return r;
-}
+class WallFileTest : public WallFileFixture {};
 
 // ---- Expected message groups -----------------------------------------------
 
@@ -142,37 +35,7 @@ std::string Group102(int wall, int layer, int type, int divisions) {
          "\n\n";
 }
 
-// ---- Fixture ------------------------------------------------------------------
-
-class WallFileTest : public testing::Test {
- protected:
-  WallFileTest() { run.TimeStep = 600; }
-
-  bool Read(const std::string& text) {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    path = (std::filesystem::path(testing::TempDir()) / (name + ".wal")).string();
-    std::ofstream(path, std::ios::binary) << text;
-    std::string openErr;
-    EXPECT_TRUE(OpenInputFile(file, path, &openErr)) << openErr;
-    return ReadWallFile(file, run, *model, console, &err);
-  }
-
-  const WallConstruction& C(int i) const { return model->constructions[i]; }
-
-  const float kappa = VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
-  RunParameters run;
-  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
-  std::ostringstream console;
-  std::string err;
-  std::string path;
-  InputFile file;
-};
-
-TEST_F(WallFileTest, ReadsAnOpaqueConstructionAndDerivesItsCells) {
+TEST_F(WallFileTest, ReadsAnOpaqueConstructionAsWritten) {
   Record r = Opaque({kBrick, kAirGap}, 2);
   r.header.absorptance1 = "70";  // implied decimals: 0.70
   r.header.moisture1 = "5";      // 0.005
@@ -180,30 +43,37 @@ TEST_F(WallFileTest, ReadsAnOpaqueConstructionAndDerivesItsCells) {
   ASSERT_TRUE(Read(WallFileText({r}))) << err;
   EXPECT_EQ(console.str(), "");
   const WallConstruction& c = C(1);
+  EXPECT_TRUE(c.fixedPartComplete);
   EXPECT_EQ(c.kind, 1);
   EXPECT_EQ(c.layerCount, 2);
-  EXPECT_FLOAT_EQ(c.solarAbsorptance[1], 0.70f);
-  EXPECT_FLOAT_EQ(c.solarReflectance[1], 0.30f);
-  EXPECT_FLOAT_EQ(c.solarReflectance[2], 0.40f);
-  EXPECT_EQ(c.solarTransmittance, 0);
-  EXPECT_FLOAT_EQ(c.surfaceMoistureCoefficient[1], 0.005f * 1000 * kappa);
-  EXPECT_FLOAT_EQ(c.surfaceMoistureCoefficient[2], 0.02f * 1000 * kappa);
+  EXPECT_FLOAT_EQ(c.solarAbsorptanceRead[1], 0.70f);
+  EXPECT_FLOAT_EQ(c.solarAbsorptanceRead[2], 0.60f);
+  EXPECT_FLOAT_EQ(c.emissivity[1], 0.90f);
+  EXPECT_FLOAT_EQ(c.surfaceMoistureCoefficientRead[1], 0.005f);
+  EXPECT_FLOAT_EQ(c.surfaceMoistureCoefficientRead[2], 0.02f);
 
-  // Half cells of 30 mm brick, worked in double and rounded once.
   const Layer& brick = c.layers[1];
-  const double dx = static_cast<double>(0.12f) / 4;
-  EXPECT_EQ(brick.cellHeatCapacity, static_cast<float>(2000.0 * 880.0 * dx / 1200.0));
-  EXPECT_EQ(brick.cellConductance, static_cast<float>(static_cast<double>(1.4f) / (2 * dx)));
-  EXPECT_EQ(brick.cellMoistureCapacity, static_cast<float>(1000.0 * dx * 25.0 / 1200.0));
-  EXPECT_EQ(brick.cellMoistureConductance,
-            static_cast<float>(1000.0 * kappa * static_cast<double>(1.5e-9f) / (2 * dx)));
+  EXPECT_EQ(brick.layerType, 1);
+  EXPECT_EQ(brick.divisions, 4);
+  EXPECT_FLOAT_EQ(brick.thickness, 0.12f);
+  EXPECT_FLOAT_EQ(brick.conductivity, 1.4f);
+  EXPECT_FLOAT_EQ(brick.capacityFactorA, 2000.0f);
+  EXPECT_FLOAT_EQ(brick.capacityFactorB, 880.0f);
+  EXPECT_FLOAT_EQ(brick.moistureConductivity, 1.5e-9f);
+  EXPECT_FLOAT_EQ(brick.moistureCapacityRead, 25.0f);
+  // The air layer's capacity as written; set-up replaces it with air's.
+  EXPECT_EQ(c.layers[2].moistureCapacityRead, 0);
 
-  // An air layer takes the moisture capacity of air.
-  const Layer& air = c.layers[2];
-  EXPECT_EQ(air.moistureCapacity, AirMoistureCapacityAtDefaultState());
-  EXPECT_NEAR(air.cellMoistureCapacity,
-              1000.0 * 0.02 * AirMoistureCapacityAtDefaultState() / 1200.0, 1e-9);
-  EXPECT_EQ(c.layers[3].cellHeatCapacity, 0);
+  // Nothing is derived while reading.
+  for (int k = 1; k <= kMaxLayers; ++k) {
+    EXPECT_EQ(c.layers[k].cellHeatCapacity, 0) << k;
+    EXPECT_EQ(c.layers[k].cellConductance, 0) << k;
+    EXPECT_EQ(c.layers[k].cellMoistureConductance, 0) << k;
+    EXPECT_EQ(c.layers[k].moistureCapacity, 0) << k;
+  }
+  EXPECT_EQ(c.surfaceMoistureCoefficient[1], 0);
+  EXPECT_EQ(c.solarAbsorptance[1], 0);
+  EXPECT_EQ(c.solarReflectance[1], 0);
 }
 
 TEST_F(WallFileTest, ShortFileLeavesTheRestEmptyWithoutError) {
@@ -213,17 +83,17 @@ TEST_F(WallFileTest, ShortFileLeavesTheRestEmptyWithoutError) {
       << err;
   EXPECT_EQ(console.str(), "");
   EXPECT_EQ(C(3).layerCount, 1);
-  EXPECT_GT(C(3).layers[1].cellConductance, 0);
+  EXPECT_TRUE(C(3).fixedPartComplete);
   for (int i = 4; i <= kMaxConstructions; ++i) {
+    EXPECT_FALSE(C(i).fixedPartComplete);
+    EXPECT_EQ(C(i).kind, 0);
     EXPECT_EQ(C(i).layerCount, 0);
-    EXPECT_EQ(C(i).solarAbsorptance[1], 0);
-    EXPECT_EQ(C(i).solarReflectance[1], 1);
-    EXPECT_EQ(C(i).solarReflectance[2], 1);
+    EXPECT_EQ(C(i).solarAbsorptanceRead[1], 0);
     EXPECT_EQ(C(i).emissivity[1], 0);
   }
 }
 
-TEST_F(WallFileTest, RecordCutShortKeepsItsFieldsButIsNeitherDerivedNorChecked) {
+TEST_F(WallFileTest, RecordCutShortKeepsItsFieldsButIsNotChecked) {
   // Record 2 stops after its thickness line; its types disagree with its
   // layer count, which is not checked for a record cut short.
   Record cut = Opaque({{1, 2, "0.100"}, {0}, {1, 2, "0.100"}}, 2);
@@ -232,11 +102,12 @@ TEST_F(WallFileTest, RecordCutShortKeepsItsFieldsButIsNeitherDerivedNorChecked) 
   for (int i = 0; i < 4; ++i) text += lines[i] + "\n";
   ASSERT_TRUE(Read(text)) << err;
   EXPECT_EQ(console.str(), "");
+  EXPECT_TRUE(C(1).fixedPartComplete);
+  EXPECT_FALSE(C(2).fixedPartComplete);
   EXPECT_EQ(C(2).kind, 1);
   EXPECT_EQ(C(2).layers[3].layerType, 1);
   EXPECT_FLOAT_EQ(C(2).layers[1].thickness, 0.1f);
-  EXPECT_EQ(C(2).layers[1].cellConductance, 0);
-  EXPECT_FLOAT_EQ(C(2).solarReflectance[1], 0.30f);
+  EXPECT_FLOAT_EQ(C(2).solarAbsorptanceRead[1], 0.70f);
 }
 
 struct LayerCountCase {
@@ -312,8 +183,10 @@ TEST_F(WallFileTest, ReadsAllRecordsAndReportsEveryConstructionInOrder) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(err, "");
   EXPECT_EQ(console.str(), Group101(2, true) + Group102(40, 2, 5, 2) + Group101(50, false));
-  // The cavity pass did not run: the conductance is still the still-air floor.
-  EXPECT_FLOAT_EQ(C(40).layers[2].cellConductance, 0.022f / 0.015f);
+  // Records after an error are still read in full, and nothing is derived.
+  EXPECT_FLOAT_EQ(C(40).layers[2].thickness, 0.03f);
+  EXPECT_EQ(C(40).layers[2].cellConductance, 0);
+  EXPECT_EQ(C(50).layerCount, 1);
 }
 
 TEST_F(WallFileTest, OpaqueCavityBlockHasSevenLines) {
@@ -336,97 +209,29 @@ TEST_F(WallFileTest, OpaqueCavityBlockHasSevenLines) {
   EXPECT_EQ(C(2).layerCount, 1);
 
   const Layer& cavity = C(1).layers[2];
-  EXPECT_FLOAT_EQ(cavity.faceEmissivity[1], 0.9f);
-  EXPECT_FLOAT_EQ(cavity.faceEmissivity[2], 0.8f);
+  EXPECT_FLOAT_EQ(cavity.faceEmissivityRead[1], 0.9f);
+  EXPECT_FLOAT_EQ(cavity.faceEmissivityRead[2], 0.8f);
+  EXPECT_FLOAT_EQ(cavity.cavityFaceConductanceRead[1], 4.0f);
+  EXPECT_FLOAT_EQ(cavity.cavityFaceConductanceRead[2], 6.0f);
   EXPECT_FLOAT_EQ(cavity.cavityAirVelocity, 0.5f);
   EXPECT_EQ(cavity.cavityClosedFlag, 1);
-  EXPECT_FLOAT_EQ(cavity.cavityFaceConductance[1], 2.0f);
-  EXPECT_FLOAT_EQ(cavity.cavityFaceConductance[2], 3.0f);
-  EXPECT_FLOAT_EQ(cavity.cavityFaceMoistureConductance[1], MoistureTransferCoefficient(4.0f) / 2);
-  EXPECT_FLOAT_EQ(cavity.cavityFaceMoistureConductance[2], MoistureTransferCoefficient(6.0f) / 2);
-  // A closed cavity is one half cell: whole-cell capacity halved.
-  EXPECT_FLOAT_EQ(cavity.cellHeatCapacity, 1.2f * 1000 * 0.04f / 600 / 2);
-  // Conductance from natural convection at the reference state, or still air.
-  const float h = ClosedCavityConvection(0.04f, kReferenceTemperature, kReferenceTemperature + 1);
-  const float floor = 0.022f / 0.04f;
-  const float k = std::max(h, floor);
-  EXPECT_FLOAT_EQ(cavity.cellConductance, k / 2);
-  EXPECT_FLOAT_EQ(cavity.cellMoistureConductance, MoistureTransferCoefficient(k) / 2);
-  // Grey-body exchange between the faces, linearised and halved.
-  const double T = kReferenceTemperature;
-  EXPECT_NEAR(cavity.cavityRadiativeCoefficient,
-              2 * 5.67e-8 * T * T * T * 0.72 / (0.9 + 0.8 - 0.72), 2e-3);
 }
 
-TEST_F(WallFileTest, FixedConductanceCavityKeepsTheStillAirFloor) {
-  // 50 mm in 2 cells: still air conducts 0.022 / 0.025 = 0.88 W/(m2 K).
-  Record low = Opaque({kBrick, {3, 2, "0.050", "0.300"}, kBrick}, 3);
-  low.cavityBlock = CavityBlock({}, false);
-  Record high = Opaque({kBrick, {3, 2, "0.050", "5.000"}, kBrick}, 3);
-  high.cavityBlock = CavityBlock({}, false);
-  ASSERT_TRUE(Read(WallFileText({low, high}))) << err;
-  const float floor = static_cast<float>(0.022 / (static_cast<double>(0.05f) / 2));
-  EXPECT_FLOAT_EQ(C(1).layers[2].cellConductance, floor / 2);
-  EXPECT_FLOAT_EQ(C(1).layers[2].cellMoistureConductance, MoistureTransferCoefficient(floor) / 2);
-  EXPECT_FLOAT_EQ(C(2).layers[2].cellConductance, 2.5f);
-  EXPECT_FLOAT_EQ(C(2).layers[2].cellMoistureConductance, MoistureTransferCoefficient(5.0f) / 2);
-  // No face emissivity: the faces exchange no radiation.
-  EXPECT_EQ(C(1).layers[2].cavityRadiativeCoefficient, 0);
-}
-
-TEST_F(WallFileTest, VentilatedCavityUsesItsAirVelocity) {
-  Record r = Opaque({kBrick, {4, 2, "0.030"}, kBrick}, 3);
-  r.cavityBlock = CavityBlock({.velocity = {"", "0.800"}}, false);
-  ASSERT_TRUE(Read(WallFileText({r}))) << err;
-  const float h = VentilatedCavityConvection(0.8f, 0.03f, kReferenceTemperature);
-  EXPECT_FLOAT_EQ(C(1).layers[2].cellConductance, std::max(h, 0.022f / 0.015f) / 2);
-}
-
-TEST_F(WallFileTest, MoistureResistanceLayerWithoutCells) {
-  const TestLayer membrane = {8, 0, "0.0002", "0.2", "900.0", "1500.0", "3.0E-12"};
-  ASSERT_TRUE(Read(WallFileText({Opaque({kBrick, membrane, kBrick}, 3)}))) << err;
-  const Layer& m = C(1).layers[2];
-  EXPECT_EQ(m.cellMoistureConductance,
-            static_cast<float>(500.0 * kappa * static_cast<double>(3.0e-12f)));
-  EXPECT_EQ(m.cellHeatCapacity, 0);
-  EXPECT_EQ(m.cellConductance, 0);
-  EXPECT_EQ(m.cellMoistureCapacity, 0);
-}
-
-TEST_F(WallFileTest, SinglePaneIsDescribedByTheHeader) {
+TEST_F(WallFileTest, SinglePaneHasNoCavityBlock) {
   Record pane;
   pane.header = {6, "0.10", "0.84", "0.80", "0.84", "", "", 1};
   pane.layers = {{6, 1, "0.006", "1.0", "2500.0", "750.0"}};
-  Record tablePane = pane;
-  tablePane.header.absorptance1 = "";
-  tablePane.layers[0].thickness = "0.003";
-  ASSERT_TRUE(Read(WallFileText({pane, tablePane, Opaque({kBrick}, 1)}))) << err;
+  ASSERT_TRUE(Read(WallFileText({pane, Opaque({kBrick}, 1)}))) << err;
   EXPECT_EQ(console.str(), "");
-  const WallConstruction& c = C(1);
-  EXPECT_FLOAT_EQ(c.layers[1].glazingDataA, 0.1f);
-  EXPECT_FLOAT_EQ(c.layers[1].glazingDataB, 0.8f);
-  EXPECT_FLOAT_EQ(c.solarTransmittance, 0.8f);
-  EXPECT_NEAR(c.solarReflectance[1], 0.1f, 1e-6);
-  EXPECT_NEAR(c.solarAbsorptance[2], 0.1f, 1e-6);
-  EXPECT_NEAR(c.glazingLayerAbsorption[2][1], 0.1f, 1e-6);
-  // Absorptance 0 in the header: the pane's values come from its thickness.
-  EXPECT_NEAR(C(2).solarTransmittance, 0.762f, 1e-6);
-  EXPECT_NEAR(C(2).solarAbsorptance[1], 0.098f, 1e-6);
+  // The header holds the pane's absorptance and transmittance.
+  EXPECT_FLOAT_EQ(C(1).solarAbsorptanceRead[1], 0.1f);
+  EXPECT_FLOAT_EQ(C(1).solarAbsorptanceRead[2], 0.8f);
   // No cavity block: the next record follows the fixed part.
-  EXPECT_EQ(C(3).kind, 1);
+  EXPECT_EQ(C(2).kind, 1);
 }
 
-TEST_F(WallFileTest, GlazingCavityBlockHasNineLinesAndTakesThePanesEmissivities) {
-  Record g;
-  g.header = {6, "", "0.84", "", "0.84", "", "", 5};
-  g.layers = {{6, 1, "0.003"}, {7, 0, "0.0001"}, {5, 1, "0.012"},
-              {6, 1, "0.006"}, {8, 0, "0.0001"}};
-  g.cavityBlock = CavityBlock({.glazingA = {"", "0.150", "", "0.050", "0.1"},
-                               .glazingB = {"", "0.700", "", "0.850", "0.8"},
-                               .emissivity1 = {"0.840", "0.100", "0.500", "0.830"},
-                               .emissivity2 = {"0.840", "0.150", "0.500", "0.840"},
-                               .conductance1 = {"", "", "3.000"}},
-                              true);
+TEST_F(WallFileTest, GlazingCavityBlockHasNineLines) {
+  const Record g = GlazingStack();
   ASSERT_EQ(g.cavityBlock.size(), 9u);
   Record next = Opaque({kBrick}, 1);
   ASSERT_TRUE(Read(WallFileText({g, next}))) << err;
@@ -436,23 +241,13 @@ TEST_F(WallFileTest, GlazingCavityBlockHasNineLinesAndTakesThePanesEmissivities)
   const WallConstruction& c = C(1);
   EXPECT_FLOAT_EQ(c.layers[2].glazingDataA, 0.15f);
   EXPECT_FLOAT_EQ(c.layers[4].glazingDataB, 0.85f);
-  EXPECT_FLOAT_EQ(c.layers[3].cavityFaceConductance[1], 1.5f);
-  // The cavity (layer 3) sees side 2 of layer 2 and side 1 of layer 4.
-  EXPECT_FLOAT_EQ(c.layers[3].faceEmissivity[1], 0.15f);
-  EXPECT_FLOAT_EQ(c.layers[3].faceEmissivity[2], 0.83f);
-
-  // Solar fields from the diffuse optics of the stack; energy closes per side.
-  GlazingOptics side2;
-  EvaluateGlazing(c, SolarMode::kDiffuse, 0, 2, side2);
-  EXPECT_EQ(c.solarTransmittance, side2.transmittance);
-  EXPECT_EQ(c.solarReflectance[2], side2.reflectance);
-  for (int side = 1; side <= 2; ++side) {
-    float absorbed = 0;
-    for (int k = 1; k <= kMaxLayers; ++k) absorbed += c.glazingLayerAbsorption[side][k];
-    EXPECT_NEAR(absorbed, c.solarAbsorptance[side], 1e-6);
-    EXPECT_EQ(c.glazingLayerAbsorption[side][2], 0);  // thin layers hand on
-    EXPECT_EQ(c.glazingLayerAbsorption[side][5], 0);
-  }
+  EXPECT_FLOAT_EQ(c.layers[5].glazingDataB, 0.8f);
+  EXPECT_FLOAT_EQ(c.layers[3].cavityFaceConductanceRead[1], 3.0f);
+  // The cavity's own face emissivities, as written.
+  EXPECT_FLOAT_EQ(c.layers[3].faceEmissivityRead[1], 0.5f);
+  EXPECT_FLOAT_EQ(c.layers[3].faceEmissivityRead[2], 0.5f);
+  EXPECT_FLOAT_EQ(c.layers[3].cavityAirVelocity, 0.2f);
+  EXPECT_EQ(c.layers[3].cavityClosedFlag, 1);
 }
 
 TEST_F(WallFileTest, GlazingCavityWithoutPaneOnOneSideIsRejected) {

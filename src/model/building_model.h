@@ -100,6 +100,11 @@ struct Layer {
   float capacityFactorA = 0;            // density, kg/m3
   float capacityFactorB = 0;            // specific heat, J/(kg K)
   float moistureConductivity = 0;       // on the vapour-pressure scale
+  // Moisture capacity as read from the file; the one the cells use is
+  // `moistureCapacity`.
+  float moistureCapacityRead = 0;
+  // The value read, except that counted air layers and cavities with
+  // divisions take the moisture capacity of air (set at set-up).
   float moistureCapacity = 0;
   // Half-cell coefficients derived at set-up.
   float cellHeatCapacity = 0;
@@ -107,7 +112,13 @@ struct Layer {
   float cellMoistureCapacity = 0;
   float cellMoistureConductance = 0;
   float cavityRadiativeCoefficient = 0;
-  // Cavity data block.
+  // Cavity data block as read: face emissivities and face conductances,
+  // W/(m2 K), of the two faces.
+  OneBased<float, kSides> faceEmissivityRead{};
+  OneBased<float, kSides> cavityFaceConductanceRead{};
+  // Set at set-up from the values read: the face emissivities the cavity
+  // exchanges with (a glazing cavity takes those of the panes beside it)
+  // and the face conductances, W/(m2 K), held halved.
   OneBased<float, kSides> faceEmissivity{};
   OneBased<float, kSides> cavityFaceConductance{};          // held halved
   OneBased<float, kSides> cavityFaceMoistureConductance{};  // held halved
@@ -120,8 +131,22 @@ struct Layer {
 
 struct WallConstruction {
   int kind = 0;  // 6 = glazing
+  // Header fields as read. Solar absorptances are fractions; for a single
+  // pane of glazing the two are the pane's absorptance and transmittance. The
+  // surface moisture coefficients are on the vapour-pressure scale, like
+  // `moistureConductivity`.
+  OneBased<float, kSides> solarAbsorptanceRead{};
+  OneBased<float, kSides> surfaceMoistureCoefficientRead{};
+  // All ten lines of the fixed part were read: a record cut short by the end
+  // of the file gets no cell coefficients and keeps its values as read.
+  bool fixedPartComplete = false;
+  // Set at set-up: the value read, or for glazing the diffuse optics of
+  // the stack.
   OneBased<float, kSides> solarAbsorptance{};
   OneBased<float, kSides> emissivity{};
+  // Set at set-up: the value read times 1000 kappa, kappa the slope of
+  // vapour pressure (Pa) with respect to the moisture potential (kJ/kg) at
+  // the reference state: on the potential scale of the moisture balance.
   OneBased<float, kSides> surfaceMoistureCoefficient{};
   OneBased<float, kSides> solarReflectance{};
   float solarTransmittance = 0;  // for radiation arriving on side 2
