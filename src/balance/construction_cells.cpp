@@ -13,13 +13,6 @@ namespace {
 // 4 sigma T^3 of a cavity, held halved like every exchange coefficient.
 constexpr double kCavityRadiationConstant = 1.134e-7;
 
-bool IsCavity(int type) {
-  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
-         type == kClosedCavity;
-}
-
-bool IsAirOrCavity(int type) { return type == kAirLayer || IsCavity(type); }
-
 // The values as read, where set-up converts them in place of the field the
 // balance uses.
 void StartFromValuesRead(WallConstruction& c) {
@@ -41,7 +34,7 @@ bool DeriveLayerCells(int k, float kappa, float timeStep,
   if (k > c.layerCount) return false;
 
   if (n != 0) {
-    if (IsAirOrCavity(type)) {
+    if (IsAirOrCavityLayer(type)) {
       layer.moistureCapacity = AirMoistureCapacityAtDefaultState();
     }
     const double dx = static_cast<double>(layer.thickness) / n;
@@ -50,7 +43,7 @@ bool DeriveLayerCells(int k, float kappa, float timeStep,
                             static_cast<double>(layer.capacityFactorB);
     const double moistureCapacity = layer.moistureCapacity;
     const double moistureConductivity = layer.moistureConductivity;
-    if (IsCavity(type)) {
+    if (IsCavityLayer(type)) {
       double heat = capacity * dx / dt;
       double moisture = 1000.0 * dx * moistureCapacity / dt;
       if (type == kClosedCavity) {
@@ -109,7 +102,7 @@ void CompleteCavities(WallConstruction& c) {
   const float tr = kReferenceTemperature;
   for (int k = 1; k <= n; ++k) {
     Layer& layer = c.layers[k];
-    if (!IsCavity(layer.layerType)) continue;
+    if (!IsCavityLayer(layer.layerType)) continue;
     if (c.kind == kGlazingKind && k > 1 && k < n) {
       layer.faceEmissivity[1] = c.layers[k - 1].faceEmissivity[2];
       layer.faceEmissivity[2] = c.layers[k + 1].faceEmissivity[1];

@@ -15,11 +15,6 @@ enum class RecordRead { kComplete, kCutShort, kFailed };
 int FirstColumn(int k) { return kLayerFieldWidth * k - kLayerFieldWidth + 1; }
 int LastColumn(int k) { return kLayerFieldWidth * k; }
 
-bool IsCavity(int type) {
-  return type == kFixedConductanceCavity || type == kVentilatedCavity ||
-         type == kClosedCavity;
-}
-
 // Next line of the file; false at its end, which a wall file may reach early.
 bool NextRecordLine(InputFile& file) {
   std::string atEnd;
@@ -75,7 +70,7 @@ bool CheckGlazingCavityPositions(const InputFile& file, int construction,
   if (c.kind != kGlazingKind) return true;
   const int n = std::min(c.layerCount, kMaxLayers);
   for (int k = 1; k <= n; ++k) {
-    if (!IsCavity(c.layers[k].layerType) || (k > 1 && k < n)) continue;
+    if (!IsCavityLayer(c.layers[k].layerType) || (k > 1 && k < n)) continue;
     *err = FieldError(
         file, FirstColumn(k), LastColumn(k),
         FieldName{"type of layer", k, "of construction", construction},
@@ -179,7 +174,7 @@ bool CheckLayer(int i, int k, const WallConstruction& c,
     ReportCavityDivisionError(console, i, k, type, n);
     *inputError = true;
   }
-  return counted && n != 0 && IsCavity(type);
+  return counted && n != 0 && IsCavityLayer(type);
 }
 
 // The cavity block after the fixed part; it may be cut short by the end of
