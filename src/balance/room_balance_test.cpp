@@ -107,6 +107,24 @@ struct BoxFixture : ::testing::Test, BalanceTestRoom {
     Supply(*model, 0, 1, 50.0f);
   }
 
+  // Heat leaving room r's envelope to outdoors over the last sub-step, W:
+  // the Crank-Nicolson flux at the outer surfaces, half now and half at the
+  // end of the sub-step before.
+  double OuterSurfaceLoss(int r) {
+    const RoomNetwork& n = state->room[r];
+    double lost = 0;
+    for (int j = 1; j <= model->rooms[r].elementCount; ++j) {
+      if (!IsExterior(model->rooms[r].surfaces[j].classification)) continue;
+      const ElementChain& ch = state->layout[r].chain[j];
+      const SurfaceState& s = n.surface[j];
+      lost += ch.area *
+              (s.backHalf * (n.T[ch.last] - outdoor.OutdoorTemperature) +
+               s.backHalfPrev *
+                   (n.Tprev[ch.last] - outdoor.PreviousOutdoorTemperature));
+    }
+    return lost;
+  }
+
   // Room 1 conditioned all day on days of `mode` between the set points.
   void Condition(int mode, float heating, float cooling, float gain = 0) {
     clock.CouplingActive = true;
@@ -140,41 +158,34 @@ TEST_F(BoxFixture, SteadyGainLeavesThroughTheEnvelope) {
 // Over a day of periodic weather a free-floating room stores nothing: what
 // its gains put in leaves through the outer surfaces of its envelope.
 TEST_F(BoxFixture, FreeFloatingRoomBalancesItsEnergyOverADay) {
-  Build(kExteriorElement, kOrientedExteriorElement);
-  for (int h = 1; h <= 24; ++h) {
-    model->schedules[1][h].internalHeatGain = h >= 8 && h <= 18 ? 900 : 100;
-  }
-  const StepInputs in{run, *model, clock, outdoor, *solar};
-  double gained = 0, lost = 0;
-  for (int day = 1; day <= 12; ++day) {
-    for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
-      for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
-        const double t = clock.hour - 1 + clock.subStep / 6.0;
-        outdoor.PreviousOutdoorTemperature = outdoor.OutdoorTemperature;
-        outdoor.OutdoorTemperature =
-            static_cast<float>(278.15 + 6.0 * std::sin(2 * 3.14159265 * t / 24));
-        ResetControl(*model, *state);
-        ASSERT_TRUE(SweepRooms(in, *state, console));
-        if (day == 12) {
-          gained += model->schedules[1][clock.hour].internalHeatGain;
-          // The Crank-Nicolson flux at the outer surfaces: half now, half
-          // at the end of the sub-step before.
-          const RoomNetwork& n = state->room[1];
-          for (int j = 1; j <= 6; ++j) {
-            const ElementChain& ch = state->layout[1].chain[j];
-            const SurfaceState& s = n.surface[j];
-            lost += ch.area *
-                    (s.backHalf * (n.T[ch.last] - outdoor.OutdoorTemperature) +
-                     s.backHalfPrev * (n.Tprev[ch.last] -
-                                       outdoor.PreviousOutdoorTemperature));
+  for (bool fixed : {true, false}) {
+    Build(kExteriorElement, kOrientedExteriorElement);
+    if (!fixed) ComputedCoefficients(run);
+    for (int h = 1; h <= 24; ++h) {
+      model->schedules[1][h].internalHeatGain = h >= 8 && h <= 18 ? 900 : 100;
+    }
+    const StepInputs in{run, *model, clock, outdoor, *solar};
+    double gained = 0, lost = 0;
+    for (int day = 1; day <= 12; ++day) {
+      for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+        for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
+          const double t = clock.hour - 1 + clock.subStep / 6.0;
+          outdoor.PreviousOutdoorTemperature = outdoor.OutdoorTemperature;
+          outdoor.OutdoorTemperature = static_cast<float>(
+              278.15 + 6.0 * std::sin(2 * 3.14159265 * t / 24));
+          ResetControl(*model, *state);
+          ASSERT_TRUE(SweepRooms(in, *state, console));
+          if (day == 12) {
+            gained += model->schedules[1][clock.hour].internalHeatGain;
+            lost += OuterSurfaceLoss(1);
           }
+          ShiftAirflows(*model, *state);
+          ShiftRoomState(*model, 1, *state);
         }
-        ShiftAirflows(*model, *state);
-        ShiftRoomState(*model, 1, *state);
       }
     }
+    EXPECT_NEAR(lost, gained, 0.005 * gained) << fixed;
   }
-  EXPECT_NEAR(lost, gained, 0.005 * gained);
 }
 
 // Shared elements agree when their node temperatures differ by at most
@@ -535,16 +546,7 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
           cooled += n.controlCode < 0;
           starts += floated && n.controlCode != 0;
           gains += 300.0;
-          leaves -= state->airflow[1].heat;
-          for (int j = 1; j <= 6; ++j) {
-            const ElementChain& ch = state->layout[1].chain[j];
-            const SurfaceState& s = n.surface[j];
-            leaves +=
-                ch.area *
-                (s.backHalf * (n.T[ch.last] - outdoor.OutdoorTemperature) +
-                 s.backHalfPrev * (n.Tprev[ch.last] -
-                                   outdoor.PreviousOutdoorTemperature));
-          }
+          leaves += OuterSurfaceLoss(1) - state->airflow[1].heat;
         }
         ShiftAirflows(*model, *state);
         ShiftRoomState(*model, 1, *state);
@@ -679,27 +681,19 @@ TEST_F(BoxFixture, ExteriorConvectionTakesTheOutwardTilt) {
 // it, the two copies of the wall agree, and at steady state all the gain
 // leaves through the envelope.
 TEST_F(BoxFixture, SharedWallAgreesAndConservesHeat) {
-  BuildTwoRoomsSharingAWall();
-  ASSERT_EQ(state->shared.size(), 2u);
-  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 800;
-  clock.CouplingActive = true;
-  Run(800);
-  EXPECT_TRUE(RoomsAgree(*state));
-  EXPECT_GT(Air(1), Air(2));
-  EXPECT_GT(Air(2), 273.15f + 0.5f);
-  // Envelope loss of both rooms: 72.5 m2 each to outdoors at U, driven by
-  // the room-side surface temperature difference.
-  const double u = 1.0 / (0.2 + 1.0 / 20.0);  // surface to outdoor air
-  double loss = 0;
-  for (int r = 1; r <= 2; ++r) {
-    const RoomLayout& layout = state->layout[r];
-    for (int j = 1; j <= 6; ++j) {
-      if (model->rooms[r].surfaces[j].classification == kInteriorWall) continue;
-      const float Ts = state->room[r].T[layout.chain[j].first];
-      loss += layout.chain[j].area * u * (Ts - 273.15);
-    }
+  for (bool fixed : {true, false}) {
+    BuildTwoRoomsSharingAWall();
+    if (!fixed) ComputedCoefficients(run);
+    ASSERT_EQ(state->shared.size(), 2u);
+    for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 800;
+    clock.CouplingActive = true;
+    Run(800);
+    EXPECT_TRUE(RoomsAgree(*state)) << fixed;
+    EXPECT_GT(Air(1), Air(2)) << fixed;
+    EXPECT_GT(Air(2), 273.15f + 0.5f) << fixed;
+    // At steady state all the gain leaves through the outer surfaces.
+    EXPECT_NEAR(OuterSurfaceLoss(1) + OuterSurfaceLoss(2), 800.0, 8.0) << fixed;
   }
-  EXPECT_NEAR(loss, 800.0, 8.0);
 }
 
 }  // namespace
