@@ -41,10 +41,11 @@ struct LoadedCase {
     fs::current_path(scratch / "house");
     std::ostringstream console;
     ok = ReadControlFile(kControlFileName, run, &err) &&
-         OpenRunFiles(run, files, &err) &&
+         OpenInputFiles(run, files, &err) &&
          DeriveRunValues(run, console, &err) &&
          ReadAndPrepareBuilding(run, files, *model, console, &err) &&
-         StartSimulation(run, *model, files, *sim, &err);
+         StartSimulation(run, *model, files, *sim, &err) &&
+         CreateResultFile(run, files, &err);
   }
   ~LoadedCase() {
     std::error_code ignored;

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   LimitRun(run);
   RunFiles files;
-  if (!OpenRunFiles(run, files, &err) || !DeriveRunValues(run, console, &err)) {
+  if (!OpenInputFiles(run, files, &err) || !DeriveRunValues(run, console, &err)) {
     fuzz::RequireOneLine(err);
     return Stopped("opening the files", err, console);
   }
@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto sim = std::make_unique<Simulation>();
   const std::string setUp = console.str();
-  if (!StartSimulation(run, *model, files, *sim, &err)) {
+  if (!StartSimulation(run, *model, files, *sim, &err) ||
+      !CreateResultFile(run, files, &err)) {
     fuzz::RequireOneLine(err);
     return Stopped("starting the run", err, console);
   }

@@ -1,8 +1,104 @@
-// hamsim: heat, air and moisture simulation of a building. Takes no
-// arguments; the run is described by "t.dat" in the working directory.
+// hamsim: heat, air and moisture simulation of a building.
+//
+// With no arguments it runs the case described by "t.dat" in the working
+// directory, exactly as it always has. Subcommands:
+//   hamsim run [CASE] [--quiet | --progress] [--console utf8|shift-jis]
+//   hamsim check [CASE]
+//   hamsim help | --help | --version
 
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "run/program.h"
 
-int main() { return hamsim::RunProgram(std::cout, std::cerr); }
+namespace {
+
+const char* const kVersion = "hamsim " HAMSIM_VERSION
+#ifdef HAMSIM_REVISION
+                             " (" HAMSIM_REVISION ")"
+#endif
+    ;
+
+// Works in the case folder, as a run without arguments works in its own.
+bool EnterCase(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (!error) return true;
+  std::cerr << "hamsim: " << folder << ": cannot work in this folder ("
+            << error.message() << ")\n";
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) return hamsim::RunProgram(std::cout, std::cerr);
+
+  CLI::App app{"hamsim: heat, air and moisture simulation of a building.\n"
+               "With no arguments, runs the case in this folder (t.dat).",
+               "hamsim"};
+  app.set_version_flag("--version", kVersion, "Print the version and exit");
+  app.require_subcommand(0, 1);
+  app.fallthrough(false);
+
+  std::string folder = ".";
+  bool quiet = false, progress = false;
+  std::string console = "shift-jis";
+  CLI::App* run = app.add_subcommand(
+      "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
+  run->add_option("CASE", folder, "Folder holding t.dat");
+  auto* quietFlag =
+      run->add_flag("--quiet", quiet, "No progress lines and no closing line");
+  run->add_flag("--progress", progress,
+                "One self-updating progress line on standard error instead of "
+                "the daily lines (on a terminal)")
+      ->excludes(quietFlag);
+  run->add_option("--console", console,
+                  "Encoding of the daily lines: shift-jis (default) or utf8")
+      ->check(CLI::IsMember({"shift-jis", "utf8"}));
+
+  CLI::App* check = app.add_subcommand(
+      "check", "Read and check every input of the case in CASE; run nothing, write nothing");
+  check->add_option("CASE", folder, "Folder holding t.dat");
+
+  CLI::App* help = app.add_subcommand("help", "Show this help");
+  const std::string usage = app.help();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "hamsim: " << e.what() << " (see hamsim --help)\n";
+    return 2;
+  }
+  if (help->parsed() || app.get_subcommands().empty()) {
+    std::cout << usage;
+    return 0;
+  }
+
+  if (!EnterCase(folder)) return 1;
+  if (check->parsed()) return hamsim::CheckProgram(std::cout, std::cerr);
+
+  hamsim::RunOptions options;
+  options.tellWhereResultsAre = !quiet;
+  if (quiet) {
+    options.progress.style = hamsim::Progress::kNone;
+  } else if (progress) {
+    // A rewritten line only makes sense on a terminal.
+    options.progress.style = isatty(STDERR_FILENO) ? hamsim::Progress::kTerminal
+                                                   : hamsim::Progress::kNone;
+    options.progress.status = &std::cerr;
+  } else if (console == "utf8") {
+    options.progress.style = hamsim::Progress::kUtf8Lines;
+  }
+  return hamsim::RunProgram(std::cout, std::cerr, options);
+}

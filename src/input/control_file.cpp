@@ -115,8 +115,8 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
          ReadUnusedLines(file, err);
 }
 
-bool OpenRunFiles(const RunParameters& run, RunFiles& files,
-                  std::string* err) {
+bool OpenInputFiles(const RunParameters& run, RunFiles& files,
+                    std::string* err) {
   // A blank name field would otherwise surface as a file without a name.
   const struct {
     int line;
@@ -156,6 +156,16 @@ bool OpenRunFiles(const RunParameters& run, RunFiles& files,
     }
   }
 
+  return OpenInputFile(files.weather, run.WeatherFile, err) &&
+         OpenInputFile(files.wall, run.WallFile, err) &&
+         OpenInputFile(files.element, run.ElementFile, err) &&
+         OpenInputFile(files.room, run.RoomFile, err) &&
+         OpenInputFile(files.airflow, run.AirflowFile, err) &&
+         OpenInputFile(files.schedule, run.ScheduleFile, err);
+}
+
+bool CreateResultFile(const RunParameters& run, RunFiles& files,
+                      std::string* err) {
   files.resultName = run.ResultFile;
   errno = 0;
   files.result.open(run.ResultFile, std::ios::out | std::ios::trunc |
@@ -166,12 +176,7 @@ bool OpenRunFiles(const RunParameters& run, RunFiles& files,
            ")";
     return false;
   }
-  return OpenInputFile(files.weather, run.WeatherFile, err) &&
-         OpenInputFile(files.wall, run.WallFile, err) &&
-         OpenInputFile(files.element, run.ElementFile, err) &&
-         OpenInputFile(files.room, run.RoomFile, err) &&
-         OpenInputFile(files.airflow, run.AirflowFile, err) &&
-         OpenInputFile(files.schedule, run.ScheduleFile, err);
+  return true;
 }
 
 bool DeriveRunValues(RunParameters& run, std::ostream& console,

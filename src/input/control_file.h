@@ -30,11 +30,17 @@ struct RunFiles {
 bool ReadControlFile(const std::string& path, RunParameters& run,
                      std::string* err);
 
-/// Opens the result file for writing (created or emptied), then the six input
-/// files for reading, in that order. A blank name, and a result file that is
-/// the control file or one of the inputs, are refused with the control file
-/// line that names it, before anything is created.
-bool OpenRunFiles(const RunParameters& run, RunFiles& files, std::string* err);
+/// Opens the six input files for reading, in order. A blank name, and a
+/// result file that is the control file or one of the inputs, are refused
+/// with the control file line that names it.
+bool OpenInputFiles(const RunParameters& run, RunFiles& files,
+                    std::string* err);
+
+/// Creates (or empties) the result file. The start-up does this only once
+/// every input has been read and checked, so that an input error leaves the
+/// result of an earlier run as it was.
+bool CreateResultFile(const RunParameters& run, RunFiles& files,
+                      std::string* err);
 
 /// Sets `StepsPerHour`, `FixedCoefficientFlag` and turns `Latitude` into
 /// radians. Rejects a start date outside the 365-day calendar and a time

@@ -181,7 +181,7 @@ TEST(ControlFileTest, RejectsStartDatesAndStepsThatCannotRun) {
   }
 }
 
-TEST(ControlFileTest, OpenRunFilesCreatesTheResultAndNeedsEveryInput) {
+TEST(ControlFileTest, OpeningNeedsEveryInputAndCreatesNoResult) {
   TempDir dir;
   RunParameters run;
   run.ResultFile = (dir.path / "result.txt").string();
@@ -192,13 +192,15 @@ TEST(ControlFileTest, OpenRunFilesCreatesTheResultAndNeedsEveryInput) {
   run.ScheduleFile = (dir.path / "missing.dat").string();
   RunFiles files;
   std::string err;
-  EXPECT_FALSE(OpenRunFiles(run, files, &err));
+  EXPECT_FALSE(OpenInputFiles(run, files, &err));
   EXPECT_NE(err.find("missing.dat: cannot open"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(run.ResultFile));
+  EXPECT_TRUE(CreateResultFile(run, files, &err)) << err;
   EXPECT_TRUE(std::filesystem::exists(run.ResultFile));
 
   RunFiles again;
   run.ResultFile = (dir.path / "no-such-dir" / "result.txt").string();
-  EXPECT_FALSE(OpenRunFiles(run, again, &err));
+  EXPECT_FALSE(CreateResultFile(run, again, &err));
   EXPECT_NE(err.find("cannot create the result file"), std::string::npos);
 }
 
@@ -213,7 +215,7 @@ TEST(ControlFileTest, BlankFileNamesNameTheirControlLine) {
   run.RoomFile.clear();
   RunFiles files;
   std::string err;
-  EXPECT_FALSE(OpenRunFiles(run, files, &err));
+  EXPECT_FALSE(OpenInputFiles(run, files, &err));
   EXPECT_EQ(err, "t.dat, line 7, columns 21-40 (RoomFile): no file name given");
   // Refused before anything is created.
   EXPECT_FALSE(std::filesystem::exists(run.ResultFile));
@@ -221,7 +223,7 @@ TEST(ControlFileTest, BlankFileNamesNameTheirControlLine) {
   run.RoomFile = run.AirflowFile;
   run.ResultFile.clear();
   RunFiles again;
-  EXPECT_FALSE(OpenRunFiles(run, again, &err));
+  EXPECT_FALSE(OpenInputFiles(run, again, &err));
   EXPECT_EQ(err,
             "t.dat, line 3, columns 21-40 (ResultFile): no file name given");
 }
@@ -245,7 +247,7 @@ TEST(ControlFileTest, TheResultFileMustNotBeAnInput) {
   run.ResultFile = (dir.path / "." / "input4").string();
   RunFiles files;
   std::string err;
-  EXPECT_FALSE(OpenRunFiles(run, files, &err));
+  EXPECT_FALSE(OpenInputFiles(run, files, &err));
   EXPECT_EQ(err,
             "t.dat, line 3, columns 21-40 (ResultFile): names the same file as "
             "line 8 (AirflowFile); the run would overwrite that input");
@@ -256,7 +258,7 @@ TEST(ControlFileTest, TheResultFileMustNotBeAnInput) {
   std::filesystem::current_path(dir.path);
   run.ResultFile = "t.dat";
   RunFiles again;
-  EXPECT_FALSE(OpenRunFiles(run, again, &err));
+  EXPECT_FALSE(OpenInputFiles(run, again, &err));
   std::filesystem::current_path(here);
   EXPECT_EQ(err,
             "t.dat, line 3, columns 21-40 (ResultFile): names the control file "

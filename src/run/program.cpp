@@ -1,12 +1,13 @@
 #include "run/program.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "run/start_up.h"
-#include "model/building_model.h"
 #include "input/control_file.h"
-#include "run/time_loop.h"
+#include "model/building_model.h"
+#include "run/start_up.h"
 
 namespace hamsim {
 
@@ -18,29 +19,70 @@ int Stop(std::ostream& errors, const std::string& err) {
   return 1;
 }
 
-}  // namespace
-
-int RunProgram(std::ostream& console, std::ostream& errors) {
-  std::string err;
+// Everything the start-up reads and prepares, before any result is written.
+struct Started {
   RunParameters run;
   RunFiles files;
-  if (!ReadControlFile(kControlFileName, run, &err) ||
-      !OpenRunFiles(run, files, &err) ||
-      !DeriveRunValues(run, console, &err)) {
-    return Stop(errors, err);
-  }
+  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
+  std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
+};
 
-  auto model = std::make_unique<BuildingModel>();
-  ResetBuildingModel(*model);
-  if (!ReadAndPrepareBuilding(run, files, *model, console, &err)) {
-    return Stop(errors, err);
+bool StartUp(Started& s, std::ostream& console, std::string* err) {
+  if (!ReadControlFile(kControlFileName, s.run, err) ||
+      !OpenInputFiles(s.run, s.files, err) ||
+      !DeriveRunValues(s.run, console, err)) {
+    return false;
   }
+  ResetBuildingModel(*s.model);
+  return ReadAndPrepareBuilding(s.run, s.files, *s.model, console, err) &&
+         StartSimulation(s.run, *s.model, s.files, *s.sim, err);
+}
 
-  auto sim = std::make_unique<Simulation>();
-  if (!StartSimulation(run, *model, files, *sim, &err) ||
-      !RunTimeLoop(run, *model, files, *sim, console, &err)) {
+// "results in <path>; period loads of all rooms: sensible heating ... MJ, ..."
+std::string WhereResultsAre(const Started& s) {
+  std::error_code ignored;
+  const std::string path =
+      std::filesystem::absolute(s.run.ResultFile, ignored).string();
+  double total[kLoadKinds] = {};
+  for (int kind = 0; kind < kLoadKinds; ++kind) {
+    for (int r = 1; r <= s.model->roomCount; ++r) {
+      total[kind] += s.sim->summary.total[kind][r];
+    }
+  }
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "; period loads of all rooms (MJ): sensible heating %.1f, "
+                "sensible cooling %.1f, latent heating %.1f, latent cooling %.1f",
+                total[kSensibleHeating], total[kSensibleCooling],
+                total[kLatentHeating], total[kLatentCooling]);
+  std::string line = "hamsim: results in " + path + text;
+  return line;
+}
+
+}  // namespace
+
+int RunProgram(std::ostream& console, std::ostream& errors,
+               const RunOptions& options) {
+  std::string err;
+  auto s = std::make_unique<Started>();
+  if (!StartUp(*s, console, &err) ||
+      !CreateResultFile(s->run, s->files, &err) ||
+      !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
+                   options.progress)) {
     return Stop(errors, err);
   }
+  if (options.tellWhereResultsAre) errors << WhereResultsAre(*s) << '\n';
+  return 0;
+}
+
+int CheckProgram(std::ostream& out, std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<Started>();
+  if (!StartUp(*s, out, &err)) return Stop(errors, err);
+  out << "hamsim: the input of " << s->run.ResultFile
+      << "'s run is sound: " << s->model->roomCount << " rooms, "
+      << s->run.RunDays << " days of " << s->run.StepsPerHour
+      << " sub-steps an hour\n";
   return 0;
 }
 

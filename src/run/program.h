@@ -1,15 +1,33 @@
 #pragma once
 // A whole run, from the control file in the working directory to the
-// summaries: the start-up in its fixed order, then the time loop.
+// summaries: the start-up in its fixed order, then the time loop; and the
+// check of a run's input without running it.
 
 #include <ostream>
 
+#include "run/time_loop.h"
+
 namespace hamsim {
+
+struct RunOptions {
+  ProgressOptions progress;
+  // After a complete run, one line on `errors` saying where the results are
+  // and the period's loads.
+  bool tellWhereResultsAre = false;
+};
 
 /// Runs the simulation described by "t.dat" in the working directory.
 /// Progress and input messages go to `console`; a file-layer failure goes to
-/// `errors` as one line. Returns the process exit status: 0 after a complete
-/// run, 1 when the run had to stop.
-int RunProgram(std::ostream& console, std::ostream& errors);
+/// `errors` as one line. The result file is created only once every input
+/// has been read and prepared, so a run that stops at its input leaves an
+/// earlier result in place. Returns the process exit status: 0 after a
+/// complete run, 1 when the run had to stop.
+int RunProgram(std::ostream& console, std::ostream& errors,
+               const RunOptions& options = {});
+
+/// Reads, checks and prepares every input of the run described by "t.dat"
+/// in the working directory and writes nothing but to `out` and `errors`.
+/// Returns 0 when the input is sound, 1 otherwise.
+int CheckProgram(std::ostream& out, std::ostream& errors);
 
 }  // namespace hamsim

@@ -1,23 +1,47 @@
 #include "run/time_loop.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
 #include "common/fixed_format.h"
-#include "common/shift_jis.h"
+#include "common/console_words.h"
 #include "radiation/solar_update.h"
 
 namespace hamsim {
 
-void AppendProgressLine(std::string& line, int month, int day, int daysLeft) {
+void AppendProgressLine(std::string& line, int month, int day, int daysLeft,
+                        bool utf8) {
   line += "     ";
   AppendInt(line, month, 2);
   line += ' ';
-  line += kSjisMonth;
+  line += utf8 ? kUtf8Month : kSjisMonth;
   line += "   ";
   AppendInt(line, day, 2);
   line += ' ';
-  line += kSjisDay;
+  line += utf8 ? kUtf8Day : kSjisDay;
   line += "       ";
-  line += kSjisDaysLeft;
+  line += utf8 ? kUtf8DaysLeft : kSjisDaysLeft;
   AppendInt(line, daysLeft, 4);
+}
+
+std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
+                                 double elapsedSeconds) {
+  const double share = runDays > 0 ? static_cast<double>(daysDone) / runDays : 1;
+  const double remaining =
+      daysDone > 0 ? elapsedSeconds * (runDays - daysDone) / daysDone : 0;
+  const auto clock = [](double seconds) {
+    const long s = std::lround(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return std::string(text);
+  };
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "%3.0f%%  day %d of %d  (%02d-%02d)  elapsed %s  remaining %s",
+                100 * share, daysDone, runDays, month, day,
+                clock(elapsedSeconds).c_str(), clock(remaining).c_str());
+  return line;
 }
 
 int DayOperationMode(const BuildingModel& model, int month, int weekday) {
@@ -99,22 +123,49 @@ bool RunHour(const RunParameters& run, const BuildingModel& model,
   return true;
 }
 
+// The day's progress, in the style asked for.
+void TellProgress(const RunParameters& run, const Clock& clock,
+                  Simulation& sim, const ProgressOptions& progress,
+                  std::ostream& console) {
+  switch (progress.style) {
+    case Progress::kNone:
+      return;
+    case Progress::kTerminal: {
+      if (progress.status == nullptr) return;
+      const std::chrono::duration<double> elapsed =
+          std::chrono::steady_clock::now() - sim.started;
+      *progress.status << '\r'
+                       << TerminalProgressLine(clock.day - 1, run.RunDays,
+                                               clock.recordMonth,
+                                               clock.recordDay, elapsed.count())
+                       << "\x1b[K" << std::flush;
+      return;
+    }
+    case Progress::kShiftJisLines:
+    case Progress::kUtf8Lines:
+      sim.consoleLine.clear();
+      AppendProgressLine(sim.consoleLine, clock.recordMonth, clock.recordDay,
+                         run.RunDays - clock.day,
+                         progress.style == Progress::kUtf8Lines);
+      sim.consoleLine += '\n';
+      console << sim.consoleLine << std::flush;
+      return;
+  }
+}
+
 }  // namespace
 
 bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
                  RunFiles& files, Simulation& sim, std::ostream& console,
-                 std::string* err) {
+                 std::string* err, const ProgressOptions& progress) {
   Clock& clock = sim.clock;
+  sim.started = std::chrono::steady_clock::now();
   for (clock.day = 1; clock.day <= run.RunDays; ++clock.day) {
     if (!ReadWeatherDay(files.weather, sim.weather, err)) return false;
     clock.recordMonth = sim.weather.day.month;
     clock.recordDay = sim.weather.day.day;
     clock.recordWeekday = sim.weather.day.weekday;
-    sim.consoleLine.clear();
-    AppendProgressLine(sim.consoleLine, clock.recordMonth, clock.recordDay,
-                       run.RunDays - clock.day);
-    sim.consoleLine += '\n';
-    console << sim.consoleLine << std::flush;
+    TellProgress(run, clock, sim, progress, console);
     StartSolarDay(run, clock, sim.solar);
     if (clock.day >= 2) clock.CouplingActive = true;
     for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
@@ -123,6 +174,15 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
     if (clock.recordDay == DaysInMonth365(clock.recordMonth)) {
       CloseMonth(sim.summary, clock.recordMonth, model.roomCount);
     }
+  }
+  if (progress.style == Progress::kTerminal && progress.status != nullptr) {
+    const std::chrono::duration<double> elapsed =
+        std::chrono::steady_clock::now() - sim.started;
+    *progress.status << '\r'
+                     << TerminalProgressLine(run.RunDays, run.RunDays,
+                                             clock.recordMonth, clock.recordDay,
+                                             elapsed.count())
+                     << "\x1b[K\n" << std::flush;
   }
   WriteSummaries(sim.summary, model.roomCount, files.result);
   files.result.flush();

@@ -7,6 +7,7 @@
 // room loads, derive the outdoor state, sweep the rooms, post-process them
 // and write the result record. Month ends close the month's load totals.
 
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -28,6 +29,7 @@ struct Simulation {
   WeatherState weather;
   OutdoorState outdoor;
   std::string consoleLine;  // reused for every progress line
+  std::chrono::steady_clock::time_point started;  // of the time loop
   BalanceState balance;
   SolarState solar;
   OneBased<RoomComfort, kMaxRooms> comfort{};
@@ -35,8 +37,28 @@ struct Simulation {
   LoadSummary summary;
 };
 
-/// Appends the 37-byte daily progress line (Shift-JIS), without line end.
-void AppendProgressLine(std::string& out, int month, int day, int daysLeft);
+/// Appends the daily progress line without line end: 37 bytes in Shift-JIS,
+/// the console's own encoding, or the same words in UTF-8.
+void AppendProgressLine(std::string& out, int month, int day, int daysLeft,
+                        bool utf8 = false);
+
+/// How the time loop tells its progress.
+enum class Progress {
+  kShiftJisLines,  // one line a day on the console, in Shift-JIS
+  kUtf8Lines,      // the same lines in UTF-8
+  kTerminal,       // one line on the status stream, rewritten every day
+  kNone,
+};
+
+struct ProgressOptions {
+  Progress style = Progress::kShiftJisLines;
+  std::ostream* status = nullptr;  // where a kTerminal line goes
+};
+
+/// The rewritten progress line of a terminal, in plain English: share of
+/// the days done, the simulated date, elapsed and remaining time (m:ss).
+std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
+                                 double elapsedSeconds);
 
 /// `OperationMode` of a day: the month's operation code when both it and the
 /// weekday's flag are non-zero, otherwise 0.
@@ -52,6 +74,6 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
 /// empty when the message has already gone to `console`.
 bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
                  RunFiles& files, Simulation& sim, std::ostream& console,
-                 std::string* err);
+                 std::string* err, const ProgressOptions& progress = {});
 
 }  // namespace hamsim
