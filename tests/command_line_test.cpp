@@ -122,6 +122,10 @@ TEST(CommandLineTest, RunInAFolderIsTheRunWithoutArguments) {
   EXPECT_EQ(a.errors, "");
   EXPECT_NE(b.errors.find("results in "), std::string::npos) << b.errors;
   EXPECT_NE(b.errors.find("result.txt"), std::string::npos) << b.errors;
+  // Beside the results, `run` leaves the report of what it read.
+  EXPECT_FALSE(fs::exists(plain.work / "input-report.txt"));
+  EXPECT_NE(Slurp(named.work / "input-report.txt").find("construction 1: U "),
+            std::string::npos);
 }
 
 TEST(CommandLineTest, QuietAndUtf8ChangeOnlyTheProgressLines) {

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
 
   hamsim::RunOptions options;
   options.tellWhereResultsAre = !quiet;
+  options.writeInputReport = true;
   if (quiet) {
     options.progress.style = hamsim::Progress::kNone;
   } else if (progress) {

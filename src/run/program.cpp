@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "input/control_file.h"
 #include "model/building_model.h"
+#include "run/input_report.h"
 #include "run/start_up.h"
 
 namespace hamsim {
@@ -59,6 +61,19 @@ std::string WhereResultsAre(const Started& s) {
   return line;
 }
 
+bool WriteReportBesideResults(const Started& s, std::string* err) {
+  const std::filesystem::path path =
+      std::filesystem::path(s.run.ResultFile).parent_path() / "input-report.txt";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  WriteInputReport(s.run, *s.model, out);
+  out.flush();
+  if (!out) {
+    *err = path.string() + ": cannot write the input report";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(std::ostream& console, std::ostream& errors,
@@ -67,6 +82,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
   auto s = std::make_unique<Started>();
   if (!StartUp(*s, console, &err) ||
       !CreateResultFile(s->run, s->files, &err) ||
+      (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
                    options.progress)) {
     return Stop(errors, err);
@@ -79,10 +95,7 @@ int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<Started>();
   if (!StartUp(*s, out, &err)) return Stop(errors, err);
-  out << "hamsim: the input of " << s->run.ResultFile
-      << "'s run is sound: " << s->model->roomCount << " rooms, "
-      << s->run.RunDays << " days of " << s->run.StepsPerHour
-      << " sub-steps an hour\n";
+  WriteInputReport(s->run, *s->model, out);
   return 0;
 }
 

@@ -14,6 +14,9 @@ struct RunOptions {
   // After a complete run, one line on `errors` saying where the results are
   // and the period's loads.
   bool tellWhereResultsAre = false;
+  // Before the time loop, the input report into "input-report.txt" beside
+  // the result file.
+  bool writeInputReport = false;
 };
 
 /// Runs the simulation described by "t.dat" in the working directory.

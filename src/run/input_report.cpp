@@ -1,0 +1,217 @@
+#include "run/input_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "common/units.h"
+#include "physics/surface_coefficients.h"
+#include "radiation/glazing_optics.h"
+
+namespace hamsim {
+
+namespace {
+
+// Resistance of one layer, m2 K/W, from its prepared cell coefficients:
+// each cell of a solid, glass or air layer passes 2 x its half conductance;
+// a closed cavity its convection and radiation in parallel; a cavity with an
+// air node its two face links in series, in parallel with the radiation
+// across. Layers without divisions (films, membranes) add none.
+double LayerResistance(const Layer& l) {
+  if (l.divisions == 0) return 0;
+  const double hr = 2.0 * l.cavityRadiativeCoefficient;
+  switch (l.layerType) {
+    case kClosedCavity:
+      return 1.0 / (2.0 * l.cellConductance + hr);
+    case kFixedConductanceCavity:
+    case kVentilatedCavity: {
+      const double face1 = l.cavityFaceConductance[1] != 0
+                               ? 2.0 * l.cavityFaceConductance[1]
+                               : 2.0 * l.cellConductance;
+      const double face2 = l.cavityFaceConductance[2] != 0
+                               ? 2.0 * l.cavityFaceConductance[2]
+                               : 2.0 * l.cellConductance;
+      const double convection = 1.0 / (1.0 / face1 + 1.0 / face2);
+      return 1.0 / (convection + hr);
+    }
+    default:
+      return l.cellConductance > 0 ? l.divisions / (2.0 * l.cellConductance) : 0;
+  }
+}
+
+double ConstructionResistance(const WallConstruction& c) {
+  double r = 0;
+  for (int k = 1; k <= c.layerCount && k <= kMaxLayers; ++k) {
+    r += LayerResistance(c.layers[k]);
+  }
+  return r;
+}
+
+const char* LayerTypeName(int type) {
+  switch (type) {
+    case kOrdinaryLayer: return "solid";
+    case kAirLayer: return "air layer";
+    case kFixedConductanceCavity: return "cavity (given conductance)";
+    case kVentilatedCavity: return "ventilated cavity";
+    case kClosedCavity: return "closed cavity";
+    case kGlassPane: return "glass pane";
+    case kThinLayer7: return "film";
+    case kThinLayer8: return "vapour retarder";
+    default: return "none";
+  }
+}
+
+const char* ClassificationName(int c) {
+  switch (c) {
+    case kExteriorElement: return "exterior wall";
+    case kInteriorWall: return "interior wall";
+    case kInteriorSlab: return "interior slab";
+    case kOrientedExteriorElement: return "roof or floor to outdoors";
+    case kAdiabaticElement: return "adiabatic element";
+    case kWindow: return "window";
+    case kInteriorOpening: return "interior opening";
+    default: return "unknown";
+  }
+}
+
+// Compass name of an azimuth measured from south, positive toward west.
+const char* Compass(double radians) {
+  static const char* const kNames[] = {"S", "SW", "W", "NW", "N", "NE", "E", "SE"};
+  double degrees = std::fmod(radians / kRadiansPerDegree, 360.0);
+  if (degrees < 0) degrees += 360.0;
+  return kNames[static_cast<int>(std::lround(degrees / 45.0)) % 8];
+}
+
+std::string Format(const char* format, double a, double b = 0, double c = 0) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
+void WriteConstruction(const RunParameters& run, int k,
+                       const WallConstruction& c, std::ostream& out) {
+  SurfaceCoefficients used;
+  const double u = ThermalTransmittance(run, c, &used);
+  out << "construction " << k << (c.kind == kGlazingKind ? " (glazing)" : "")
+      << ": U " << Format("%.3f", u) << " W/(m2 K) (inside "
+      << Format("%.2f", used.inside) << ", outside "
+      << Format("%.2f", used.outside) << " W/(m2 K)), heat capacity "
+      << Format("%.1f", ArealHeatCapacity(c)) << " kJ/(m2 K)\n";
+  for (int l = 1; l <= c.layerCount && l <= kMaxLayers; ++l) {
+    const Layer& layer = c.layers[l];
+    out << "  layer " << l << ": " << LayerTypeName(layer.layerType) << ", "
+        << Format("%.4g", 1000.0 * layer.thickness) << " mm in "
+        << layer.divisions << (layer.divisions == 1 ? " cell" : " cells");
+    if (layer.layerType == kOrdinaryLayer || layer.layerType == kGlassPane) {
+      out << ", " << Format("%.4g", layer.conductivity) << " W/(m K), "
+          << Format("%.4g", layer.capacityFactorA) << " kg/m3, "
+          << Format("%.4g", layer.capacityFactorB) << " J/(kg K)";
+    }
+    out << ", R " << Format("%.3f", LayerResistance(layer)) << " m2 K/W\n";
+  }
+  if (c.kind == kGlazingKind) {
+    // The direct beam at normal incidence arriving from outdoors (side 2).
+    GlazingOptics normal;
+    EvaluateGlazing(c, SolarMode::kDirect, 1.0f, 2, normal);
+    out << "  sun at normal incidence from outdoors: transmittance "
+        << Format("%.3f", normal.transmittance) << ", absorbed in layer";
+    for (int l = 1; l <= c.layerCount && l <= kMaxLayers; ++l) {
+      out << ' ' << l << " " << Format("%.3f", normal.LayerAbsorbedFraction[l]);
+    }
+    out << '\n';
+  }
+}
+
+void WriteRoom(const RunParameters& run, const BuildingModel& model, int r,
+               std::ostream& out) {
+  const Room& room = model.rooms[r];
+  double floor = 0, walls = 0, windows = 0, ua = 0;
+  out << "room " << r << ": volume " << Format("%.1f", room.volume) << " m3";
+  for (int j = 1; j <= room.elementCount; ++j) {
+    const RoomSurface& s = room.surfaces[j];
+    if (s.face == 5) floor += s.area;
+    if (s.classification == kExteriorElement) walls += s.area;
+    if (s.classification == kWindow) windows += s.area;
+    if (IsExterior(s.classification) && s.construction != 0) {
+      SurfaceCoefficients used;
+      ua += s.area * ThermalTransmittance(run, model.constructions[s.construction], &used);
+    }
+  }
+  double supply = 0, outdoor = 0;
+  for (int k = 1; k <= model.airflowRecordCount; ++k) {
+    const AirflowRecord& a = model.airflows[k];
+    if (a.toRoom != r) continue;
+    double mean = 0;
+    for (int h = 1; h <= kHoursPerDay; ++h) mean += a.hourlyAirflow[h] / kHoursPerDay;
+    (a.fromRoom == 0 ? outdoor : supply) += mean;
+  }
+  out << ", floor " << Format("%.1f", floor) << " m2, window-to-wall ratio "
+      << Format("%.2f", walls + windows > 0 ? windows / (walls + windows) : 0)
+      << ", sum of U A to outdoors " << Format("%.1f", ua)
+      << " W/K, outdoor air " << Format("%.2f", room.volume > 0 ? outdoor / room.volume : 0)
+      << " and air from other rooms "
+      << Format("%.2f", room.volume > 0 ? supply / room.volume : 0)
+      << " changes an hour (daily means)\n";
+  for (int j = 1; j <= room.elementCount; ++j) {
+    const RoomSurface& s = room.surfaces[j];
+    out << "  entry " << j << ": " << ClassificationName(s.classification) << ' '
+        << s.elementNumber << " on face " << s.face << ", "
+        << Format("%.2f", s.area) << " m2";
+    if (IsExterior(s.classification)) {
+      const BuildingElement& e = model.elements[s.classification][s.elementNumber];
+      out << ", facing " << Compass(e.azimuth) << " at tilt "
+          << Format("%.0f", e.tilt / kRadiansPerDegree) << " deg";
+    }
+    if (s.construction != 0) out << ", construction " << s.construction;
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+double ThermalTransmittance(const RunParameters& run, const WallConstruction& c,
+                            SurfaceCoefficients* used) {
+  const float inside = kKelvinOffset + 20.0f;
+  const float outside = kKelvinOffset;
+  // Still air on a vertical face, the wind's side: the run's own rule.
+  used->outside = ExteriorConvection(run, 0.0f, 0.0f, 90 * kRadiansPerDegree, 0.0f);
+  const double layers = ConstructionResistance(c);
+  // The inside coefficient depends on the surface's temperature: settle it.
+  float surface = inside - 1.0f;
+  double u = 0;
+  for (int i = 0; i < 50; ++i) {
+    used->inside = InteriorConvection(run, 1, surface, inside) +
+                   InteriorRadiativeCoefficient(run, c.emissivity[1], surface, inside);
+    u = 1.0 / (1.0 / used->inside + layers + 1.0 / used->outside);
+    surface = static_cast<float>(inside - u * (inside - outside) / used->inside);
+  }
+  return u;
+}
+
+double ArealHeatCapacity(const WallConstruction& c) {
+  double capacity = 0;
+  for (int k = 1; k <= c.layerCount && k <= kMaxLayers; ++k) {
+    const Layer& l = c.layers[k];
+    if (l.layerType == kOrdinaryLayer || l.layerType == kGlassPane) {
+      capacity += static_cast<double>(l.capacityFactorA) * l.capacityFactorB * l.thickness;
+    }
+  }
+  return capacity / 1000.0;
+}
+
+void WriteInputReport(const RunParameters& run, const BuildingModel& model,
+                      std::ostream& out) {
+  out << "input report\n\nrun: " << run.RunDays << " days from " << run.StartMonth
+      << "/" << run.StartDay << ", the first " << run.WarmUpDays
+      << " without results; time step " << Format("%.0f", run.TimeStep) << " s ("
+      << run.StepsPerHour << " a hour)\n\n";
+  for (int k = 1; k <= kMaxConstructions; ++k) {
+    if (model.constructions[k].layerCount > 0) {
+      WriteConstruction(run, k, model.constructions[k], out);
+    }
+  }
+  out << '\n';
+  for (int r = 1; r <= model.roomCount; ++r) WriteRoom(run, model, r, out);
+}
+
+}  // namespace hamsim

@@ -1,0 +1,111 @@
+#include "run/input_report.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "physics/surface_coefficients.h"
+
+namespace hamsim {
+namespace {
+
+// 200 mm of concrete-like solid in 4 cells, its half-cell conductances as
+// the set-up prepares them.
+WallConstruction Slab() {
+  WallConstruction c;
+  c.layerCount = 1;
+  c.emissivity = {0, 0.9f, 0.9f};
+  Layer& l = c.layers[1];
+  l.layerType = kOrdinaryLayer;
+  l.divisions = 4;
+  l.thickness = 0.2f;
+  l.conductivity = 1.0f;
+  l.capacityFactorA = 2000.0f;
+  l.capacityFactorB = 1000.0f;
+  l.cellConductance = 1.0f / (2 * 0.05f);
+  return c;
+}
+
+TEST(InputReportTest, TransmittanceWithFixedCoefficientsIsTheHandValue) {
+  RunParameters run;
+  run.FixedCoefficientFlag = true;
+  run.InsideConvectiveCoefficient = 3.0f;
+  run.InsideRadiativeCoefficient = 5.0f;
+  run.OutsideConvectiveCoefficient = 20.0f;
+  SurfaceCoefficients used;
+  const double u = ThermalTransmittance(run, Slab(), &used);
+  EXPECT_NEAR(u, 1.0 / (1.0 / 8.0 + 0.2 + 1.0 / 20.0), 1e-6);
+  EXPECT_FLOAT_EQ(used.inside, 8.0f);
+  EXPECT_FLOAT_EQ(used.outside, 20.0f);
+  EXPECT_NEAR(ArealHeatCapacity(Slab()), 2000.0 * 1000.0 * 0.2 / 1000.0, 1e-3);
+}
+
+// With computed coefficients the inside coefficient is the one at the
+// surface temperature the flow itself sets: 20 degC less U dT / h_i.
+TEST(InputReportTest, ComputedInsideCoefficientBelongsToItsSurfaceTemperature) {
+  RunParameters run;
+  SurfaceCoefficients used;
+  const double u = ThermalTransmittance(run, Slab(), &used);
+  const float air = 293.15f;
+  const float surface = static_cast<float>(air - u * 20.0 / used.inside);
+  const float h = InteriorConvection(run, 1, surface, air) +
+                  InteriorRadiativeCoefficient(run, 0.9f, surface, air);
+  EXPECT_NEAR(used.inside, h, 1e-3);
+  EXPECT_NEAR(u, 1.0 / (1.0 / used.inside + 0.2 + 1.0 / used.outside), 1e-9);
+}
+
+// A closed cavity between two layers: its convection and radiation, held
+// halved, pass heat in parallel.
+TEST(InputReportTest, ClosedCavityResistanceIsItsTwoPathsInParallel) {
+  RunParameters run;
+  run.FixedCoefficientFlag = true;
+  run.InsideConvectiveCoefficient = 3.0f;
+  run.InsideRadiativeCoefficient = 5.0f;
+  run.OutsideConvectiveCoefficient = 20.0f;
+  WallConstruction c = Slab();
+  c.layerCount = 3;
+  c.layers[3] = c.layers[1];
+  Layer& cavity = c.layers[2];
+  cavity = Layer{};
+  cavity.layerType = kClosedCavity;
+  cavity.divisions = 1;
+  cavity.thickness = 0.02f;
+  cavity.cellConductance = 1.0f;
+  cavity.cavityRadiativeCoefficient = 2.0f;
+  SurfaceCoefficients used;
+  EXPECT_NEAR(ThermalTransmittance(run, c, &used),
+              1.0 / (1.0 / 8.0 + 0.2 + 1.0 / 6.0 + 0.2 + 1.0 / 20.0), 1e-6);
+}
+
+TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
+  auto model = std::make_unique<BuildingModel>();
+  RunParameters run;
+  model->constructions[1] = Slab();
+  model->roomCount = 1;
+  Room& room = model->rooms[1];
+  room.volume = 100.0f;
+  room.elementCount = 3;
+  const struct { int face, cls; float area; } entries[] = {
+      {1, kExteriorElement, 9.0f}, {1, kWindow, 3.0f}, {5, kAdiabaticElement, 40.0f}};
+  for (int j = 1; j <= 3; ++j) {
+    RoomSurface& s = room.surfaces[j];
+    s.face = entries[j - 1].face;
+    s.classification = entries[j - 1].cls;
+    s.elementNumber = 1;
+    s.area = entries[j - 1].area;
+    s.construction = 1;
+  }
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(50.0f);
+  std::ostringstream out;
+  WriteInputReport(run, *model, out);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("floor 40.0 m2, window-to-wall ratio 0.25"), std::string::npos) << text;
+  EXPECT_NE(text.find("outdoor air 0.50 and air from other rooms 0.00 changes"),
+            std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace hamsim
