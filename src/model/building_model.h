@@ -8,7 +8,10 @@
 // (no construction, no device, no opening, no adjoining room, outdoor air).
 //
 // Units: lengths m, areas m2, angles in radians, temperatures in K, relative
-// humidities as fractions, coefficients in W/(m2 K).
+// humidities as fractions, coefficients in W/(m2 K). A field named for
+// another unit (tiltDegrees, heatingSetpointCelsius, ...) holds the value as
+// its file gives it: the element, room and schedule readers fill only such
+// as-read fields, and the preparation steps of the start-up derive the rest.
 
 #include <array>
 
@@ -190,12 +193,19 @@ struct AirflowRecord {
 
 struct RoomSchedule {
   int operationCode = 0;  // 1 = conditioned in this hour
+  // As read:
+  float heatingSetpointCelsius = 0;          // degC
+  float coolingSetpointCelsius = 0;          // degC
+  float heatingHumiditySetpointPercent = 0;  // %
+  float coolingHumiditySetpointPercent = 0;  // %
+  float moistureGenerationPerHour = 0;       // amount per hour
+  // Prepared (left 0 for a room the schedule file gives no record):
   float heatingSetpoint = 0;          // K
   float coolingSetpoint = 0;          // K
-  float internalHeatGain = 0;         // W
+  float internalHeatGain = 0;         // W, as read
   float heatingHumiditySetpoint = 0;  // fraction
   float coolingHumiditySetpoint = 0;  // fraction
-  float moistureGeneration = 0;       // per second
+  float moistureGeneration = 0;       // amount per second
 };
 
 /// The building description. Large (several MB with the radiant tables):
@@ -223,6 +233,8 @@ struct BuildingModel {
   OneBased<int, 12> MonthOperationCode{};
   OneBased<int, 7> WeekdayFlag{};
   OneBased<OneBased<RoomSchedule, kHoursPerDay>, kMaxRooms> schedules{};
+  /// Rooms the schedule file gives a record for.
+  OneBased<bool, kMaxRooms> scheduleGiven{};
 };
 
 /// All fields zero, as before the wall file is read.
