@@ -10,6 +10,7 @@
 #include "input/element_file.h"
 #include "input/room_file.h"
 #include "input/wall_file.h"
+#include "radiation/building_geometry.h"
 
 using namespace hamsim;
 
@@ -52,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.BuildingAxisAzimuth = 15.0f;
   std::ostringstream console;
   std::string err;
-  if (!ReadElementFile(elementFile, run, *model, console, &err)) {
+  ElementFileProgress progress;
+  const bool read = ReadElementFile(elementFile, *model, &progress, &err);
+  if (!PrepareElements(run, progress, elementFile.name, *model, console,
+                       &err) ||
+      !read) {
     fuzz::RequireOneLine(err);
     return 0;
   }

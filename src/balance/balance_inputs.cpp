@@ -1,8 +1,19 @@
 #include "balance/balance_inputs.h"
 
 #include "common/units.h"
+#include "physics/psychrometrics.h"
 
 namespace hamsim {
+
+void PrepareRoomContents(BuildingModel& model) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    Room& room = model.rooms[r];
+    room.contentsHeatCapacity =
+        room.contentsHeatCapacityKilojoules * 1000.0f;  // kJ to J
+    room.contentsMoistureCapacity = HumidityRatioSlope(
+        kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor);
+  }
+}
 
 void PrepareSchedules(BuildingModel& model) {
   for (int r = 1; r <= kMaxRooms; ++r) {

@@ -5,9 +5,38 @@
 #include <memory>
 #include <string>
 
+#include "common/test_files.h"
+#include "input/element_file.h"
+#include "input/element_test_files.h"
+#include "physics/psychrometrics.h"
 
 namespace hamsim {
 namespace {
+
+using namespace element_text;
+
+TEST(RoomContents, HeatAndMoistureCapacitiesFromTheElementFile) {
+  TempDir dir;
+  std::string text = Header({2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  text += RoomLine(kBox3x4, "30.", "12.5", "1.");
+  text += RoomLine({"3.", "0.", "0.", "0.", "4.", "2.5"}, "30.", "125", "");
+  auto model = std::make_unique<BuildingModel>();
+  InputFile file;
+  std::string err;
+  ASSERT_TRUE(OpenInputFile(file, dir.Write("element.dat", text), &err));
+  ElementFileProgress progress;
+  ASSERT_TRUE(ReadElementFile(file, *model, &progress, &err)) << err;
+  PrepareRoomContents(*model);
+
+  const Room& first = model->rooms[1];
+  EXPECT_EQ(first.contentsHeatCapacity, 12500.0f);
+  EXPECT_EQ(first.contentsMoistureCapacity,
+            HumidityRatioSlope(kReferenceTemperature, kReferenceHumidity, 1.0f));
+  EXPECT_GT(first.contentsMoistureCapacity, 0.0f);
+  // 3 implied decimals: "125" is 0.125 kJ/(m3 K).
+  EXPECT_FLOAT_EQ(model->rooms[2].contentsHeatCapacity, 125.0f);
+  EXPECT_EQ(model->rooms[2].contentsMoistureCapacity, 0.0f);
+}
 
 TEST(Schedules, ValuesAsWrittenTurnToTheModelUnits) {
   auto model = std::make_unique<BuildingModel>();

@@ -25,14 +25,12 @@ constexpr OneBased<float, kBoxFaces> kFaceAzimuthOffset = {0,   0,   90,
 constexpr float kHalfTurn = kRadiansPerDegree * 180.0f;
 
 // Which (face, classification, element number) triples the file has listed
-// so far, and which oriented exterior elements already carry the building's
-// axis in their azimuth.
+// so far.
 struct ListingMarks {
   std::array<std::array<std::array<bool, kMaxElementsOfAnyClass + 1>,
                         kElementClasses + 1>,
              kBoxFaces + 1>
       listed{};
-  OneBased<bool, kMaxElementsOfAnyClass> orientedTurned{};
 };
 
 struct EntryName {
@@ -159,8 +157,7 @@ void SetSurfaceProperties(const BuildingModel& model, RoomSurface& s) {
 
 // Area, tilt, azimuth and construction of an entry whose face,
 // classification and element number are set.
-void DeriveEntry(float axis, BuildingModel& model, ListingMarks& marks,
-                 RoomSurface& s) {
+void DeriveEntry(float axis, BuildingModel& model, RoomSurface& s) {
   const int f = s.face;
   const int c = s.classification;
   BuildingElement& e = model.elements[c][s.elementNumber];
@@ -184,11 +181,7 @@ void DeriveEntry(float axis, BuildingModel& model, ListingMarks& marks,
       s.tilt = e.tilt;
       break;
     case kOrientedExteriorElement:
-      if (!marks.orientedTurned[s.elementNumber]) {
-        e.azimuth = (axis + e.azimuth) * kRadiansPerDegree;
-        marks.orientedTurned[s.elementNumber] = true;
-      }
-      break;
+      break;  // its azimuth is the element's own
     case kAdiabaticElement:
       s.tilt = e.tilt;
       if (f <= 4) s.azimuth = InwardFaceAzimuth(axis, f);
@@ -227,7 +220,7 @@ bool ReadEntry(InputFile& file, float axis, int r, int j,
   }
   listed = true;
 
-  DeriveEntry(axis, model, marks, s);
+  DeriveEntry(axis, model, s);
   model.rooms[r].surfaces[j] = s;
 
   if (s.classification == kExteriorElement || s.classification == kWindow) {

@@ -18,7 +18,8 @@
 //     on the building's axis, turned to look into the room; exterior
 //     elements and windows add the skew of their corners against the face
 //     and keep the outward value as their own azimuth; oriented exterior
-//     elements have their given azimuth turned to the building's axis once;
+//     elements keep their own, turned to the building's axis with the
+//     elements;
 //   - construction and the solar absorptance, reflectance, transmittance and
 //     emissivity of the construction side facing the room (side 2 for an
 //     interior wall on face 1 or 2 and a slab on face 6, side 1 otherwise;

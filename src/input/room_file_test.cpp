@@ -146,7 +146,7 @@ TEST_F(RoomFileTest, TiltsAndAzimuthsAsSeenFromTheRoom) {
   skewed4.tilt = 90.0f * d;
   Add(kInteriorWall, 1, 10.0f).tilt = 90.0f * d;
   Add(kInteriorSlab, 1, 12.0f);
-  Add(kOrientedExteriorElement, 1, 5.0f).azimuth = 30.0f;
+  Add(kOrientedExteriorElement, 1, 5.0f).azimuth = 30.0f * d;
   Add(kOrientedExteriorElement, 1, 5.0f).tilt = 60.0f * d;
   Add(kAdiabaticElement, 1, 10.0f).tilt = 90.0f * d;
   Add(kAdiabaticElement, 2, 12.0f).tilt = 0.0f;
@@ -168,7 +168,6 @@ TEST_F(RoomFileTest, TiltsAndAzimuthsAsSeenFromTheRoom) {
   EXPECT_EQ(S(1, 4).tilt, 90.0f * d);
 
   // Axis at 15 degrees: faces turn with it; skew from the corners.
-  model->elements[kOrientedExteriorElement][1].azimuth = 30.0f;
   console.str("");
   run.BuildingAxisAzimuth = 15.0f;
   ASSERT_TRUE(Read(text)) << err;
@@ -188,9 +187,9 @@ TEST_F(RoomFileTest, TiltsAndAzimuthsAsSeenFromTheRoom) {
   EXPECT_EQ(S(1, 5).tilt, 0.0f);
   EXPECT_EQ(S(1, 6).azimuth, 0.0f);
   EXPECT_EQ(S(1, 6).tilt, 0.0f);
-  // Listed twice, the oriented element is turned to the axis once.
-  EXPECT_EQ(model->elements[kOrientedExteriorElement][1].azimuth,
-            (15.0f + 30.0f) * d);
+  // Listed twice, the oriented element keeps the azimuth it was prepared
+  // with.
+  EXPECT_EQ(model->elements[kOrientedExteriorElement][1].azimuth, 30.0f * d);
   // Adiabatic elements: an azimuth on the walls only.
   EXPECT_FLOAT_EQ(S(1, 7).azimuth, (15.0f + 180.0f - 90.0f) * d);
   EXPECT_EQ(S(1, 7).tilt, 90.0f * d);

@@ -143,8 +143,10 @@ using FaceViewFactorTable = OneBased<OneBased<float, kBoxFaces>, kBoxFaces>;
 struct Room {
   OneBased<Point3, 2> boxCorner{};
   float volume = 0;                    // m3
+  float contentsHeatCapacityKilojoules = 0;  // kJ/(m3 K), as read
+  float contentsMoistureFactor = 0;          // as read
+  // Prepared from the box and the contents:
   float contentsHeatCapacity = 0;      // J/(m3 K)
-  float contentsMoistureFactor = 0;
   float contentsMoistureCapacity = 0;  // on the potential scale
   FaceViewFactorTable FaceViewFactor{};
   OneBased<int, kBoxFaces> faceElementCount{};
@@ -168,14 +170,18 @@ struct RoomRadiation {
 
 struct BuildingElement {
   OneBased<Point3, 2> corner{};  // class 4: only x and y are given
-  float tilt = 0;                // radians from the horizontal
-  float azimuth = 0;             // class 4 only
+  float tiltDegrees = 0;    // as read (classifications 1, 4, 5, 6)
+  float azimuthDegrees = 0; // class 4, as read: from the building's axis
   float area = 0;                // gross, as given
   int construction = 0;
   int moistureSwitch = 0;
   int shadingDevice = 0;
   OneBased<int, kMaxOpeningsPerElement> openings{};
   OneBased<int, 2> unusedPair{};
+  // Prepared:
+  float tilt = 0;     // radians from the horizontal; 2 and 7 vertical, 3 flat
+  float azimuth = 0;  // radians from south toward west: class 4 on the
+                      // building's axis, classes 1 and 6 from their room face
   float skyViewFactor = 0;
   float groundViewFactor = 0;
   float deviceViewFactor = 0;
@@ -183,6 +189,7 @@ struct BuildingElement {
 
 struct ShadingDevice {
   float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  int fileLine = 0;  // the device's line in the element file, for messages
 };
 
 struct AirflowRecord {
