@@ -61,8 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::RequireOneLine(err);
     return 0;
   }
-  if (!ReadRoomFile(roomFile, run, *model, console, &err)) {
+  if (!ReadRoomFile(roomFile, *model, console, &err)) {
     fuzz::RequireReason(err, console.str());
+    return 0;
+  }
+  if (!PrepareRooms(run, roomFile.name, *model, console, &err)) {
+    fuzz::RequireOneLine(err);
   }
   return 0;
 }

@@ -126,6 +126,8 @@ struct RoomSurface {
   int classification = 0;  // ElementClass
   int elementNumber = 0;
   int adjoiningRoom = 0;
+  int fileLine = 0;        // the entry's line in the room file, for messages
+  // Prepared from the element and its construction:
   float area = 0;     // net of contained openings for classes 1 and 2
   float tilt = 0;     // radians, as seen from the room
   float azimuth = 0;  // radians, as seen from the room

@@ -1,5 +1,7 @@
 #include "run/start_up.h"
 
+#include <memory>
+
 #include "balance/balance_inputs.h"
 #include "input/element_file.h"
 #include "input/room_file.h"
@@ -27,6 +29,27 @@ bool ReadAndPrepareElements(const RunParameters& run, InputFile& file,
   return true;
 }
 
+// Each entry is prepared as soon as it is read and each room's radiation as
+// soon as its list is complete, so that repeated entries, device errors and
+// failed inversions reach the console in the order of the file.
+bool ReadAndPrepareRooms(const RunParameters& run, InputFile& file,
+                         BuildingModel& model, std::ostream& console,
+                         std::string* err) {
+  if (!ReadRoomCounts(file, model, err)) return false;
+  auto reading = std::make_unique<RoomFileReading>();
+  auto work = std::make_unique<RadiantExchangeWork>();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    for (int j = 1; j <= model.rooms[r].elementCount; ++j) {
+      if (!ReadRoomEntry(file, r, j, model, *reading, console, err) ||
+          !PrepareRoomEntry(run, file.name, r, j, model, err)) {
+        return false;
+      }
+    }
+    PrepareRoomRadiation(r, model, *work, console);
+  }
+  return FinishRoomFile(*reading, err);
+}
+
 bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
                              std::string* err) {
   if (!ReadScheduleFile(file, model, err)) return false;
@@ -41,7 +64,7 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              std::string* err) {
   return ReadWallFile(files.wall, run, model, console, err) &&
          ReadAndPrepareElements(run, files.element, model, console, err) &&
-         ReadRoomFile(files.room, run, model, console, err) &&
+         ReadAndPrepareRooms(run, files.room, model, console, err) &&
          ReadAirflowFile(files.airflow, model, err) &&
          ReadAndPrepareSchedules(files.schedule, model, err);
 }
