@@ -1,11 +1,12 @@
-// Fuzz target: the building element file, with the room boxes' and the
-// exterior elements' view factors it derives.
+// Fuzz target: the building element file, then the preparation of the room
+// boxes' and the exterior elements' view factors from what was read.
 
 #include <memory>
 #include <sstream>
 
 #include "fuzz_support.h"
 #include "input/element_file.h"
+#include "radiation/building_geometry.h"
 
 using namespace hamsim;
 
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.TimeStep = 600.0f;
   std::ostringstream console;
   std::string err;
-  if (!ReadElementFile(file, run, *model, console, &err)) {
+  ElementFileProgress progress;
+  const bool read = ReadElementFile(file, *model, &progress, &err);
+  if (!PrepareElements(run, progress, file.name, *model, console, &err) ||
+      !read) {
     fuzz::RequireOneLine(err);
   }
   return 0;

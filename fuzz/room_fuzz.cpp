@@ -11,6 +11,7 @@
 #include "input/room_file.h"
 #include "input/wall_file.h"
 #include "balance/construction_cells.h"
+#include "radiation/building_geometry.h"
 #include "radiation/construction_optics.h"
 
 using namespace hamsim;
@@ -55,12 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.BuildingAxisAzimuth = 15.0f;
   std::ostringstream console;
   std::string err;
-  if (!ReadElementFile(elementFile, run, *model, console, &err)) {
+  ElementFileProgress progress;
+  const bool read = ReadElementFile(elementFile, *model, &progress, &err);
+  if (!PrepareElements(run, progress, elementFile.name, *model, console,
+                       &err) ||
+      !read) {
     fuzz::RequireOneLine(err);
     return 0;
   }
-  if (!ReadRoomFile(roomFile, run, *model, console, &err)) {
+  if (!ReadRoomFile(roomFile, *model, console, &err)) {
     fuzz::RequireReason(err, console.str());
+    return 0;
+  }
+  if (!PrepareRooms(run, roomFile.name, *model, console, &err)) {
+    fuzz::RequireOneLine(err);
   }
   return 0;
 }

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
-#include "physics/psychrometrics.h"
-#include "common/units.h"
-#include "radiation/view_factors.h"
 
 namespace hamsim {
 
@@ -142,29 +138,18 @@ bool ReadHeader(InputFile& file, std::array<int, kSections + 1>& counts,
 }
 
 bool ReadRoom(InputFile& file, int r, int rooms, Room& room,
-              std::ostream& console, std::string* err) {
+              std::string* err) {
   const std::string required = Required("room", r, rooms);
   if (!NextLine(file, required.c_str(), err) ||
       !ReadCorners(file, "room", r, room.boxCorner, err) ||
       !ReadRecordReal(file, 62, 71, 3, "volume", "room", r, &room.volume,
                       err) ||
       !ReadRecordReal(file, 72, 83, 3, "contents heat capacity", "room", r,
-                      &room.contentsHeatCapacity, err) ||
+                      &room.contentsHeatCapacityKilojoules, err) ||
       !ReadRecordReal(file, 84, 93, 4, "contents moisture factor", "room", r,
                       &room.contentsMoistureFactor, err)) {
     return false;
   }
-  room.contentsHeatCapacity = room.contentsHeatCapacity * 1000.0f;  // kJ to J
-  room.contentsMoistureCapacity = HumidityRatioSlope(
-      kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor);
-
-  const Point3& p1 = room.boxCorner[1];
-  const Point3& p2 = room.boxCorner[2];
-  int warnings = 0;
-  room.FaceViewFactor =
-      BoxFaceViewFactors(std::fabs(p1.x - p2.x), std::fabs(p1.y - p2.y),
-                         std::fabs(p1.z - p2.z), &warnings);
-  WriteZeroDistanceWarnings(console, warnings);
   return true;
 }
 
@@ -196,14 +181,15 @@ bool ReadElement(InputFile& file, int c, int n, int announced,
         !ReadRecordReal(file, GridFirst(5), GridLast(5), 3, "y2", record, n,
                         &e.corner[2].y, err) ||
         !ReadRecordReal(file, GridFirst(6), GridLast(6), 3, "azimuth", record,
-                        n, &e.azimuth, err)) {
+                        n, &e.azimuthDegrees, err)) {
       return false;
     }
   } else if (!ReadCorners(file, record, n, e.corner, err)) {
     return false;
   }
   if (c != kInteriorOpening && c != kInteriorSlab &&
-      !ReadRecordReal(file, 62, 71, 3, "tilt", record, n, &e.tilt, err)) {
+      !ReadRecordReal(file, 62, 71, 3, "tilt", record, n, &e.tiltDegrees,
+                      err)) {
     return false;
   }
   if (!ReadRecordReal(file, 72, 83, 4, "area", record, n, &e.area, err)) {
@@ -258,45 +244,6 @@ bool ReadElement(InputFile& file, int c, int n, int announced,
       }
     }
   }
-
-  // Tilt in radians; sky and ground seen by exterior elements.
-  switch (c) {
-    case kInteriorWall:
-    case kInteriorOpening:
-      e.tilt = kRadiansPerDegree * 90.0f;
-      break;
-    case kInteriorSlab:
-      e.tilt = 0.0f;
-      break;
-    default:
-      e.tilt = e.tilt * kRadiansPerDegree;
-      break;
-  }
-  if (c == kExteriorElement || c == kWindow || c == kOrientedExteriorElement) {
-    SetSkyAndGroundViewFactors(e);
-  }
-  return true;
-}
-
-// Device d can be laid out over every exterior element and window that
-// names it. Reported on the device's line.
-bool CheckElementsUnderDevice(const InputFile& file, int d,
-                              const BuildingModel& model, std::string* err) {
-  for (int c : {kExteriorElement, kWindow}) {
-    for (int n = 1; n <= model.elementCount[c]; ++n) {
-      const BuildingElement& e = model.elements[c][n];
-      if (e.shadingDevice != d) continue;
-      const DeviceGeometryError error =
-          CheckDeviceGeometry(e, model.shadingDevices[d]);
-      if (error == DeviceGeometryError::kNone) continue;
-      *err = FieldError(file, GridFirst(1), GridLast(6),
-                        FieldName{"shading device", d},
-                        std::string("over ") + ElementClassName(c) + " " +
-                            std::to_string(n) + ": " +
-                            DeviceGeometryErrorText(error));
-      return false;
-    }
-  }
   return true;
 }
 
@@ -304,7 +251,9 @@ bool ReadDevice(InputFile& file, int d, int devices, ShadingDevice& device,
                 std::string* err) {
   const std::string required = Required("shading device", d, devices);
   const char* record = "shading device";
-  return NextLine(file, required.c_str(), err) &&
+  if (!NextLine(file, required.c_str(), err)) return false;
+  device.fileLine = file.lineNumber;
+  return
          ReadRecordReal(file, GridFirst(1), GridLast(1), 3, "x1", record, d,
                         &device.x1, err) &&
          ReadRecordReal(file, GridFirst(2), GridLast(2), 3, "y1", record, d,
@@ -356,9 +305,9 @@ const char* ElementClassName(int classification) {
   return "element";
 }
 
-bool ReadElementFile(InputFile& file, const RunParameters& /*run*/,
-                     BuildingModel& model, std::ostream& console,
-                     std::string* err) {
+bool ReadElementFile(InputFile& file, BuildingModel& model,
+                     ElementFileProgress* progress, std::string* err) {
+  *progress = ElementFileProgress{};
   std::array<int, kSections + 1> counts{};
   if (!ReadHeader(file, counts, err)) return false;
   auto held = [&](int section) { return std::max(0, counts[section]); };
@@ -373,9 +322,10 @@ bool ReadElementFile(InputFile& file, const RunParameters& /*run*/,
                                model.elementCount[kInteriorOpening]};
 
   for (int r = 1; r <= model.roomCount; ++r) {
-    if (!ReadRoom(file, r, model.roomCount, model.rooms[r], console, err)) {
+    if (!ReadRoom(file, r, model.roomCount, model.rooms[r], err)) {
       return false;
     }
+    progress->roomsRead = r;
   }
   for (int k = 2; k <= 8; ++k) {
     const int c = kSectionsInOrder[k].classification;
@@ -388,10 +338,10 @@ bool ReadElementFile(InputFile& file, const RunParameters& /*run*/,
   }
   for (int d = 1; d <= model.shadingDeviceCount; ++d) {
     if (!ReadDevice(file, d, model.shadingDeviceCount,
-                    model.shadingDevices[d], err) ||
-        !CheckElementsUnderDevice(file, d, model, err)) {
+                    model.shadingDevices[d], err)) {
       return false;
     }
+    progress->devicesRead = d;
   }
   if (counts[kDeviceSection] != 0) {
     for (int k = 1; k <= counts[kSpareSection]; ++k) {
@@ -401,20 +351,7 @@ bool ReadElementFile(InputFile& file, const RunParameters& /*run*/,
     }
   }
 
-  // Every device was checked against its elements when it was read, so the
-  // view factors below can always be formed.
-  for (int c : {kExteriorElement, kWindow}) {
-    for (int n = 1; n <= model.elementCount[c]; ++n) {
-      BuildingElement& e = model.elements[c][n];
-      if (e.shadingDevice == 0) continue;
-      float factor = 0.0f;
-      int warnings = 0;
-      DeviceViewFactor(e, model.shadingDevices[e.shadingDevice], &factor,
-                       &warnings);
-      WriteZeroDistanceWarnings(console, warnings);
-      TakeDeviceViewFactorFromSky(e, factor);
-    }
-  }
+  progress->complete = true;
   return true;
 }
 

@@ -19,44 +19,40 @@
 // exterior elements and interior walls lists up to eleven contained openings
 // in 4-column fields from column 18.
 //
-// Derived while reading:
-//   - per room: contents heat capacity in J/(m3 K), contents moisture
-//     capacity on the potential scale, the face view factors of its box;
-//   - per element: tilt in radians (interior walls and openings vertical,
-//     slabs horizontal whatever is given); sky and ground view factors of
-//     exterior elements, windows and oriented exterior elements;
-//   - after the last section: the view factor of every exterior element,
-//     then every window, to the shading device above it, taken off its sky
-//     view factor.
-// The oriented exterior elements keep their azimuth in degrees; the room
-// file turns it to the building's axis.
+// The reader keeps the fields as the file gives them (tilts and the azimuth
+// of oriented exterior elements in degrees, the contents heat capacity in
+// kJ/(m3 K)) and each device's line; the preparation of the elements derives
+// tilts in radians, view factors and contents capacities, and checks every
+// device against the elements under it.
 
-#include <ostream>
 #include <string>
 
 #include "common/fixed_field.h"
 #include "model/building_model.h"
-#include "model/run_parameters.h"
 
 namespace hamsim {
 
 /// A classification's name for messages ("window"); "element" outside 1..7.
 const char* ElementClassName(int classification);
 
+/// How far the reader came: the records read whole before a stop, so that
+/// the preparation can derive, warn and check in the order of the file.
+struct ElementFileProgress {
+  int roomsRead = 0;
+  int devicesRead = 0;
+  bool complete = false;  // the whole file was read without an error
+};
+
 /// Reads the open element file into the rooms, elements and shading devices
 /// of `model` and sets `roomCount`, `elementCount` and `shadingDeviceCount`
-/// (counts of 0 or less held as 0). Zero-distance warnings of the view
-/// factors go to `console`. Returns true when the run may go on; otherwise
-/// *err holds one line naming the file and line:
+/// (counts of 0 or less held as 0). Returns true when the file was read
+/// whole; otherwise *err holds one line naming the file and line:
 ///  - a missing record or a field that is not a number of its kind;
 ///  - a count beyond the capacity of its table;
 ///  - a construction, shading device or opening number beyond its table or
-///    beyond the records the header announces;
-///  - a device over an element it cannot be laid out for (the element is not
-///    in a vertical plane of constant x or y, has no width or height, or
-///    reaches above the device's underside), named on the device's line.
-bool ReadElementFile(InputFile& file, const RunParameters& run,
-                     BuildingModel& model, std::ostream& console,
-                     std::string* err);
+///    beyond the records the header announces.
+/// `*progress` tells what was read either way.
+bool ReadElementFile(InputFile& file, BuildingModel& model,
+                     ElementFileProgress* progress, std::string* err);
 
 }  // namespace hamsim

@@ -9,49 +9,58 @@
 //     classification (21-25), element number (26-30) and adjoining room
 //     (31-35, 0 = none).
 //
-// Derived per entry, as the room sees the element:
-//   - net area: exterior elements and interior walls less the openings they
-//     contain;
-//   - tilt (radians): exterior elements and windows face the room with
-//     180 degrees less their tilt; oriented exterior elements get none;
-//   - azimuth (radians, from south toward west): the face's outward azimuth
-//     on the building's axis, turned to look into the room; exterior
-//     elements and windows add the skew of their corners against the face
-//     and keep the outward value as their own azimuth; oriented exterior
-//     elements have their given azimuth turned to the building's axis once;
-//   - construction and the solar absorptance, reflectance, transmittance and
-//     emissivity of the construction side facing the room (side 2 for an
-//     interior wall on face 1 or 2 and a slab on face 6, side 1 otherwise;
-//     black and fully transmitting without a construction);
-//   - the shading layout of exterior elements and windows under a device.
-// Once a room's list is complete its element view factors and radiant
-// exchange tables are built; a failed inversion writes its console line.
+// The reader keeps each entry as written, with its line in the file; the
+// preparation of the rooms derives what the room sees of the element (net
+// area, tilt and azimuth, the construction side facing it, the shading
+// layout under a device) and, once a room's list is complete, its view
+// factors and radiant exchange tables.
 
+#include <array>
 #include <ostream>
 #include <string>
 
 #include "common/fixed_field.h"
 #include "model/building_model.h"
-#include "model/run_parameters.h"
 
 namespace hamsim {
 
-/// Reads the open room file into the element lists of rooms 1 to
-/// `model.roomCount`, using the run's `BuildingAxisAzimuth` (degrees), and
-/// builds every room's `model.radiation`. Returns true when the run may go
-/// on.
-///  - A missing line, a field that is not a number, counts announcing more
-///    than 50 entries for a room, or an entry outside the tables (a face
-///    outside 1-6, a classification outside 1-7, an element beyond the
-///    element file's records, an adjoining room beyond the rooms, a device
-///    over an element that is not in the plane of a wall face 1 to 4) stops
-///    at once: false with the one-line report in *err.
-///  - An entry repeating the face, classification and element number of an
-///    earlier entry of the file (error 122) is written to `console` as a
-///    message group and processed all the same; after the last room the
-///    result is false with *err left empty.
-bool ReadRoomFile(InputFile& file, const RunParameters& run,
-                  BuildingModel& model, std::ostream& console,
+/// What the reader remembers from entry to entry: which (face,
+/// classification, element number) triples the file has listed so far, and
+/// whether one was listed twice. Large: create it on the heap.
+struct RoomFileReading {
+  std::array<std::array<std::array<bool, kMaxElementsOfAnyClass + 1>,
+                        kElementClasses + 1>,
+             kBoxFaces + 1>
+      listed{};
+  bool duplicates = false;
+};
+
+// The file is read in three steps so that the start-up can prepare each
+// entry and each room as soon as it is read: the count lines, then entry
+// after entry (room by room), then the end of the file. Each step returns
+// false with the one-line report in *err when the run must stop:
+//  - a missing line, a field that is not a number, counts announcing more
+//    than 50 entries for a room, or an entry outside the tables (a face
+//    outside 1-6, a classification outside 1-7, an element beyond the
+//    element file's records, an adjoining room beyond the rooms).
+//  - An entry repeating the face, classification and element number of an
+//    earlier entry of the file (error 122) is written to `console` as a
+//    message group and kept all the same; `FinishRoomFile` then returns
+//    false with *err left empty.
+
+/// The count lines of rooms 1 to `model.roomCount`.
+bool ReadRoomCounts(InputFile& file, BuildingModel& model, std::string* err);
+
+/// Entry j of room r, as written, with its file line.
+bool ReadRoomEntry(InputFile& file, int r, int j, BuildingModel& model,
+                   RoomFileReading& reading, std::ostream& console,
+                   std::string* err);
+
+/// After the last entry: false with *err empty when an entry was repeated.
+bool FinishRoomFile(const RoomFileReading& reading, std::string* err);
+
+/// The three steps in a row: the whole file, as written.
+bool ReadRoomFile(InputFile& file, BuildingModel& model, std::ostream& console,
                   std::string* err);
 
 }  // namespace hamsim

@@ -3,91 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/test_files.h"
-#include "common/units.h"
-#include "radiation/view_factors.h"
+#include "input/room_test_files.h"
 
 namespace hamsim {
 namespace {
 
-// ---- Building small room files ---------------------------------------------
+using namespace room_text;
 
-// `line` with `value` right-aligned in columns first..last.
-std::string Place(std::string line, int first, int last,
-                  const std::string& value) {
-  if (static_cast<int>(line.size()) < last) line.resize(last, ' ');
-  line.replace(last - value.size(), value.size(), value);
-  return line;
-}
-
-// A count line: entries per face 1 to 6 in 5-column fields from column 6.
-std::string Counts(const std::array<int, 6>& perFace) {
-  std::string line = "room";
-  for (int f = 0; f < 6; ++f) {
-    line = Place(line, 6 + 5 * f, 10 + 5 * f, std::to_string(perFace[f]));
-  }
-  return line + "\n";
-}
-
-struct Entry {
-  int face, classification, number, adjoining = 0;
-};
-
-std::string Entries(const std::vector<Entry>& entries) {
-  std::string text;
-  for (const Entry& e : entries) {
-    std::string line = "entry";
-    line = Place(line, 11, 15, std::to_string(e.face));
-    line = Place(line, 21, 25, std::to_string(e.classification));
-    line = Place(line, 26, 30, std::to_string(e.number));
-    line = Place(line, 31, 35, std::to_string(e.adjoining));
-    text += line + "\n";
-  }
-  return text;
-}
-
-// The group of error 122, values right-aligned in 5 columns.
-std::string Duplicate(int room, int entry, int classification, int number) {
-  auto value = [](int v) {
-    const std::string text = std::to_string(v);
-    return std::string(5 - text.size(), ' ') + text;
-  };
-  return "\n  Error message No.122 of duplication\n"
-         "\n  Duplication of room elements\n"
-         "\n   Room No.:              " + value(room) + "\n" +
-         "\n   Element No.:           " + value(entry) + "\n" +
-         "\n   Element classification:" + value(classification) + "\n" +
-         "\n   Building element No.:  " + value(number) + "\n\n\n";
-}
-
-const float d = kRadiansPerDegree;
-
-// Two rooms of 3 x 4 x 2.5 m and construction 1 whose two sides differ.
+// Two rooms; the elements only need to exist.
 struct RoomFileTest : ::testing::Test {
   TempDir dir;
-  RunParameters run;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::ostringstream console;
   std::string err;
 
-  RoomFileTest() {
-    model->roomCount = 2;
-    for (int r = 1; r <= 2; ++r) {
-      int warnings = 0;
-      model->rooms[r].FaceViewFactor = BoxFaceViewFactors(3, 4, 2.5f, &warnings);
-    }
-    WallConstruction& k = model->constructions[1];
-    k.solarAbsorptance = {0, 0.7f, 0.4f};
-    k.solarReflectance = {0, 0.3f, 0.5f};
-    k.emissivity = {0, 0.9f, 0.8f};
-  }
+  RoomFileTest() { model->roomCount = 2; }
 
   BuildingElement& Add(int classification, int number, float area,
                        int construction = 1) {
@@ -102,7 +38,7 @@ struct RoomFileTest : ::testing::Test {
   bool Read(const std::string& text) {
     InputFile file;
     EXPECT_TRUE(OpenInputFile(file, dir.Write("room.dat", text), &err));
-    return ReadRoomFile(file, run, *model, console, &err);
+    return ReadRoomFile(file, *model, console, &err);
   }
   const RoomSurface& S(int room, int entry) const {
     return model->rooms[room].surfaces[entry];
@@ -111,137 +47,40 @@ struct RoomFileTest : ::testing::Test {
 
 // ---- Entries ------------------------------------------------------------------
 
-TEST_F(RoomFileTest, NetAreasLeaveOutTheContainedOpenings) {
-  BuildingElement& exterior = Add(kExteriorElement, 1, 12.0f);
-  exterior.openings[1] = 3;
-  exterior.openings[3] = 4;  // slot 2 holds 0 and is skipped
+TEST_F(RoomFileTest, EachEntryIsKeptAsWrittenWithItsLine) {
+  Add(kExteriorElement, 1, 12.0f);
   Add(kWindow, 3, 2.0f);
-  Add(kWindow, 4, 1.5f);
-  Add(kInteriorWall, 1, 10.0f).openings[1] = 1;
-  Add(kInteriorOpening, 1, 2.0f);
+  Add(kInteriorWall, 1, 10.0f);
   const std::string text =
       Counts({2, 0, 1, 0, 0, 0}) + Counts({1, 0, 0, 0, 0, 0}) +
       Entries({{1, kExteriorElement, 1}, {1, kWindow, 3}, {3, kInteriorWall, 1, 2}}) +
       Entries({{1, kInteriorWall, 1, 1}});
   ASSERT_TRUE(Read(text)) << err;
-  EXPECT_EQ(S(1, 1).area, 8.5f);
-  EXPECT_EQ(S(1, 2).area, 2.0f);
-  EXPECT_EQ(S(1, 3).area, 8.0f);
-  EXPECT_EQ(S(1, 3).adjoiningRoom, 2);
-  EXPECT_EQ(S(2, 1).area, 8.0f);
+  EXPECT_EQ(console.str(), "");
   EXPECT_EQ(model->rooms[1].elementCount, 3);
   EXPECT_EQ(model->rooms[1].faceElementCount[3], 1);
-}
-
-TEST_F(RoomFileTest, EachRoomSeesTheSideOfTheConstructionFacingIt) {
-  Add(kInteriorWall, 1, 6.0f);
-  Add(kInteriorWall, 2, 6.0f);
-  Add(kInteriorSlab, 1, 12.0f);
-  Add(kInteriorOpening, 1, 2.0f);
-  Add(kExteriorElement, 1, 6.0f);
-  Add(kAdiabaticElement, 1, 6.0f, 0);
+  EXPECT_EQ(model->rooms[2].elementCount, 1);
   struct Case {
-    Entry entry;
-    int side;  // 0 = no construction
+    int room, entry;
+    Entry written;
+    int line;
   };
-  const std::vector<Case> cases = {
-      {{3, kInteriorWall, 1, 2}, 1}, {{1, kInteriorWall, 1, 2}, 2},
-      {{2, kInteriorWall, 2, 2}, 2}, {{4, kInteriorWall, 2, 2}, 1},
-      {{6, kInteriorSlab, 1, 2}, 2}, {{5, kInteriorSlab, 1, 2}, 1},
-      {{1, kInteriorOpening, 1, 2}, 1}, {{2, kExteriorElement, 1}, 1},
-      {{5, kAdiabaticElement, 1}, 0},
-  };
-  std::vector<Entry> entries;
-  for (const Case& c : cases) entries.push_back(c.entry);
-  ASSERT_TRUE(Read(Counts({9, 0, 0, 0, 0, 0}) + Counts({0, 0, 0, 0, 0, 0}) +
-                   Entries(entries)))
-      << err;
-  const WallConstruction& k = model->constructions[1];
-  for (std::size_t j = 1; j <= cases.size(); ++j) {
-    SCOPED_TRACE(j);
-    const RoomSurface& s = S(1, j);
-    const int side = cases[j - 1].side;
-    if (side == 0) {
-      EXPECT_EQ(s.construction, 0);
-      EXPECT_EQ(s.solarAbsorptance, 1.0f);
-      EXPECT_EQ(s.solarReflectance, 0.0f);
-      EXPECT_EQ(s.emissivity, 1.0f);
-      EXPECT_EQ(s.solarTransmittance, 1.0f);
-      continue;
-    }
-    EXPECT_EQ(s.construction, 1);
-    EXPECT_EQ(s.solarAbsorptance, k.solarAbsorptance[side]);
-    EXPECT_EQ(s.solarReflectance, k.solarReflectance[side]);
-    EXPECT_EQ(s.emissivity, k.emissivity[side]);
-    EXPECT_EQ(s.solarTransmittance,
-              1.0f - k.solarAbsorptance[side] - k.solarReflectance[side]);
+  const Case cases[] = {{1, 1, {1, kExteriorElement, 1, 0}, 3},
+                        {1, 2, {1, kWindow, 3, 0}, 4},
+                        {1, 3, {3, kInteriorWall, 1, 2}, 5},
+                        {2, 1, {1, kInteriorWall, 1, 1}, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.room) + "/" + std::to_string(c.entry));
+    const RoomSurface& s = S(c.room, c.entry);
+    EXPECT_EQ(s.face, c.written.face);
+    EXPECT_EQ(s.classification, c.written.classification);
+    EXPECT_EQ(s.elementNumber, c.written.number);
+    EXPECT_EQ(s.adjoiningRoom, c.written.adjoining);
+    EXPECT_EQ(s.fileLine, c.line);
+    // Nothing is derived while reading.
+    EXPECT_EQ(s.area, 0.0f);
+    EXPECT_EQ(s.construction, 0);
   }
-}
-
-TEST_F(RoomFileTest, TiltsAndAzimuthsAsSeenFromTheRoom) {
-  // Classification 1 on face 2, lying in the face plane x = 3.
-  BuildingElement& inPlane = Add(kExteriorElement, 1, 6.0f);
-  inPlane.corner = {Point3{}, Point3{3, 0, 0}, Point3{3, 4, 2.5f}};
-  inPlane.tilt = 90.0f * d;
-  // A window on face 1 turned 45 degrees out of the face plane.
-  BuildingElement& skewed = Add(kWindow, 1, 1.0f);
-  skewed.corner = {Point3{}, Point3{0, 0, 1}, Point3{1, 1, 2}};
-  skewed.tilt = 30.0f * d;
-  // A window on face 4 turned out of the plane x = 0.
-  BuildingElement& skewed4 = Add(kWindow, 2, 1.0f);
-  skewed4.corner = {Point3{}, Point3{0, 0, 1}, Point3{0.5f, 2, 2}};
-  skewed4.tilt = 90.0f * d;
-  Add(kInteriorWall, 1, 10.0f).tilt = 90.0f * d;
-  Add(kInteriorSlab, 1, 12.0f);
-  Add(kOrientedExteriorElement, 1, 5.0f).azimuth = 30.0f;
-  Add(kOrientedExteriorElement, 1, 5.0f).tilt = 60.0f * d;
-  Add(kAdiabaticElement, 1, 10.0f).tilt = 90.0f * d;
-  Add(kAdiabaticElement, 2, 12.0f).tilt = 0.0f;
-  const std::string entries =
-      Entries({{2, kExteriorElement, 1}, {1, kWindow, 1}, {4, kWindow, 2},
-               {2, kInteriorWall, 1, 2}, {5, kInteriorSlab, 1, 2},
-               {5, kOrientedExteriorElement, 1}, {4, kAdiabaticElement, 1},
-               {6, kAdiabaticElement, 2}}) +
-      Entries({{6, kOrientedExteriorElement, 1}});
-  const std::string text =
-      Counts({8, 0, 0, 0, 0, 0}) + Counts({0, 1, 0, 0, 0, 0}) + entries;
-
-  // With the building's axis at 0 degrees.
-  ASSERT_TRUE(Read(text)) << err;
-  EXPECT_EQ(model->elements[kExteriorElement][1].azimuth, 1.5707961f);
-  EXPECT_EQ(S(1, 1).azimuth, 4.7123885f);
-  EXPECT_EQ(S(1, 1).tilt, kRadiansPerDegree * 180.0f - 90.0f * d);
-  EXPECT_EQ(S(1, 4).azimuth, 4.7123885f);
-  EXPECT_EQ(S(1, 4).tilt, 90.0f * d);
-
-  // Axis at 15 degrees: faces turn with it; skew from the corners.
-  model->elements[kOrientedExteriorElement][1].azimuth = 30.0f;
-  console.str("");
-  run.BuildingAxisAzimuth = 15.0f;
-  ASSERT_TRUE(Read(text)) << err;
-  const float halfTurn = kRadiansPerDegree * 180.0f;
-  EXPECT_FLOAT_EQ(model->elements[kExteriorElement][1].azimuth, 105.0f * d);
-  // Face 1: skew -atan(dy/dx) = -45 degrees.
-  EXPECT_FLOAT_EQ(model->elements[kWindow][1].azimuth,
-                  15.0f * d - std::atan(1.0f));
-  EXPECT_EQ(S(1, 2).azimuth, model->elements[kWindow][1].azimuth + halfTurn);
-  EXPECT_EQ(S(1, 2).tilt, halfTurn - 30.0f * d);
-  // Face 4: skew atan(dx/dy).
-  EXPECT_FLOAT_EQ(model->elements[kWindow][2].azimuth,
-                  -75.0f * d + std::atan(0.25f));
-  EXPECT_FLOAT_EQ(S(1, 4).azimuth, (15.0f + 180.0f + 90.0f) * d);
-  // Slabs and oriented elements get no azimuth; the slab is horizontal.
-  EXPECT_EQ(S(1, 5).azimuth, 0.0f);
-  EXPECT_EQ(S(1, 5).tilt, 0.0f);
-  EXPECT_EQ(S(1, 6).azimuth, 0.0f);
-  EXPECT_EQ(S(1, 6).tilt, 0.0f);
-  // Listed twice, the oriented element is turned to the axis once.
-  EXPECT_EQ(model->elements[kOrientedExteriorElement][1].azimuth,
-            (15.0f + 30.0f) * d);
-  // Adiabatic elements: an azimuth on the walls only.
-  EXPECT_FLOAT_EQ(S(1, 7).azimuth, (15.0f + 180.0f - 90.0f) * d);
-  EXPECT_EQ(S(1, 7).tilt, 90.0f * d);
-  EXPECT_EQ(S(1, 8).azimuth, 0.0f);
 }
 
 TEST_F(RoomFileTest, OnlyTheSumOfTheCountsMatters) {
@@ -255,90 +94,7 @@ TEST_F(RoomFileTest, OnlyTheSumOfTheCountsMatters) {
   EXPECT_EQ(model->rooms[1].elementCount, 5);
   EXPECT_EQ(S(1, 5).elementNumber, 5);
   EXPECT_EQ(model->rooms[2].elementCount, 0);
-  // Elements all on one face see nothing of each other, so nothing is
-  // reflected; the empty room has nothing to invert, which is reported.
-  EXPECT_EQ(model->radiation[1].SolarAbsorptionFactor[1][2], 0.0f);
-  EXPECT_EQ(console.str(),
-            " no inverse matrix\n no inverse matrix of reciprocal view function\n");
-}
-
-// ---- Radiant exchange per room ------------------------------------------------
-
-TEST_F(RoomFileTest, EveryRoomGetsItsViewFactorsAndRadiantExchange) {
-  // Room 1: each face of the 3 x 4 x 2.5 m box covered by one element.
-  const std::array<float, 7> faceArea = {0, 7.5f, 10, 7.5f, 10, 12, 12};
-  std::vector<Entry> entries;
-  for (int f = 1; f <= 6; ++f) {
-    Add(kAdiabaticElement, f, faceArea[f]);
-    entries.push_back({f, kAdiabaticElement, f});
-  }
-  // Room 2: the same, black (no construction).
-  std::vector<Entry> black;
-  for (int f = 1; f <= 6; ++f) {
-    Add(kInteriorOpening, f, faceArea[f], 0);
-    black.push_back({f, kInteriorOpening, f, 1});
-  }
-  ASSERT_TRUE(Read(Counts({6, 0, 0, 0, 0, 0}) + Counts({0, 0, 6, 0, 0, 0}) +
-                   Entries(entries) + Entries(black)))
-      << err;
   EXPECT_EQ(console.str(), "");
-
-  for (int r = 1; r <= 2; ++r) {
-    const RoomRadiation& rad = model->radiation[r];
-    const FaceViewFactorTable& faces = model->rooms[r].FaceViewFactor;
-    for (int i = 1; i <= 6; ++i) {
-      float sum = 0;
-      for (int j = 1; j <= 6; ++j) {
-        EXPECT_FLOAT_EQ(rad.ElementViewFactor[i][j], faces[i][j]);
-        sum += rad.SolarAbsorptionFactor[i][j];
-        if (r == 2) {
-          EXPECT_NEAR(rad.SolarAbsorptionFactor[i][j], faces[i][j], 1e-6f);
-          EXPECT_NEAR(rad.ReciprocalViewFunction[i][j], faces[i][j], 1e-6f);
-        }
-        // Reciprocity of the inter-reflected factors.
-        const float ai = model->rooms[r].surfaces[i].solarAbsorptance;
-        const float aj = model->rooms[r].surfaces[j].solarAbsorptance;
-        EXPECT_NEAR(ai * faceArea[i] * rad.SolarAbsorptionFactor[i][j],
-                    aj * faceArea[j] * rad.SolarAbsorptionFactor[j][i], 1e-5f);
-      }
-      // A closed opaque room absorbs everything.
-      EXPECT_NEAR(sum, 1.0f, 1e-5f) << "room " << r << " entry " << i;
-    }
-  }
-}
-
-// ---- Shading devices -------------------------------------------------------------
-
-TEST_F(RoomFileTest, ShadingLayoutIsPreparedForElementsUnderADevice) {
-  model->shadingDeviceCount = 1;
-  model->shadingDevices[1] = {0, 0, 2.0f, 3.0f, 0, 0.5f};
-  BuildingElement& window = Add(kWindow, 1, 1.5f);
-  window.corner = {Point3{}, Point3{0.5f, 0, 0.5f}, Point3{1.5f, 0, 2.0f}};
-  window.tilt = 90.0f * d;
-  window.shadingDevice = 1;
-  BuildingElement& plain = Add(kWindow, 2, 1.5f);
-  plain.corner = window.corner;
-  plain.tilt = window.tilt;
-  ASSERT_TRUE(Read(Counts({2, 0, 0, 0, 0, 0}) + Counts({}) +
-                   Entries({{1, kWindow, 1}, {1, kWindow, 2}})))
-      << err;
-  const DeviceShadowGeometry& g = S(1, 1).deviceShadow;
-  EXPECT_FLOAT_EQ(g.u1, 0.5f);
-  EXPECT_FLOAT_EQ(g.u2, 1.5f);
-  EXPECT_FLOAT_EQ(g.deviceEnd, 3.0f);
-  EXPECT_FLOAT_EQ(g.zhi, 2.0f);
-  EXPECT_EQ(S(1, 2).deviceShadow.zhi, 0.0f);
-
-  // The same window listed on a face whose plane it does not lie in.
-  model->rooms[1] = Room{};
-  model->rooms[1].FaceViewFactor = model->rooms[2].FaceViewFactor;
-  EXPECT_FALSE(Read(Counts({1, 0, 0, 0, 0, 0}) + Counts({}) +
-                    Entries({{2, kWindow, 1}})));
-  EXPECT_NE(err.find("room.dat, line 3, columns 11-15 (face of entry 1 of room "
-                     "1): window 1 under shading device 1: element under a "
-                     "shading device does not lie in the plane of a wall face"),
-            std::string::npos)
-      << err;
 }
 
 // ---- Duplicates and errors -------------------------------------------------------
@@ -362,10 +118,11 @@ TEST_F(RoomFileTest, DuplicateEntriesAreReportedAndTheFileIsReadToTheEnd) {
   EXPECT_EQ(console.str(), Duplicate(1, 2, kInteriorWall, 1) +
                                Duplicate(2, 2, kInteriorWall, 1) +
                                Duplicate(2, 3, kInteriorSlab, 1));
-  // Duplicates are processed all the same, and the last room completed.
-  EXPECT_EQ(S(1, 2).area, 10.0f);
-  EXPECT_EQ(S(2, 3).area, 12.0f);
-  EXPECT_GT(model->radiation[2].SolarAbsorptionFactor[1][2], 0.0f);
+  // Duplicates are kept all the same, and the last room is read whole.
+  EXPECT_EQ(S(1, 2).elementNumber, 1);
+  EXPECT_EQ(S(1, 2).classification, kInteriorWall);
+  EXPECT_EQ(S(2, 3).classification, kInteriorSlab);
+  EXPECT_EQ(S(2, 3).fileLine, 9);
 }
 
 TEST_F(RoomFileTest, ReportsEntriesOutsideTheTablesAndBrokenFiles) {

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "common/units.h"
-
 namespace hamsim {
 
 namespace {
@@ -177,13 +175,14 @@ void StoreSchedule(const ScheduleRecord& record, BuildingModel& model) {
   for (int h = 1; h <= kHoursPerDay; ++h) {
     RoomSchedule& s = hours[h];
     s.operationCode = record.operationCode[h];
-    s.heatingSetpoint = record.rows[1][h] + kKelvinOffset;
-    s.coolingSetpoint = record.rows[2][h] + kKelvinOffset;
+    s.heatingSetpointCelsius = record.rows[1][h];
+    s.coolingSetpointCelsius = record.rows[2][h];
     s.internalHeatGain = record.rows[3][h];
-    s.heatingHumiditySetpoint = record.rows[4][h] / 100.0f;
-    s.coolingHumiditySetpoint = record.rows[5][h] / 100.0f;
-    s.moistureGeneration = record.rows[6][h] / 3600.0f;
+    s.heatingHumiditySetpointPercent = record.rows[4][h];
+    s.coolingHumiditySetpointPercent = record.rows[5][h];
+    s.moistureGenerationPerHour = record.rows[6][h];
   }
+  model.scheduleGiven[record.room] = true;
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ namespace hamsim {
 /// the rooms of the element file.
 bool ReadAirflowFile(InputFile& file, BuildingModel& model, std::string* err);
 
-/// Fills the operation calendar and the rooms' hourly schedules, converting
-/// set points to K, humidities to fractions and moisture generation to a
-/// rate per second. A room named twice keeps its last record.
+/// Fills the operation calendar and the rooms' hourly schedules as written
+/// (set points in degC, humidity set points in %, moisture generation per
+/// hour) and marks each room given in `scheduleGiven`. A room named twice
+/// keeps its last record.
 bool ReadScheduleFile(InputFile& file, BuildingModel& model, std::string* err);
 
 }  // namespace hamsim

@@ -115,7 +115,7 @@ std::string ScheduleRecordText(int room, const std::string& heating = "200") {
   return text;
 }
 
-TEST_F(UsageFixture, ScheduleValuesAreConvertedToModelUnits) {
+TEST_F(UsageFixture, ScheduleValuesAreKeptAsWritten) {
   model->roomCount = 2;
   ASSERT_TRUE(Schedule(ScheduleHeader() + ScheduleRecordText(2))) << err;
   EXPECT_EQ(model->MonthOperationCode[1], 1);
@@ -124,13 +124,16 @@ TEST_F(UsageFixture, ScheduleValuesAreConvertedToModelUnits) {
   const RoomSchedule& s = model->schedules[2][8];
   EXPECT_EQ(s.operationCode, 1);
   EXPECT_EQ(model->schedules[2][7].operationCode, 0);
-  EXPECT_FLOAT_EQ(s.heatingSetpoint, 293.15f);  // "200" reads as 20.0 degC
-  EXPECT_FLOAT_EQ(s.coolingSetpoint, 26.5f + 273.15f);
+  EXPECT_FLOAT_EQ(s.heatingSetpointCelsius, 20.0f);  // "200": one decimal
+  EXPECT_FLOAT_EQ(s.coolingSetpointCelsius, 26.5f);
   EXPECT_FLOAT_EQ(s.internalHeatGain, 208.0f);
-  EXPECT_FLOAT_EQ(s.heatingHumiditySetpoint, 0.5f);
-  EXPECT_FLOAT_EQ(s.coolingHumiditySetpoint, 0.6f);
-  EXPECT_FLOAT_EQ(s.moistureGeneration, 0.01f);
-  EXPECT_EQ(model->schedules[1][8].heatingSetpoint, 0.0f);  // no record
+  EXPECT_FLOAT_EQ(s.heatingHumiditySetpointPercent, 50.0f);
+  EXPECT_FLOAT_EQ(s.coolingHumiditySetpointPercent, 60.0f);
+  EXPECT_FLOAT_EQ(s.moistureGenerationPerHour, 36.0f);
+  EXPECT_EQ(s.heatingSetpoint, 0.0f);  // prepared later
+  EXPECT_TRUE(model->scheduleGiven[2]);
+  EXPECT_FALSE(model->scheduleGiven[1]);  // no record
+  EXPECT_EQ(model->schedules[1][8].heatingSetpointCelsius, 0.0f);
 }
 
 TEST_F(UsageFixture, ARoomNamedTwiceKeepsItsLastRecord) {
@@ -138,8 +141,9 @@ TEST_F(UsageFixture, ARoomNamedTwiceKeepsItsLastRecord) {
   ASSERT_TRUE(Schedule(ScheduleHeader() + ScheduleRecordText(1, "180") +
                        ScheduleRecordText(1, "220")))
       << err;
-  EXPECT_FLOAT_EQ(model->schedules[1][1].heatingSetpoint, 22.0f + 273.15f);
-  EXPECT_EQ(model->schedules[2][1].heatingSetpoint, 0.0f);
+  EXPECT_FLOAT_EQ(model->schedules[1][1].heatingSetpointCelsius, 22.0f);
+  EXPECT_EQ(model->schedules[2][1].heatingSetpointCelsius, 0.0f);
+  EXPECT_FALSE(model->scheduleGiven[2]);
 }
 
 TEST_F(UsageFixture, ShortScheduleBodyIsAcceptedButNotAShortHeader) {
@@ -147,6 +151,7 @@ TEST_F(UsageFixture, ShortScheduleBodyIsAcceptedButNotAShortHeader) {
   const std::string record = ScheduleRecordText(3);
   EXPECT_TRUE(Schedule(ScheduleHeader() + record.substr(0, 200))) << err;
   EXPECT_EQ(model->schedules[3][8].operationCode, 0);
+  EXPECT_FALSE(model->scheduleGiven[3]);
   EXPECT_FALSE(Schedule("schedule\n" + Pad("months", 16) + "   1\n"));
   EXPECT_NE(err.find("ends after line 2"), std::string::npos) << err;
 }

@@ -8,7 +8,10 @@
 // (no construction, no device, no opening, no adjoining room, outdoor air).
 //
 // Units: lengths m, areas m2, angles in radians, temperatures in K, relative
-// humidities as fractions, coefficients in W/(m2 K).
+// humidities as fractions, coefficients in W/(m2 K). A field named for
+// another unit (tiltDegrees, heatingSetpointCelsius, ...) holds the value as
+// its file gives it: the element, room and schedule readers fill only such
+// as-read fields, and the preparation steps of the start-up derive the rest.
 
 #include <array>
 
@@ -176,6 +179,8 @@ struct RoomSurface {
   int classification = 0;  // ElementClass
   int elementNumber = 0;
   int adjoiningRoom = 0;
+  int fileLine = 0;        // the entry's line in the room file, for messages
+  // Prepared from the element and its construction:
   float area = 0;     // net of contained openings for classes 1 and 2
   float tilt = 0;     // radians, as seen from the room
   float azimuth = 0;  // radians, as seen from the room
@@ -193,8 +198,10 @@ using FaceViewFactorTable = OneBased<OneBased<float, kBoxFaces>, kBoxFaces>;
 struct Room {
   OneBased<Point3, 2> boxCorner{};
   float volume = 0;                    // m3
+  float contentsHeatCapacityKilojoules = 0;  // kJ/(m3 K), as read
+  float contentsMoistureFactor = 0;          // as read
+  // Prepared from the box and the contents:
   float contentsHeatCapacity = 0;      // J/(m3 K)
-  float contentsMoistureFactor = 0;
   float contentsMoistureCapacity = 0;  // on the potential scale
   FaceViewFactorTable FaceViewFactor{};
   OneBased<int, kBoxFaces> faceElementCount{};
@@ -218,14 +225,18 @@ struct RoomRadiation {
 
 struct BuildingElement {
   OneBased<Point3, 2> corner{};  // class 4: only x and y are given
-  float tilt = 0;                // radians from the horizontal
-  float azimuth = 0;             // class 4 only
+  float tiltDegrees = 0;    // as read (classifications 1, 4, 5, 6)
+  float azimuthDegrees = 0; // class 4, as read: from the building's axis
   float area = 0;                // gross, as given
   int construction = 0;
   int moistureSwitch = 0;
   int shadingDevice = 0;
   OneBased<int, kMaxOpeningsPerElement> openings{};
   OneBased<int, 2> unusedPair{};
+  // Prepared:
+  float tilt = 0;     // radians from the horizontal; 2 and 7 vertical, 3 flat
+  float azimuth = 0;  // radians from south toward west: class 4 on the
+                      // building's axis, classes 1 and 6 from their room face
   float skyViewFactor = 0;
   float groundViewFactor = 0;
   float deviceViewFactor = 0;
@@ -233,6 +244,7 @@ struct BuildingElement {
 
 struct ShadingDevice {
   float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  int fileLine = 0;  // the device's line in the element file, for messages
 };
 
 struct AirflowRecord {
@@ -243,12 +255,19 @@ struct AirflowRecord {
 
 struct RoomSchedule {
   int operationCode = 0;  // 1 = conditioned in this hour
+  // As read:
+  float heatingSetpointCelsius = 0;          // degC
+  float coolingSetpointCelsius = 0;          // degC
+  float heatingHumiditySetpointPercent = 0;  // %
+  float coolingHumiditySetpointPercent = 0;  // %
+  float moistureGenerationPerHour = 0;       // amount per hour
+  // Prepared (left 0 for a room the schedule file gives no record):
   float heatingSetpoint = 0;          // K
   float coolingSetpoint = 0;          // K
-  float internalHeatGain = 0;         // W
+  float internalHeatGain = 0;         // W, as read
   float heatingHumiditySetpoint = 0;  // fraction
   float coolingHumiditySetpoint = 0;  // fraction
-  float moistureGeneration = 0;       // per second
+  float moistureGeneration = 0;       // amount per second
 };
 
 /// The building description. Large (several MB with the radiant tables):
@@ -276,6 +295,8 @@ struct BuildingModel {
   OneBased<int, 12> MonthOperationCode{};
   OneBased<int, 7> WeekdayFlag{};
   OneBased<OneBased<RoomSchedule, kHoursPerDay>, kMaxRooms> schedules{};
+  /// Rooms the schedule file gives a record for.
+  OneBased<bool, kMaxRooms> scheduleGiven{};
 };
 
 /// All fields zero, as before the wall file is read.

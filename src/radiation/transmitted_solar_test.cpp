@@ -12,6 +12,7 @@
 #include "common/units.h"
 #include "radiation/test_sun.h"
 #include "input/room_file.h"
+#include "radiation/building_geometry.h"
 #include "radiation/exterior_irradiance.h"
 #include "radiation/glazing_optics.h"
 #include "radiation/view_factors.h"
@@ -148,7 +149,8 @@ struct TransmittedSolarTest : ::testing::Test {
     std::string err;
     ASSERT_TRUE(OpenInputFile(file, dir.Write("room.dat", text), &err)) << err;
     std::ostringstream console;
-    ASSERT_TRUE(ReadRoomFile(file, run, *model, console, &err)) << err;
+    ASSERT_TRUE(ReadRoomFile(file, *model, console, &err)) << err;
+    ASSERT_TRUE(PrepareRooms(run, file.name, *model, console, &err)) << err;
     ASSERT_EQ(console.str(), "");
   }
 

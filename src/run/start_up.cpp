@@ -1,13 +1,65 @@
 #include "run/start_up.h"
 
+#include <memory>
+
+#include "balance/balance_inputs.h"
 #include "input/element_file.h"
 #include "input/room_file.h"
 #include "input/usage_files.h"
 #include "input/wall_file.h"
 #include "balance/construction_cells.h"
+#include "radiation/building_geometry.h"
 #include "radiation/construction_optics.h"
 
 namespace hamsim {
+
+namespace {
+
+// The preparation runs over what the reader got through even when it
+// stopped, so that warnings and device errors come in the order of the file;
+// a device error comes before anything the reader met further on.
+bool ReadAndPrepareElements(const RunParameters& run, InputFile& file,
+                            BuildingModel& model, std::ostream& console,
+                            std::string* err) {
+  ElementFileProgress progress;
+  const bool read = ReadElementFile(file, model, &progress, err);
+  if (!PrepareElements(run, progress, file.name, model, console, err) ||
+      !read) {
+    return false;
+  }
+  PrepareRoomContents(model);
+  return true;
+}
+
+// Each entry is prepared as soon as it is read and each room's radiation as
+// soon as its list is complete, so that repeated entries, device errors and
+// failed inversions reach the console in the order of the file.
+bool ReadAndPrepareRooms(const RunParameters& run, InputFile& file,
+                         BuildingModel& model, std::ostream& console,
+                         std::string* err) {
+  if (!ReadRoomCounts(file, model, err)) return false;
+  auto reading = std::make_unique<RoomFileReading>();
+  auto work = std::make_unique<RadiantExchangeWork>();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    for (int j = 1; j <= model.rooms[r].elementCount; ++j) {
+      if (!ReadRoomEntry(file, r, j, model, *reading, console, err) ||
+          !PrepareRoomEntry(run, file.name, r, j, model, err)) {
+        return false;
+      }
+    }
+    PrepareRoomRadiation(r, model, *work, console);
+  }
+  return FinishRoomFile(*reading, err);
+}
+
+bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
+                             std::string* err) {
+  if (!ReadScheduleFile(file, model, err)) return false;
+  PrepareSchedules(model);
+  return true;
+}
+
+}  // namespace
 
 bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
@@ -15,10 +67,10 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
   if (!ReadWallFile(files.wall, model, console, err)) return false;
   PrepareConstructions(run, model);
   PrepareSolarOptics(model);
-  return ReadElementFile(files.element, run, model, console, err) &&
-         ReadRoomFile(files.room, run, model, console, err) &&
+  return ReadAndPrepareElements(run, files.element, model, console, err) &&
+         ReadAndPrepareRooms(run, files.room, model, console, err) &&
          ReadAirflowFile(files.airflow, model, err) &&
-         ReadScheduleFile(files.schedule, model, err);
+         ReadAndPrepareSchedules(files.schedule, model, err);
 }
 
 }  // namespace hamsim

@@ -1,0 +1,32 @@
+#include "balance/balance_inputs.h"
+
+#include "common/units.h"
+#include "physics/psychrometrics.h"
+
+namespace hamsim {
+
+void PrepareRoomContents(BuildingModel& model) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    Room& room = model.rooms[r];
+    room.contentsHeatCapacity =
+        room.contentsHeatCapacityKilojoules * 1000.0f;  // kJ to J
+    room.contentsMoistureCapacity = HumidityRatioSlope(
+        kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor);
+  }
+}
+
+void PrepareSchedules(BuildingModel& model) {
+  for (int r = 1; r <= kMaxRooms; ++r) {
+    if (!model.scheduleGiven[r]) continue;
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      RoomSchedule& s = model.schedules[r][h];
+      s.heatingSetpoint = s.heatingSetpointCelsius + kKelvinOffset;
+      s.coolingSetpoint = s.coolingSetpointCelsius + kKelvinOffset;
+      s.heatingHumiditySetpoint = s.heatingHumiditySetpointPercent / 100.0f;
+      s.coolingHumiditySetpoint = s.coolingHumiditySetpointPercent / 100.0f;
+      s.moistureGeneration = s.moistureGenerationPerHour / 3600.0f;
+    }
+  }
+}
+
+}  // namespace hamsim

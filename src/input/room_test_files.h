@@ -1,0 +1,62 @@
+#pragma once
+// Small room files for tests: count lines and entry lines placed column by
+// column, and the console group of a repeated entry.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace hamsim {
+namespace room_text {
+
+// `line` with `value` right-aligned in columns first..last.
+inline std::string Place(std::string line, int /*first*/, int last,
+                         const std::string& value) {
+  if (static_cast<int>(line.size()) < last) line.resize(last, ' ');
+  line.replace(last - value.size(), value.size(), value);
+  return line;
+}
+
+// A count line: entries per face 1 to 6 in 5-column fields from column 6.
+inline std::string Counts(const std::array<int, 6>& perFace) {
+  std::string line = "room";
+  for (int f = 0; f < 6; ++f) {
+    line = Place(line, 6 + 5 * f, 10 + 5 * f, std::to_string(perFace[f]));
+  }
+  return line + "\n";
+}
+
+struct Entry {
+  int face, classification, number, adjoining = 0;
+};
+
+inline std::string Entries(const std::vector<Entry>& entries) {
+  std::string text;
+  for (const Entry& e : entries) {
+    std::string line = "entry";
+    line = Place(line, 11, 15, std::to_string(e.face));
+    line = Place(line, 21, 25, std::to_string(e.classification));
+    line = Place(line, 26, 30, std::to_string(e.number));
+    line = Place(line, 31, 35, std::to_string(e.adjoining));
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The group of error 122, values right-aligned in 5 columns.
+inline std::string Duplicate(int room, int entry, int classification,
+                             int number) {
+  auto value = [](int v) {
+    const std::string text = std::to_string(v);
+    return std::string(5 - text.size(), ' ') + text;
+  };
+  return "\n  Error message No.122 of duplication\n"
+         "\n  Duplication of room elements\n"
+         "\n   Room No.:              " +
+         value(room) + "\n" + "\n   Element No.:           " + value(entry) +
+         "\n" + "\n   Element classification:" + value(classification) + "\n" +
+         "\n   Building element No.:  " + value(number) + "\n\n\n";
+}
+
+}  // namespace room_text
+}  // namespace hamsim
