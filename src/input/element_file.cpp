@@ -141,8 +141,8 @@ bool ReadHeader(InputFile& file, std::array<int, kSections + 1>& counts,
   return true;
 }
 
-bool ReadRoom(InputFile& file, int r, int rooms, Room& room,
-              std::ostream& console, std::string* err) {
+bool ReadRoom(InputFile& file, int r, int rooms, float sitePressure,
+              Room& room, std::ostream& console, std::string* err) {
   const std::string required = Required("room", r, rooms);
   if (!NextLine(file, required.c_str(), err) ||
       !ReadCorners(file, "room", r, room.boxCorner, err) ||
@@ -156,7 +156,8 @@ bool ReadRoom(InputFile& file, int r, int rooms, Room& room,
   }
   room.contentsHeatCapacity = room.contentsHeatCapacity * 1000.0f;  // kJ to J
   room.contentsMoistureCapacity = HumidityRatioSlope(
-      kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor);
+      kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor,
+      sitePressure);
 
   const Point3& p1 = room.boxCorner[1];
   const Point3& p2 = room.boxCorner[2];
@@ -356,7 +357,7 @@ const char* ElementClassName(int classification) {
   return "element";
 }
 
-bool ReadElementFile(InputFile& file, const RunParameters& /*run*/,
+bool ReadElementFile(InputFile& file, const RunParameters& run,
                      BuildingModel& model, std::ostream& console,
                      std::string* err) {
   std::array<int, kSections + 1> counts{};
@@ -373,7 +374,8 @@ bool ReadElementFile(InputFile& file, const RunParameters& /*run*/,
                                model.elementCount[kInteriorOpening]};
 
   for (int r = 1; r <= model.roomCount; ++r) {
-    if (!ReadRoom(file, r, model.roomCount, model.rooms[r], console, err)) {
+    if (!ReadRoom(file, r, model.roomCount, run.SitePressure, model.rooms[r],
+                  console, err)) {
       return false;
     }
   }

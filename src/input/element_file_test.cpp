@@ -240,8 +240,18 @@ TEST_F(ElementFileTest, RoomContentsAndFaceViewFactors) {
   EXPECT_EQ(first.contentsHeatCapacity, 12500.0f);
   EXPECT_EQ(first.contentsMoistureFactor, 1.0f);
   EXPECT_EQ(first.contentsMoistureCapacity,
-            HumidityRatioSlope(kReferenceTemperature, kReferenceHumidity, 1.0f));
+            HumidityRatioSlope(kReferenceTemperature, kReferenceHumidity, 1.0f,
+                               kStandardPressure));
   EXPECT_GT(first.contentsMoistureCapacity, 0.0f);
+  // At a site pressure below sea level the same vapour makes a larger
+  // humidity ratio: the contents take the run's pressure.
+  const float seaLevel = first.contentsMoistureCapacity;
+  run.SitePressure = 626.0f;
+  ASSERT_TRUE(Read(text)) << err;
+  EXPECT_EQ(first.contentsMoistureCapacity,
+            HumidityRatioSlope(kReferenceTemperature, kReferenceHumidity, 1.0f,
+                               626.0f));
+  EXPECT_NEAR(first.contentsMoistureCapacity / seaLevel, 760.0 / 626.0, 0.01);
   // 3 implied decimals: "125" is 0.125 kJ/(m3 K).
   EXPECT_FLOAT_EQ(model->rooms[2].contentsHeatCapacity, 125.0f);
   EXPECT_EQ(model->rooms[2].contentsMoistureCapacity, 0.0f);

@@ -19,7 +19,7 @@ namespace hamsim {
 namespace {
 
 constexpr double kMolarMassRatio = 0.622;        // water / dry air
-constexpr double kMmHgPerPa = kTotalPressure / 101325.0;  // mmHg of the 1-atm scale
+constexpr double kMmHgPerPa = kStandardPressure / 101325.0;  // mmHg of the 1-atm scale
 constexpr int kSmallestStored = -99;             // widest values of a
 constexpr int kLargestStored = 999;              // 3-column field
 
