@@ -5,13 +5,14 @@
 
 namespace hamsim {
 
-void PrepareRoomContents(BuildingModel& model) {
+void PrepareRoomContents(const RunParameters& run, BuildingModel& model) {
   for (int r = 1; r <= model.roomCount; ++r) {
     Room& room = model.rooms[r];
     room.contentsHeatCapacity =
         room.contentsHeatCapacityKilojoules * 1000.0f;  // kJ to J
     room.contentsMoistureCapacity = HumidityRatioSlope(
-        kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor);
+        kReferenceTemperature, kReferenceHumidity, room.contentsMoistureFactor,
+        run.SitePressure);
   }
 }
 

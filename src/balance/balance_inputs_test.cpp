@@ -26,13 +26,21 @@ TEST(RoomContents, HeatAndMoistureCapacitiesFromTheElementFile) {
   ASSERT_TRUE(OpenInputFile(file, dir.Write("element.dat", text), &err));
   ElementFileProgress progress;
   ASSERT_TRUE(ReadElementFile(file, *model, &progress, &err)) << err;
-  PrepareRoomContents(*model);
+  RunParameters run;
+  PrepareRoomContents(run, *model);
 
   const Room& first = model->rooms[1];
   EXPECT_EQ(first.contentsHeatCapacity, 12500.0f);
   EXPECT_EQ(first.contentsMoistureCapacity,
-            HumidityRatioSlope(kReferenceTemperature, kReferenceHumidity, 1.0f));
+            HumidityRatioSlope(kReferenceTemperature, kReferenceHumidity, 1.0f,
+                               kStandardPressure));
   EXPECT_GT(first.contentsMoistureCapacity, 0.0f);
+  // At a site pressure below sea level the same vapour makes a larger
+  // humidity ratio: the contents take the run's pressure.
+  const float seaLevel = first.contentsMoistureCapacity;
+  run.SitePressure = 626.0f;
+  PrepareRoomContents(run, *model);
+  EXPECT_NEAR(first.contentsMoistureCapacity / seaLevel, 760.0 / 626.0, 0.01);
   // 3 implied decimals: "125" is 0.125 kJ/(m3 K).
   EXPECT_FLOAT_EQ(model->rooms[2].contentsHeatCapacity, 125.0f);
   EXPECT_EQ(model->rooms[2].contentsMoistureCapacity, 0.0f);

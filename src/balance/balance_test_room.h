@@ -81,10 +81,12 @@ inline void OutdoorAir(OutdoorState& o, const RunParameters& run, float celsius,
                 double ratio) {
   o.OutdoorTemperature = o.PreviousOutdoorTemperature = 273.15f + celsius;
   o.OutdoorHumidityRatio = ratio;
-  o.OutdoorRelativeHumidity = RelativeHumidityFromRatio(ratio, o.OutdoorTemperature);
+  o.OutdoorRelativeHumidity = RelativeHumidityFromRatio(
+      ratio, o.OutdoorTemperature, run.SitePressure);
   o.OutdoorHeatCapacity = MoistAirProperties(run.FixedCoefficientFlag,
                                              o.OutdoorTemperature,
-                                             o.OutdoorRelativeHumidity)
+                                             o.OutdoorRelativeHumidity,
+                                             run.SitePressure)
                               .heatCapacity;
 }
 

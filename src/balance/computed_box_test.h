@@ -70,10 +70,11 @@ struct ComputedBox : ::testing::Test, BalanceTestRoom {
   void Outdoors(float T, float phi) {
     outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = T;
     outdoor.OutdoorRelativeHumidity = phi;
-    outdoor.OutdoorHumidityRatio = HumidityRatioFromRelative(phi, T) / 1000.0;
+    outdoor.OutdoorHumidityRatio = HumidityRatioFromRelative(phi, T, kStandardPressure) / 1000.0;
     outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
         WaterChemicalPotential(T, phi);
-    outdoor.OutdoorHeatCapacity = MoistAirProperties(false, T, phi).heatCapacity;
+    outdoor.OutdoorHeatCapacity = MoistAirProperties(false, T, phi, kStandardPressure)
+                                      .heatCapacity;
   }
 
   // `perHour` m3/h of outdoor air into the room, every hour.

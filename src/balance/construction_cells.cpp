@@ -26,7 +26,7 @@ void StartFromValuesRead(WallConstruction& c) {
 }
 
 // Cell coefficients of layer k. Returns whether the layer is a cavity.
-bool DeriveLayerCells(int k, float kappa, float timeStep,
+bool DeriveLayerCells(int k, float kappa, const RunParameters& run,
                       WallConstruction& c) {
   Layer& layer = c.layers[k];
   const int type = layer.layerType;
@@ -35,10 +35,10 @@ bool DeriveLayerCells(int k, float kappa, float timeStep,
 
   if (n != 0) {
     if (IsAirOrCavityLayer(type)) {
-      layer.moistureCapacity = AirMoistureCapacityAtDefaultState();
+      layer.moistureCapacity = AirMoistureCapacityAtDefaultState(run.SitePressure);
     }
     const double dx = static_cast<double>(layer.thickness) / n;
-    const double dt = timeStep;
+    const double dt = run.TimeStep;
     const double capacity = static_cast<double>(layer.capacityFactorA) *
                             static_cast<double>(layer.capacityFactorB);
     const double moistureCapacity = layer.moistureCapacity;
@@ -74,14 +74,14 @@ bool DeriveLayerCells(int k, float kappa, float timeStep,
 
 // Surface moisture coefficients, cells and face conductances of a record
 // read completely.
-void DeriveCells(float kappa, float timeStep, WallConstruction& c) {
+void DeriveCells(float kappa, const RunParameters& run, WallConstruction& c) {
   for (int s = 1; s <= kSides; ++s) {
     c.surfaceMoistureCoefficient[s] =
         c.surfaceMoistureCoefficient[s] * 1000.0f * kappa;
   }
   bool hasCavity = false;
   for (int k = 1; k <= kMaxLayers; ++k) {
-    if (DeriveLayerCells(k, kappa, timeStep, c)) hasCavity = true;
+    if (DeriveLayerCells(k, kappa, run, c)) hasCavity = true;
   }
   if (!hasCavity) return;
   for (int k = 1; k <= kMaxLayers; ++k) {
@@ -144,7 +144,7 @@ void PrepareConstructions(const RunParameters& run, BuildingModel& model) {
   for (int i = 1; i <= kMaxConstructions; ++i) {
     WallConstruction& c = model.constructions[i];
     StartFromValuesRead(c);
-    if (c.fixedPartComplete) DeriveCells(kappa, run.TimeStep, c);
+    if (c.fixedPartComplete) DeriveCells(kappa, run, c);
     CompleteCavities(c);
   }
 }

@@ -46,9 +46,9 @@ TEST_F(ConstructionCellsTest, OpaqueLayersGetHalfCells) {
 
   // An air layer takes the moisture capacity of air.
   const Layer& air = c.layers[2];
-  EXPECT_EQ(air.moistureCapacity, AirMoistureCapacityAtDefaultState());
+  EXPECT_EQ(air.moistureCapacity, AirMoistureCapacityAtDefaultState(kStandardPressure));
   EXPECT_NEAR(air.cellMoistureCapacity,
-              1000.0 * 0.02 * AirMoistureCapacityAtDefaultState() / 1200.0, 1e-9);
+              1000.0 * 0.02 * AirMoistureCapacityAtDefaultState(kStandardPressure) / 1200.0, 1e-9);
   EXPECT_EQ(c.layers[3].cellHeatCapacity, 0);
 }
 

@@ -46,10 +46,10 @@ struct VapourLine {
   double At(double muR) const { return x0 + slope * (muR - muR0); }
 };
 
-VapourLine LineAbout(float T, float phi) {
+VapourLine LineAbout(float T, float phi, float P) {
   VapourLine line;
-  line.x0 = HumidityRatioFromRelative(phi, T) / 1000.0;
-  line.slope = AirMoistureCapacity(T, phi) / DryAirDensity(T, kTotalPressure);
+  line.x0 = HumidityRatioFromRelative(phi, T, P) / 1000.0;
+  line.slope = AirMoistureCapacity(T, phi, P) / DryAirDensity(T, P);
   line.muR0 = kVapourGasConstant * T * std::log(static_cast<double>(phi));
   return line;
 }
@@ -86,7 +86,7 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   const float dx = layer.thickness / static_cast<float>(layer.divisions);
   const float Cm = 1000.0f * dx *
                    AirMoistureCapacity(a.net.T[m.temperatureNode],
-                                       a.net.phi[h]) /
+                                       a.net.phi[h], a.in.run.SitePressure) /
                    a.in.run.TimeStep;
   auto& coef = a.state.layers[construction];
   coef[reference].cellMoistureCapacity = Cm;
@@ -111,11 +111,13 @@ void CavityAirMoisture(Assembly& a, const WallConstruction& c,
   RoomNetwork& net = a.net;
   const double dryAir = 1000.0 * velocity * layer.thickness /
                         (2.0 * chain.cavityLength) *
-                        DryAirDensity(o.OutdoorTemperature, kTotalPressure);
+                        DryAirDensity(o.OutdoorTemperature,
+                                      a.in.run.SitePressure);
   net.cavityDryAir[h] = static_cast<float>(dryAir);
   net.cavityMoistureIn[h] =
       static_cast<float>(dryAir * o.OutdoorHumidityRatio);
-  AirStreamTerms(a, h, LineAbout(net.T[n], net.phi[h]), dryAir,
+  AirStreamTerms(a, h,
+                 LineAbout(net.T[n], net.phi[h], a.in.run.SitePressure), dryAir,
                  net.cavityMoistureIn[h], net.cavityMoistureInPrev[h],
                  net.cavityMoistureOutPrev[h]);
 }
@@ -243,7 +245,9 @@ MoistureSupply MoistureSupplyOf(const Assembly& a, int from) {
   } else {
     const RoomNetwork& n = a.state.room[from];
     s.T = n.T[n.airNode];
-    s.x = HumidityRatioFromRelative(n.phi[n.airMoistureNode], s.T) / 1000.0;
+    s.x = HumidityRatioFromRelative(n.phi[n.airMoistureNode], s.T,
+                                    a.in.run.SitePressure) /
+          1000.0;
   }
   return s;
 }
@@ -256,8 +260,9 @@ void AirMoistureRow(Assembly& a) {
   const int h = a.airH;
   const float Ta = net.T[a.air];
   const float phi = net.phi[h];
+  const float P = in.run.SitePressure;
   const float cap = 1000.0f * a.room.volume *
-                    (AirMoistureCapacity(Ta, phi) +
+                    (AirMoistureCapacity(Ta, phi, P) +
                      a.room.contentsMoistureCapacity) /
                     in.run.TimeStep;
   if (net.capPrev == 0.0f) net.capPrev = cap;
@@ -275,7 +280,7 @@ void AirMoistureRow(Assembly& a) {
   double load = static_cast<double>(net.capM) * (net.muR[h] - relativeBefore) -
                 generation;
 
-  const VapourLine line = LineAbout(Ta, phi);
+  const VapourLine line = LineAbout(Ta, phi, P);
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     const AirflowRecord& record = in.model.airflows[k];
     if (record.toRoom != a.r) continue;
@@ -287,7 +292,7 @@ void AirMoistureRow(Assembly& a) {
       continue;
     }
     const MoistureSupply src = MoistureSupplyOf(a, record.fromRoom);
-    const double dryAir = 500.0 * DryAirDensity(src.T, kTotalPressure) * Q / 3600.0;
+    const double dryAir = 500.0 * DryAirDensity(src.T, P) * Q / 3600.0;
     flow.dryAir = static_cast<float>(dryAir);
     flow.moistureIn = static_cast<float>(dryAir * src.x);
     AirStreamTerms(a, h, line, dryAir, flow.moistureIn, flow.moistureInPrev,
@@ -317,13 +322,13 @@ void AirMoistureRow(Assembly& a) {
 
 namespace {
 
-void UpdateNodeState(RoomNetwork& net, int h, float T) {
+void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
   net.muSat[h] = WaterChemicalPotential(T, 1.0f);
   net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];
   net.pv[h] = SaturationVapourPressure(T) * net.phi[h];
   const double pv = net.pv[h];
-  net.x[h] = HumidityRatioFromVapourPressure(pv);
+  net.x[h] = HumidityRatioFromVapourPressure(pv, P);
 }
 
 }  // namespace
@@ -340,7 +345,7 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
       return ReportNotFinite(a, "moisture potential", console);
     }
     net.muR[a.airH] = muR;
-    UpdateNodeState(net, a.airH, net.T[a.air]);
+    UpdateNodeState(net, a.airH, net.T[a.air], a.in.run.SitePressure);
     return true;
   }
   const int n = a.heldH ? a.airH - 1 : a.airH;
@@ -355,7 +360,7 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
   for (int h = 1; h <= n; ++h) {
     net.muR[h] = Solution(a.state.moisture, h - 1);
     const int t = h == a.airH ? a.air : a.layout.moistureNode[h].temperatureNode;
-    UpdateNodeState(net, h, net.T[t]);
+    UpdateNodeState(net, h, net.T[t], a.in.run.SitePressure);
   }
   return true;
 }

@@ -109,7 +109,7 @@ TEST_F(ComputedBox, HumidificationLoadIsDryAirTimesRatioDifference) {
   const double dryAir =
       1000.0 * DryAirDensity(278.15f, 760.0f) * Q / 3600.0;  // g/s
   const double lacking =
-      dryAir * (HumidityRatioFromRelative(0.5, kT20) / 1000.0 -
+      dryAir * (HumidityRatioFromRelative(0.5, kT20, kStandardPressure) / 1000.0 -
                 outdoor.OutdoorHumidityRatio);
   EXPECT_NEAR(Net().moistureLoad, lacking, 0.005 * lacking);
 }

@@ -379,7 +379,9 @@ Supply SupplyOf(const StepInputs& in, const BalanceState& state, int from) {
     s.T = AirTemperature(state, from);
     s.Tprev = PreviousAirTemperature(state, from);
     s.heatCapacity =
-        MoistAirProperties(in.run.FixedCoefficientFlag, s.T, 0.7f).heatCapacity;
+        MoistAirProperties(in.run.FixedCoefficientFlag, s.T, 0.7f,
+                           in.run.SitePressure)
+            .heatCapacity;
   }
   return s;
 }
@@ -432,7 +434,9 @@ void AirExchange(Assembly& a) {
     exchange += 2.0 * flow.G;
   }
   const float heatCapacity =
-      MoistAirProperties(in.run.FixedCoefficientFlag, Ta, 0.7f).heatCapacity;
+      MoistAirProperties(in.run.FixedCoefficientFlag, Ta, 0.7f,
+                         in.run.SitePressure)
+          .heatCapacity;
   a.airCapacity = AirCapacity(in, a.room, heatCapacity);
   a.airNow = 1.0f;
   a.airBefore = 1.0f;

@@ -464,7 +464,7 @@ TEST_F(BoxFixture, AirAtTheRoomTemperatureBringsNoHeatWhateverItsHumidity) {
     ComputedCoefficients(run);
     const float T = 288.15f;
     OutdoorAir(outdoor, run, 15.0f,
-               HumidityRatioFromRelative(phi, T) / 1000.0);
+               HumidityRatioFromRelative(phi, T, kStandardPressure) / 1000.0);
     InitialiseRooms(*model, T, *state);
     model->airflowRecordCount = 0;
     Supply(*model, 0, 1, 300.0f);
@@ -487,7 +487,7 @@ TEST_F(BoxFixture, StiffVentilatedAirApproachesAStepWithoutSwinging) {
   OutdoorAir(outdoor, run, 0.0f, 0.003);
   InitialiseRooms(*model, 273.15f, *state);
   const double capacity =
-      MoistAirProperties(false, 273.15f, 0.7f).heatCapacity * 50.0 / 3600.0;
+      MoistAirProperties(false, 273.15f, 0.7f, kStandardPressure).heatCapacity * 50.0 / 3600.0;
   Supply(*model, 0, 1, static_cast<float>(
       10.0 * capacity / (outdoor.OutdoorHeatCapacity / 3600.0)));
   clock.CouplingActive = true;  // sweeps settle the convection coefficients
@@ -730,7 +730,7 @@ struct MoistureFixture : BoxFixture {
     outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 293.15f;
     outdoor.OutdoorRelativeHumidity = 0.4f;
     outdoor.OutdoorHumidityRatio =
-        HumidityRatioFromRelative(0.4, 293.15f) / 1000.0;
+        HumidityRatioFromRelative(0.4, 293.15f, kStandardPressure) / 1000.0;
     outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
         WaterChemicalPotential(293.15f, 0.4f);
     clock.CouplingActive = true;
@@ -801,11 +801,11 @@ TEST_F(MoistureFixture, EqualHumidityRatiosExchangeNothing) {
   outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 278.15f;
   outdoor.OutdoorRelativeHumidity = 0.8f;
   outdoor.OutdoorHumidityRatio =
-      HumidityRatioFromRelative(0.8, 278.15f) / 1000.0;
+      HumidityRatioFromRelative(0.8, 278.15f, kStandardPressure) / 1000.0;
   outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
       WaterChemicalPotential(278.15f, 0.8f);
   outdoor.OutdoorHeatCapacity =
-      MoistAirProperties(true, 278.15f, 0.8f).heatCapacity;
+      MoistAirProperties(true, 278.15f, 0.8f, kStandardPressure).heatCapacity;
   model->airflowRecordCount = 1;
   model->airflows[1].toRoom = 1;
   model->airflows[1].hourlyAirflow.fill(50.0f);
@@ -838,7 +838,7 @@ TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
   const RoomNetwork& n = state->room[1];
   const int h = n.airMoistureNode;
   EXPECT_FLOAT_EQ(n.pv[h], 0.5f * SaturationVapourPressure(293.2f));
-  EXPECT_NEAR(n.x[h], HumidityRatioFromRelative(0.5, 293.2f), 1e-9);
+  EXPECT_NEAR(n.x[h], HumidityRatioFromRelative(0.5, 293.2f, kStandardPressure), 1e-9);
   const double lacking = 100.0 / 3600.0 *
                          (VapourDensity(293.2f, 0.5f) -
                           VapourDensity(293.15f, 0.4f));

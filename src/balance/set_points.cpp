@@ -9,15 +9,16 @@ namespace hamsim {
 
 namespace {
 
-// The air humidity held at `phi` at the held temperature `T`.
-void HoldHumidity(RoomNetwork& net, float T, float phi) {
+// The air humidity held at `phi` at the held temperature `T` and the site
+// pressure `P` (mmHg).
+void HoldHumidity(RoomNetwork& net, float T, float phi, float P) {
   const int h = net.airMoistureNode;
   net.muSat[h] = WaterChemicalPotential(T, 1.0f);
   net.mu[h] = WaterChemicalPotential(T, phi);
   net.phi[h] = phi;
   net.muR[h] = net.mu[h] - net.muSat[h];
   net.pv[h] = SaturationVapourPressure(T) * phi;
-  net.x[h] = HumidityRatioFromRelative(phi, T);
+  net.x[h] = HumidityRatioFromRelative(phi, T, P);
 }
 
 // Set points act in hour h when the room is conditioned in it, and, when it
@@ -63,7 +64,7 @@ bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
         net.controlCode = kHeatingHeld;
       } else if (s.heatingHumiditySetpoint > phi) {
         net.controlCode = kHeatingAndHumidityHeld;
-        HoldHumidity(net, Ta, s.heatingHumiditySetpoint);
+        HoldHumidity(net, Ta, s.heatingHumiditySetpoint, in.run.SitePressure);
       }
     }
   } else if (side == kCoolingDay) {
@@ -73,7 +74,7 @@ bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
         net.controlCode = kCoolingHeld;
       } else if (phi > s.coolingHumiditySetpoint) {
         net.controlCode = kCoolingAndHumidityHeld;
-        HoldHumidity(net, Ta, s.coolingHumiditySetpoint);
+        HoldHumidity(net, Ta, s.coolingHumiditySetpoint, in.run.SitePressure);
       }
     }
   }

@@ -17,6 +17,11 @@ namespace {
 constexpr int kValueFirst = 21;
 constexpr int kValueLast = 30;
 
+// Site pressures accepted on line 30, kPa: from above the highest
+// settlements to below the deepest dry depressions.
+constexpr float kLowestSitePressureKPa = 50.0f;
+constexpr float kHighestSitePressureKPa = 110.0f;
+
 // Sub-steps an hour beyond which the count no longer fits its integer.
 constexpr float kMaxStepsPerHour = 2147483648.0f;
 
@@ -46,14 +51,9 @@ bool ReadRealLine(InputFile& file, int line, int last, int decimals,
          ReadReal(file, kValueFirst, last, decimals, {field}, value, err);
 }
 
-// Lines 30 and 32-36 carry values that no part of the run uses; they are
-// still read so that a malformed file is reported, not silently accepted.
+// Lines 32-36 carry values that no part of the run uses; they are still
+// read so that a malformed file is reported, not silently accepted.
 bool ReadUnusedLines(InputFile& file, std::string* err) {
-  float unusedReal = 0;
-  if (!ReadRealLine(file, 30, kValueLast, 6, "unused real value", &unusedReal,
-                    err)) {
-    return false;
-  }
   int unusedInt = 0;
   for (int line = 32; line <= 36; ++line) {
     if (line == 35) continue;
@@ -75,6 +75,34 @@ std::string ControlLineError(int line, int first, int last, const char* field,
   return std::string(kControlFileName) + ", line " + std::to_string(line) +
          ", columns " + std::to_string(first) + "-" + std::to_string(last) +
          " (" + field + "): " + problem;
+}
+
+// Line 30: the site's mean atmospheric pressure in kPa, held in mmHg. Blank
+// or 0 is one standard atmosphere exactly, and so is 101.325 itself.
+bool ReadSitePressure(InputFile& file, float* pressureMmHg, std::string* err) {
+  constexpr int kLine = 30;
+  constexpr const char* kField = "SitePressure";
+  float kPa = 0;
+  if (!ReadRealLine(file, kLine, kValueLast, 6, kField, &kPa, err)) {
+    return false;
+  }
+  if (kPa == 0.0f || kPa == static_cast<float>(kStandardPressureKPa)) {
+    *pressureMmHg = kStandardPressure;
+    return true;
+  }
+  if (!(kPa >= kLowestSitePressureKPa && kPa <= kHighestSitePressureKPa)) {
+    char found[64];
+    std::snprintf(found, sizeof found, "%g", static_cast<double>(kPa));
+    *err = ControlLineError(kLine, kValueFirst, kValueLast, kField,
+                            std::string("the mean atmospheric pressure must "
+                                        "be 50 to 110 kPa, or blank or 0 for "
+                                        "sea level, found ") +
+                                found);
+    return false;
+  }
+  *pressureMmHg = static_cast<float>(static_cast<double>(kPa) *
+                                     kStandardPressure / kStandardPressureKPa);
+  return true;
 }
 
 }  // namespace
@@ -112,6 +140,7 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
                       &r.OutsideConvectiveCoefficient, err) &&
          ReadRealLine(file, 29, 30, 6, "InsideRadiativeCoefficient",
                       &r.InsideRadiativeCoefficient, err) &&
+         ReadSitePressure(file, &r.SitePressure, err) &&
          ReadUnusedLines(file, err);
 }
 

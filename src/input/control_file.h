@@ -25,8 +25,10 @@ struct RunFiles {
   InputFile schedule;
 };
 
-/// Reads the 36-line control file into `run`. On failure *err holds one line
-/// naming the file, line and field.
+/// Reads the 36-line control file into `run`. Line 30 is the site's mean
+/// atmospheric pressure in kPa, 50 to 110, held in mmHg in
+/// `run.SitePressure`; blank or 0 is one standard atmosphere. On failure
+/// *err holds one line naming the file, line and field.
 bool ReadControlFile(const std::string& path, RunParameters& run,
                      std::string* err);
 

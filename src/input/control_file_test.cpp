@@ -101,6 +101,43 @@ TEST(ControlFileTest, FileLayerErrorsNameTheLineAndField) {
   EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
 }
 
+TEST(ControlFileTest, Line30IsTheSitePressureInKilopascals) {
+  struct Case {
+    const char* field;
+    float mmHg;  // expected; 0 when the line is refused
+  };
+  const Case cases[] = {
+      {"          ", 760.0f},  // blank: sea level, exactly
+      {"       0. ", 760.0f},
+      {"  101.325 ", 760.0f},  // one atmosphere given, exactly
+      {"    83.4  ", 625.5514f},
+      {"      50. ", 375.0308f},  // the limits are allowed
+      {"     110. ", 825.0679f},
+      {"    49.99 ", 0},
+      {"    110.01", 0},
+      {"     -83.4", 0},
+      {"    834   ", 0},  // no point: 0.000834 kPa
+      {"   1013.25", 0},  // hPa, not kPa
+  };
+  for (const Case& c : cases) {
+    Loaded l = Load(ControlText({{30, c.field}}));
+    if (c.mmHg != 0) {
+      ASSERT_TRUE(l.ok) << c.field << ": " << l.err;
+      EXPECT_FLOAT_EQ(l.run.SitePressure, c.mmHg) << c.field;
+    } else {
+      EXPECT_FALSE(l.ok) << c.field;
+      EXPECT_NE(l.err.find("t.dat, line 30, columns 21-30 (SitePressure): "
+                           "the mean atmospheric pressure must be 50 to 110 "
+                           "kPa, or blank or 0 for sea level, found "),
+                std::string::npos)
+          << l.err;
+      EXPECT_EQ(l.err.find('\n'), std::string::npos) << l.err;
+    }
+  }
+  // The sea-level cases are the standard pressure to the last bit.
+  EXPECT_EQ(Load(ControlText()).run.SitePressure, kStandardPressure);
+}
+
 RunParameters Derivable(float timeStep, float inside, float outside) {
   RunParameters run;
   run.StartMonth = 1;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/units.h"
+
 namespace hamsim {
 
 struct RunParameters {
@@ -32,6 +34,10 @@ struct RunParameters {
   float InsideConvectiveCoefficient = 0;   // W/(m2 K); 0 = computed
   float OutsideConvectiveCoefficient = 0;  // W/(m2 K)
   float InsideRadiativeCoefficient = 0;    // W/(m2 K)
+  // Mean atmospheric pressure of the site, mmHg: the total pressure of the
+  // moist air in every psychrometric relation of the run. Line 30 gives it
+  // in kPa; blank or 0 keeps one standard atmosphere.
+  float SitePressure = kStandardPressure;
 
   // Derived once by DeriveRunValues.
   int StepsPerHour = 0;

@@ -15,9 +15,9 @@ constexpr float kKcalPerHourToWatt = 0.8598f;  // kcal/h per W
 
 float Pow10(float x) { return std::pow(10.0f, x); }
 
-// Humidity ratio, kg/kg, at vapour pressure pv (mmHg).
-float HumidityRatio(float pv) {
-  return kMolarMassRatio * pv / (kTotalPressure - pv);
+// Humidity ratio, kg/kg, at vapour pressure pv and total pressure P (mmHg).
+float HumidityRatio(float pv, float P) {
+  return kMolarMassRatio * pv / (P - pv);
 }
 
 // Difference quotient dq/dmu over the humidity window [lo, hi] at T.
@@ -62,7 +62,7 @@ float SaturationVapourPressure(float T) {
              1.3816e-07f * (Pow10(11.344f * (1.0f - 1.0f / r)) - 1.0f) +
              0.0081328f * (Pow10(-3.49149f * (r - 1.0f)) - 1.0f);
   }
-  return kTotalPressure * Pow10(logAtm);
+  return kStandardPressure * Pow10(logAtm);
 }
 
 float VapourSpecificHeat(float T) {
@@ -79,7 +79,8 @@ float WaterChemicalPotential(float T, float phi) {
          1000.0f;
 }
 
-MoistAir MoistAirProperties(bool constantProperties, float T, float phi) {
+MoistAir MoistAirProperties(bool constantProperties, float T, float phi,
+                            float P) {
   const float pv = phi * SaturationVapourPressure(T);
   float density;
   float specificHeat;  // kcal/(kg K)
@@ -87,38 +88,39 @@ MoistAir MoistAirProperties(bool constantProperties, float T, float phi) {
     density = 1.2f;
     specificHeat = 0.24f;
   } else {
-    density = (353.25f / T) * (1.0f - 0.37803f * pv / kTotalPressure);
-    specificHeat = 0.24f + 0.411f * kMolarMassRatio * pv / (kTotalPressure - pv);
+    // 353.25 / T is dry air at one atmosphere; the density scales with P.
+    density = (353.25f / T) * (P / kStandardPressure) * (1.0f - 0.37803f * pv / P);
+    specificHeat = 0.24f + 0.411f * kMolarMassRatio * pv / (P - pv);
   }
   return MoistAir{specificHeat * density * 4187.0f, density};
 }
 
 float DryAirDensity(float T, float pressureMmHg) {
   return 1.293f / (1.0f + 0.00366f * (T - kKelvinOffset)) * pressureMmHg /
-         kTotalPressure;
+         kStandardPressure;
 }
 
-float AirMoistureCapacity(float T, float phi) {
+float AirMoistureCapacity(float T, float phi, float P) {
   const float ps = SaturationVapourPressure(T);
-  const float dryDensity = DryAirDensity(T, kTotalPressure);
+  const float dryDensity = DryAirDensity(T, P);
   const float centre = std::clamp(phi, 0.2f, 1.0f);
   // Absolute humidity; at centre 1.0 the upper end lies above saturation.
   return SlopeOverWindow(T, centre - 0.05f, centre + 0.05f, [&](float p) {
     const float pv = ps * p;
-    return dryDensity * kMolarMassRatio * pv / (kTotalPressure - pv);
+    return dryDensity * kMolarMassRatio * pv / (P - pv);
   });
 }
 
-float AirMoistureCapacityAtDefaultState() {
-  return AirMoistureCapacity(kReferenceTemperature, 0.5f);
+float AirMoistureCapacityAtDefaultState(float P) {
+  return AirMoistureCapacity(kReferenceTemperature, 0.5f, P);
 }
 
-float HumidityRatioSlope(float T, float phi, float f) {
+float HumidityRatioSlope(float T, float phi, float f, float P) {
   const float ps = SaturationVapourPressure(T);
   const float centre = std::clamp(phi, 0.15f, 1.0f);
   return SlopeOverWindow(T, centre - 0.1f, centre + 0.1f, [&](float p) {
     const float pv = ps * p;
-    return f * kMolarMassRatio * pv / (kTotalPressure - pv);
+    return f * kMolarMassRatio * pv / (P - pv);
   });
 }
 
@@ -141,10 +143,10 @@ float MoistureTransferCoefficient(float alpha) {
   return 3.8f * alpha / kPaPerMmHg * slope / 3600.0f;
 }
 
-float AbsoluteHumidityPerPotential(float T, float phi) {
+float AbsoluteHumidityPerPotential(float T, float phi, float P) {
   const float pv = phi * SaturationVapourPressure(T);
-  const float dryDensity = DryAirDensity(T, kTotalPressure);
-  const float x = HumidityRatio(pv);
+  const float dryDensity = DryAirDensity(T, P);
+  const float x = HumidityRatio(pv, P);
   return dryDensity * x / WaterChemicalPotential(T, phi);
 }
 
@@ -163,17 +165,17 @@ double LatentHeat(float T) {
   return (597.3 - 0.559 * (T - kZeroCelsius)) * 4.1868;
 }
 
-float RelativeHumidityFromRatio(double x, float T) {
+float RelativeHumidityFromRatio(double x, float T, float P) {
   const double ps = SaturationVapourPressure(T);
-  return static_cast<float>(x / (0.622 + x) * kTotalPressure / ps);
+  return static_cast<float>(x / (0.622 + x) * P / ps);
 }
 
-double HumidityRatioFromRelative(double phi, float T) {
-  return HumidityRatioFromVapourPressure(phi * SaturationVapourPressure(T));
+double HumidityRatioFromRelative(double phi, float T, float P) {
+  return HumidityRatioFromVapourPressure(phi * SaturationVapourPressure(T), P);
 }
 
-double HumidityRatioFromVapourPressure(double pv) {
-  return 0.622 * pv / (kTotalPressure - pv) * 1000.0;
+double HumidityRatioFromVapourPressure(double pv, float P) {
+  return 0.622 * pv / (P - pv) * 1000.0;
 }
 
 }  // namespace hamsim

@@ -6,8 +6,12 @@
 // two worlds and supply the slopes that turn capacities and conductances into
 // potential-based coefficients. Shared conventions:
 //   - temperature T is absolute, K (t = T - 273.15 where Celsius is needed);
-//   - vapour pressures are mmHg at a total pressure of 760 mmHg, unless a
-//     function says Pa (1 mmHg = 133.3333 Pa, 1 atm = 101325 Pa);
+//   - vapour pressures are mmHg unless a function says Pa (1 mmHg =
+//     133.3333 Pa, 1 atm = 760 mmHg = 101325 Pa);
+//   - the total pressure P of the moist air is the site's mean atmospheric
+//     pressure in mmHg, passed by the caller (RunParameters::SitePressure);
+//     kStandardPressure (common/units.h), one atmosphere, is the value at
+//     sea level and the reference of DryAirDensity;
 //   - relative humidity phi is a fraction (1.0 = saturated), humidity ratio x
 //     is kg vapour per kg dry air unless g/kg is stated.
 // Arithmetic is single precision; only LatentHeat and the two humidity-ratio
@@ -21,8 +25,6 @@ namespace hamsim {
 /// Gas constant of water vapour, kJ/(kg K): the relative potential of air
 /// at relative humidity phi is kVapourGasConstant T ln(phi).
 inline constexpr double kVapourGasConstant = 0.4615;
-/// Total pressure of the moist air, mmHg (one standard atmosphere).
-inline constexpr float kTotalPressure = 760.0f;
 
 // State at which set-up linearises the moisture properties of wall layers.
 inline constexpr float kReferenceTemperature = 20.0f + kKelvinOffset;  // K
@@ -38,25 +40,27 @@ float WaterChemicalPotential(float T, float phi);
 /// Specific heat of water vapour, J/(kg K).
 float VapourSpecificHeat(float T);
 
-/// Moist air at one state; with constant properties 1.2 kg/m3 and 0.24 kcal/(kg K).
+/// Moist air at one state at total pressure P (mmHg); with constant properties 1.2 kg/m3 and 0.24 kcal/(kg K).
 struct MoistAir {
   float heatCapacity;  // volumetric, J/(m3 K)
   float density;       // kg/m3
 };
-MoistAir MoistAirProperties(bool constantProperties, float T, float phi);
+MoistAir MoistAirProperties(bool constantProperties, float T, float phi, float P);
 
 /// Density of dry air at T and a total pressure in mmHg, kg/m3.
 float DryAirDensity(float T, float pressureMmHg);
 
 /// Slope of absolute humidity with respect to mu, kg/m3 per kJ/kg, taken
-/// over a window of width 0.1 in phi centred on phi clamped to [0.2, 1.0].
-float AirMoistureCapacity(float T, float phi);
+/// over a window of width 0.1 in phi centred on phi clamped to [0.2, 1.0],
+/// at total pressure P (mmHg).
+float AirMoistureCapacity(float T, float phi, float P);
 /// AirMoistureCapacity at 20 degC and phi = 0.5, the value used for air layers.
-float AirMoistureCapacityAtDefaultState();
+float AirMoistureCapacityAtDefaultState(float P);
 
 /// f times the slope of humidity ratio x (kg/kg) with respect to mu, per kJ/kg,
-/// over a window of width 0.2 centred on phi clamped to [0.15, 1.0].
-float HumidityRatioSlope(float T, float phi, float f);
+/// over a window of width 0.2 centred on phi clamped to [0.15, 1.0], at total
+/// pressure P (mmHg).
+float HumidityRatioSlope(float T, float phi, float f, float P);
 
 /// Slope of vapour pressure with respect to mu, Pa per kJ/kg, over
 /// [phi - 0.05, phi + 0.05], moved to [0.1, 0.2] or [0.85, 0.95] near the ends.
@@ -67,8 +71,9 @@ float VapourPressureSlope(float T, float phi);
 /// the reference state (Lewis relation).
 float MoistureTransferCoefficient(float alpha);
 
-/// Absolute humidity (kg/m3) divided by mu (kJ/kg) at T and phi.
-float AbsoluteHumidityPerPotential(float T, float phi);
+/// Absolute humidity (kg/m3) divided by mu (kJ/kg) at T, phi and total
+/// pressure P (mmHg).
+float AbsoluteHumidityPerPotential(float T, float phi, float P);
 
 /// Kinematic viscosity of air, m2/s; polynomial fits for t <= 60 degC and above.
 float AirKinematicViscosity(float T);
@@ -78,11 +83,13 @@ float AirThermalConductivity(float T);
 /// Latent heat of vaporisation, kJ/kg.
 double LatentHeat(float T);
 
-/// Relative humidity of air with humidity ratio x (kg/kg) at T.
-float RelativeHumidityFromRatio(double x, float T);
-/// Humidity ratio at relative humidity phi and T, g/kg.
-double HumidityRatioFromRelative(double phi, float T);
-/// Humidity ratio of air whose vapour pressure is pv (mmHg), g/kg.
-double HumidityRatioFromVapourPressure(double pv);
+/// Relative humidity of air with humidity ratio x (kg/kg) at T and total
+/// pressure P (mmHg).
+float RelativeHumidityFromRatio(double x, float T, float P);
+/// Humidity ratio at relative humidity phi, T and total pressure P (mmHg), g/kg.
+double HumidityRatioFromRelative(double phi, float T, float P);
+/// Humidity ratio of air whose vapour pressure is pv (mmHg) at total
+/// pressure P (mmHg), g/kg.
+double HumidityRatioFromVapourPressure(double pv, float P);
 
 }  // namespace hamsim

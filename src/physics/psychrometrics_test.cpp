@@ -51,7 +51,7 @@ TEST(WaterChemicalPotentialTest, HumidityPartIsRvTLnPhi) {
 
 TEST(MoistAirPropertiesTest, ConstantPropertiesIgnoreState) {
   for (float T : {263.15f, 303.15f}) {
-    const MoistAir air = MoistAirProperties(true, T, 0.9f);
+    const MoistAir air = MoistAirProperties(true, T, 0.9f, kStandardPressure);
     EXPECT_FLOAT_EQ(air.density, 1.2f);
     EXPECT_FLOAT_EQ(air.heatCapacity, 1205.856f);
   }
@@ -59,11 +59,11 @@ TEST(MoistAirPropertiesTest, ConstantPropertiesIgnoreState) {
 
 TEST(MoistAirPropertiesTest, DryAirIsIdealGas) {
   // Dry air at 20 degC, 101325 Pa: rho = p / (R_d T) = 1.204 kg/m3, cp 1005 J/(kg K).
-  const MoistAir dry = MoistAirProperties(false, kT20, 0.0f);
+  const MoistAir dry = MoistAirProperties(false, kT20, 0.0f, kStandardPressure);
   EXPECT_NEAR(dry.density, 101325.0f / (287.05f * kT20), 0.002f);
   EXPECT_NEAR(dry.heatCapacity / dry.density, 1004.9f, 0.5f);
   // Vapour lowers the density and raises the specific heat.
-  const MoistAir humid = MoistAirProperties(false, kT20, 1.0f);
+  const MoistAir humid = MoistAirProperties(false, kT20, 1.0f, kStandardPressure);
   EXPECT_LT(humid.density, dry.density);
   EXPECT_GT(humid.heatCapacity / humid.density, dry.heatCapacity / dry.density);
 }
@@ -98,9 +98,10 @@ TEST(AirMoistureCapacityTest, WindowCentreIsClamped) {
   for (const Case c : {Case{0.1f, 0.15f, 0.25f}, Case{1.2f, 0.95f, 1.05f},
                        Case{0.5f, 0.45f, 0.55f}}) {
     const double expected = QuotientOverWindow(kT20, c.lo, c.hi, absoluteHumidity);
-    EXPECT_NEAR(AirMoistureCapacity(kT20, c.phi), expected, 1e-4 * expected) << c.phi;
+    EXPECT_NEAR(AirMoistureCapacity(kT20, c.phi, kStandardPressure), expected, 1e-4 * expected) << c.phi;
   }
-  EXPECT_FLOAT_EQ(AirMoistureCapacityAtDefaultState(), AirMoistureCapacity(kT20, 0.5f));
+  EXPECT_FLOAT_EQ(AirMoistureCapacityAtDefaultState(kStandardPressure),
+                  AirMoistureCapacity(kT20, 0.5f, kStandardPressure));
 }
 
 TEST(AirMoistureCapacityTest, NearVapourDensitySlope) {
@@ -109,7 +110,7 @@ TEST(AirMoistureCapacityTest, NearVapourDensitySlope) {
   const float phi = 0.5f;
   const double pvPa = phi * SaturationVapourPressure(kT20) * 133.3333;
   const double analytic = pvPa / (461.5 * kT20) * 1000.0 / (461.5 * kT20);
-  EXPECT_NEAR(AirMoistureCapacity(kT20, phi), analytic, 0.03 * analytic);
+  EXPECT_NEAR(AirMoistureCapacity(kT20, phi, kStandardPressure), analytic, 0.03 * analytic);
 }
 
 TEST(HumidityRatioSlopeTest, WindowAndFactor) {
@@ -118,7 +119,7 @@ TEST(HumidityRatioSlopeTest, WindowAndFactor) {
   for (const Case c : {Case{kReferenceHumidity, 0.6f, 0.8f}, Case{0.05f, 0.05f, 0.25f},
                        Case{1.3f, 0.9f, 1.1f}}) {
     const double expected = 2.5 * QuotientOverWindow(kT20, c.lo, c.hi, ratio);
-    EXPECT_NEAR(HumidityRatioSlope(kT20, c.phi, 2.5f), expected, 1e-4 * expected) << c.phi;
+    EXPECT_NEAR(HumidityRatioSlope(kT20, c.phi, 2.5f, kStandardPressure), expected, 1e-4 * expected) << c.phi;
   }
 }
 
@@ -134,7 +135,7 @@ TEST(AbsoluteHumidityPerPotentialTest, IsHumidityOverPotential) {
   const float phi = 0.6f;
   const double pv = phi * SaturationVapourPressure(T);
   const double absolute = DryAirDensity(T, 760.0f) * 0.622 * pv / (760.0 - pv);
-  EXPECT_NEAR(AbsoluteHumidityPerPotential(T, phi),
+  EXPECT_NEAR(AbsoluteHumidityPerPotential(T, phi, kStandardPressure),
               absolute / WaterChemicalPotential(T, phi), 1e-5 * absolute / 6000.0);
 }
 
@@ -173,10 +174,72 @@ TEST(LatentHeatTest, ValuesAtZeroAndTwentyDegrees) {
 
 TEST(HumidityConversionTest, RoundTripAndKnownValue) {
   // 20 degC, 50 %: pv = 1169 Pa, x = 7.26 g/kg at 101325 Pa.
-  EXPECT_NEAR(HumidityRatioFromRelative(0.5, kT20), 7.26, 0.03);
+  EXPECT_NEAR(HumidityRatioFromRelative(0.5, kT20, kStandardPressure), 7.26, 0.03);
   for (double phi : {0.1, 0.5, 0.95}) {
-    const double x = HumidityRatioFromRelative(phi, kT20) / 1000.0;
-    EXPECT_NEAR(RelativeHumidityFromRatio(x, kT20), phi, 1e-6) << phi;
+    const double x = HumidityRatioFromRelative(phi, kT20, kStandardPressure) / 1000.0;
+    EXPECT_NEAR(RelativeHumidityFromRatio(x, kT20, kStandardPressure), phi, 1e-6) << phi;
+  }
+}
+
+// Sea level, about 1600 m (Denver) and about 4000 m, mmHg.
+constexpr float kSitePressures[] = {kStandardPressure, 626.0f, 462.0f};
+
+TEST(SitePressureTest, SaturatedHumidityRatioFollowsTheTotalPressure) {
+  for (float P : kSitePressures) {
+    for (float T : {263.15f, 293.15f, 308.15f}) {
+      const double ps = SaturationVapourPressure(T);
+      const double saturated = 0.622 * ps / (P - ps);  // kg/kg
+      EXPECT_NEAR(HumidityRatioFromRelative(1.0, T, P) / 1000.0, saturated,
+                  1e-12) << P << " " << T;
+      EXPECT_NEAR(HumidityRatioFromVapourPressure(ps, P) / 1000.0, saturated,
+                  1e-12) << P << " " << T;
+      // The inverse: saturated air at P is at 100 %, and so is every state.
+      EXPECT_NEAR(RelativeHumidityFromRatio(saturated, T, P), 1.0, 1e-6)
+          << P << " " << T;
+      for (double phi : {0.1, 0.5, 0.95}) {
+        const double x = HumidityRatioFromRelative(phi, T, P) / 1000.0;
+        EXPECT_NEAR(RelativeHumidityFromRatio(x, T, P), phi, 1e-6)
+            << P << " " << T << " " << phi;
+      }
+    }
+  }
+}
+
+TEST(SitePressureTest, SeaLevelRatioAtAltitudeIsAboveSaturation) {
+  // What a sea-level reading makes of air saturated at 626 mmHg.
+  const float T = 293.15f;
+  const double atSite = HumidityRatioFromRelative(1.0, T, 626.0f) / 1000.0;
+  EXPECT_GT(RelativeHumidityFromRatio(atSite, T, kStandardPressure), 1.2f);
+}
+
+TEST(SitePressureTest, DensitiesAndMoistureCapacityScaleWithThePressure) {
+  const float T = 293.15f;
+  for (float P : kSitePressures) {
+    const double ratio = P / kStandardPressure;
+    EXPECT_NEAR(DryAirDensity(T, P), ratio * DryAirDensity(T, kStandardPressure),
+                1e-6) << P;
+    // Ideal gas: p / (R_d T) with p in Pa.
+    const MoistAir dry = MoistAirProperties(false, T, 0.0f, P);
+    EXPECT_NEAR(dry.density, P * 133.3333 / (287.05 * T), 0.002) << P;
+    EXPECT_NEAR(dry.heatCapacity / dry.density, 1004.9f, 0.5f) << P;
+    const MoistAir humid = MoistAirProperties(false, T, 1.0f, P);
+    const double ps = SaturationVapourPressure(T);
+    EXPECT_NEAR(humid.density,
+                (P - 0.37803 * ps) * 133.3333 / (287.05 * T), 0.002) << P;
+    // The difference quotients over [lo, hi] in phi: rho_d x scales as
+    // P^2 / ((P - pv_hi)(P - pv_lo)), x alone as P / (...): compared with
+    // sea level, the slopes at P follow these factors.
+    const auto quotient = [&](double lo, double hi, double power, double p) {
+      return std::pow(p, power) / ((p - hi * ps) * (p - lo * ps));
+    };
+    EXPECT_NEAR(AirMoistureCapacity(T, 0.5f, P) /
+                    AirMoistureCapacity(T, 0.5f, kStandardPressure),
+                quotient(0.45, 0.55, 2, P) / quotient(0.45, 0.55, 2, 760.0),
+                1e-4) << P;
+    EXPECT_NEAR(HumidityRatioSlope(T, 0.5f, 1.0f, P) /
+                    HumidityRatioSlope(T, 0.5f, 1.0f, kStandardPressure),
+                quotient(0.4, 0.6, 1, P) / quotient(0.4, 0.6, 1, 760.0),
+                1e-4) << P;
   }
 }
 

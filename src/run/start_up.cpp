@@ -27,7 +27,7 @@ bool ReadAndPrepareElements(const RunParameters& run, InputFile& file,
       !read) {
     return false;
   }
-  PrepareRoomContents(model);
+  PrepareRoomContents(run, model);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // epw2weather: converts an EnergyPlus weather file (EPW) into the weather
-// file of a run and prints the latitude and longitude to put into "t.dat".
+// file of a run and prints the latitude, longitude and mean atmospheric
+// pressure to put into "t.dat".
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +38,10 @@ the weekdays of the days after it stay those of the true calendar), 7 lines
 a day, 24 hourly integers per line in 3-column fields (columns 1-72; hour h
 in columns 3h-2 to 3h); EPW hour h becomes hour h of the same date:
   line 1  dry-bulb temperature, 0.1 degC plus 500    (EPW field 7)
-  line 2  humidity ratio, 0.0001 kg/kg, from the dew point and the station
-          pressure: 0.622 pv / (P - pv), pv the saturation pressure at the
-          dew point (over ice below 0 degC)         (fields 8 and 10)
+  line 2  humidity ratio, 0.0001 kg/kg, from the dew point and the mean
+          station pressure P of the year: 0.622 pv / (P - pv), pv the
+          saturation pressure at the dew point (over ice below 0 degC)
+                                                      (fields 8 and 10)
   line 3  direct normal radiation, kcal/(m2 h)        (field 15)
   line 4  diffuse horizontal radiation, kcal/(m2 h)   (field 16)
   line 5  nocturnal radiation, kcal/(m2 h): the net long-wave loss of a black
@@ -76,6 +78,15 @@ Longitude for "t.dat":
   longitude itself; for Denver (104.65 W, TZ -7) it is 135.35. Put it on line
   20 of "t.dat" and the site latitude on line 19, columns 21-30, written with
   a decimal point as printed.
+
+Site pressure for "t.dat":
+  The run holds one total pressure for the whole year. The converter takes
+  the mean station pressure of the 365 days (EPW field 10), forms every
+  humidity ratio at it and prints it in kPa; put it on line 30 of "t.dat",
+  columns 21-30, written with a decimal point as printed. The run then gets
+  back each hour's vapour pressure, and with it a relative humidity of at
+  most 100 %. Blank or 0 there means sea level (101.325 kPa): at altitude
+  that would turn saturated air into air far above saturation.
 )";
 
 bool ParseYear(const char* text, int* year) {
@@ -91,6 +102,12 @@ bool ParseYear(const char* text, int* year) {
 std::string Degrees(double value) {
   std::string text;
   hamsim::AppendReal(text, value, 10, 6);
+  return text;
+}
+
+std::string Kilopascals(double pascals) {
+  std::string text;
+  hamsim::AppendReal(text, pascals / 1000.0, 10, 3);
   return text;
 }
 
@@ -170,6 +187,9 @@ int main(int argc, char** argv) {
             << "  line 19 Latitude  " << Degrees(site.latitude) << "\n"
             << "  line 20 Longitude " << Degrees(longitude)
             << "   (= " << site.longitude << " + (135 - 15 x " << site.timeZone
-            << "): the weather hours are the site's standard time)\n";
+            << "): the weather hours are the site's standard time)\n"
+            << "  line 30 Pressure  " << Kilopascals(weather->meanPressure)
+            << "   (kPa, the mean station pressure: the humidity ratios are "
+               "formed at it)\n";
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "physics/psychrometrics.h"
 #include "common/fixed_format.h"
@@ -19,7 +20,7 @@ namespace hamsim {
 namespace {
 
 constexpr double kMolarMassRatio = 0.622;        // water / dry air
-constexpr double kMmHgPerPa = kTotalPressure / 101325.0;  // mmHg of the 1-atm scale
+constexpr double kMmHgPerPa = kStandardPressure / 101325.0;  // mmHg of the 1-atm scale
 constexpr int kSmallestStored = -99;             // widest values of a
 constexpr int kLargestStored = 999;              // 3-column field
 
@@ -409,6 +410,15 @@ bool ConvertEpw(InputFile& file, int year, EpwConversion& out,
   out.weekdayFromYear = year != 0;
   out.leapDayDropped = false;
   out.estimatedInfraredHours = 0;
+  out.meanPressure = 0;
+  double pressureSum = 0;
+  // Dew point and EPW line of every hour kept, for the second pass.
+  struct DewPoint {
+    double celsius;
+    int line;
+  };
+  std::vector<DewPoint> dewPoints;
+  dewPoints.reserve(24 * kWeatherDaysPerFile);
   if (!ReadEpwHeader(file, out.header, err)) return false;
   if (year == 0 && out.header.startWeekday == 0) {
     *err = LineError(file, "DATA PERIODS names no weekday for the first day; "
@@ -453,6 +463,10 @@ bool ConvertEpw(InputFile& file, int year, EpwConversion& out,
       }
       if (!EncodeEpwHour(file, r, values, err)) return false;
       if (r.infraredMissing) ++out.estimatedInfraredHours;
+      if (!isLeapDay) {
+        pressureSum += r.pressure;
+        dewPoints.push_back({r.dewPoint, file.lineNumber});
+      }
       WeatherDay& day = isLeapDay ? leapDay : out.days[stored + 1];
       for (int e = 1; e <= kWeatherElements; ++e) {
         day.values[hour][e] = values[e];
@@ -476,6 +490,32 @@ bool ConvertEpw(InputFile& file, int year, EpwConversion& out,
     if (!Trimmed(file.line).empty()) {
       *err = LineError(file, "a record after 31 December hour 24; the file "
                              "must hold one year from 1 January");
+      return false;
+    }
+  }
+  out.meanPressure = pressureSum / (24.0 * kWeatherDaysPerFile);
+
+  // The run holds one total pressure, the mean: the humidity ratios are
+  // formed at it, so that the run recovers each hour's vapour pressure (and
+  // so its relative humidity) whatever the station pressure of the hour.
+  InputFile at;
+  at.name = file.name;
+  for (std::size_t k = 0; k < dewPoints.size(); ++k) {
+    at.lineNumber = dewPoints[k].line;
+    const double dew = dewPoints[k].celsius;
+    const double pv = SaturationVapourPressure(static_cast<float>(
+                          dew + double{kKelvinOffset})) / kMmHgPerPa;
+    if (pv >= out.meanPressure) {
+      *err = LineError(at, "the vapour pressure at dew point " + Number(dew) +
+                               " degC reaches the mean station pressure " +
+                               Number(out.meanPressure) + " Pa");
+      return false;
+    }
+    const double x = HumidityRatioFromDewPoint(dew, out.meanPressure);
+    const int day = static_cast<int>(k) / 24 + 1;
+    const int hour = static_cast<int>(k) % 24 + 1;
+    if (!Store(at, "humidity ratio from the dew point (field 8)", x, "kg/kg",
+               10000.0 * x, 0, &out.days[day].values[hour][2], err)) {
       return false;
     }
   }

@@ -17,7 +17,10 @@
 //   1 temperature      round(10 t) + 500
 //   2 humidity ratio   round(10000 x), x = 0.622 pv / (P - pv), pv the
 //                      saturation pressure at the dew point (over ice below
-//                      0 degC), P the station pressure
+//                      0 degC), P the mean station pressure of the year:
+//                      the run holds that one pressure (control file line
+//                      30), so it recovers pv, and the relative humidity
+//                      pv / ps stays at or below 1, hour by hour
 //   3, 4 direct normal and diffuse horizontal, round(0.8598 W/m2)
 //   5 nocturnal radiation: the net long-wave loss of a black horizontal
 //                      surface at air temperature, sigma T^4 - infrared,
@@ -99,6 +102,7 @@ struct EpwConversion {
   bool weekdayFromYear = false;    // weekdays from --year, not the header
   bool leapDayDropped = false;
   int estimatedInfraredHours = 0;  // hours whose infrared was estimated
+  double meanPressure = 0;         // Pa, station pressure over the hours kept
 };
 
 /// Reads the 8 header lines: LOCATION and DATA PERIODS. Only hourly data
@@ -134,15 +138,18 @@ int WeekdayCode(int year, int month, int day);
 double EquivalentLongitude(const EpwHeader& header);
 
 /// Turns one record into the 7 stored integers (index 1-7 as the lines of a
-/// day). Fails when a value does not fit its 3-column field or the humidity
-/// cannot be formed; the message names the current line of `file`.
+/// day), the humidity ratio at the record's own station pressure. Fails when
+/// a value does not fit its 3-column field or the humidity cannot be formed;
+/// the message names the current line of `file`.
 bool EncodeEpwHour(const InputFile& file, const EpwRecord& record,
                    std::array<int, kWeatherElements + 1>& values,
                    std::string* err);
 
 /// Reads a whole EPW file from its first line into `out`. `year` 0 takes the
 /// weekdays from the DATA PERIODS start day; otherwise from the calendar of
-/// that year.
+/// that year. Also averages the station pressure of the 365 days kept (the
+/// site pressure a run at that site is given, control file line 30) and
+/// forms every stored humidity ratio at that mean.
 bool ConvertEpw(InputFile& file, int year, EpwConversion& out,
                 std::string* err);
 

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "common/test_files.h"
 #include "model/calendar.h"
+#include "physics/psychrometrics.h"
 
 namespace hamsim {
 namespace {
@@ -317,6 +320,85 @@ TEST(EpwConvertTest, AMissingInfraredIsEstimatedFromDewPointAndSkyCover) {
   EXPECT_EQ(june1.values[1][5], 52);  // 60.40 W/m2
   EXPECT_EQ(june1.values[2][5], 52);
   EXPECT_EQ(june1.values[3][5], 55);  // 364.46 - 300 W/m2 from the file
+}
+
+// The outdoor relative humidity the run derives from a stored hour at the
+// site pressure P (mmHg); with `rounding`, the lowest the stored fields allow
+// (humidity ratio 0.00005 kg/kg lower, temperature 0.05 K higher).
+float DerivedHumidity(const WeatherDay& day, int hour, float P, bool rounding) {
+  const HourlyWeather w = ConvertHour(day, hour);
+  RunParameters run;
+  run.SitePressure = P;
+  OutdoorState o;
+  o.OutdoorTemperature = w.temperature + (rounding ? 0.05f : 0.0f);
+  o.OutdoorHumidityRatio =
+      rounding ? std::max(w.humidityRatio - 0.00005, 0.0) : w.humidityRatio;
+  DeriveOutdoorState(run, o);
+  return o.OutdoorRelativeHumidity;
+}
+
+float MillimetresOfMercury(double pascals) {
+  return static_cast<float>(pascals * kStandardPressure / 101325.0);
+}
+
+TEST(EpwConvertTest, HumidityRatiosAreFormedAtTheMeanStationPressure) {
+  // Saturated air, the station pressure swinging hour by hour about 83 kPa;
+  // 29 February, dropped, has a pressure that must not count.
+  SyntheticEpw epw;
+  epw.leapYear = true;
+  epw.hourOf = [](int month, int day, int hour) {
+    Hour h;
+    h.dryBulb = 10.0;
+    h.dewPoint = 10.0;
+    h.pressure = month == 2 && day == 29 ? 50000 : hour % 2 ? 80000 : 86000;
+    return h;
+  };
+  const Converted c = Convert(epw.Text());
+  ASSERT_TRUE(c.ok) << c.err;
+  EXPECT_EQ(c.weather->meanPressure, 83000.0);
+  const int expected = static_cast<int>(
+      std::round(10000.0 * HumidityRatioFromDewPoint(10.0, 83000.0)));
+  const float P = MillimetresOfMercury(83000.0);
+  for (int d : {1, 59, 60, 365}) {
+    for (int hour : {1, 2}) {
+      const WeatherDay& day = c.weather->days[d];
+      EXPECT_EQ(day.values[hour][2], expected) << d << " " << hour;
+      EXPECT_NEAR(DerivedHumidity(day, hour, P, false), 1.0, 0.01)
+          << d << " " << hour;
+    }
+  }
+}
+
+TEST(EpwConvertTest, DenverAtItsMeanPressureStaysAtOrBelowSaturation) {
+  // Denver, 1650 m: at sea-level pressure the run would find well over a
+  // thousand hours of air above saturation.
+  const std::filesystem::path epw = std::filesystem::path(HAMSIM_SOURCE_DIR)
+                                        .parent_path() /
+                                    "shared" / "weather" / "725650TYCST.epw";
+  InputFile file;
+  std::string err;
+  ASSERT_TRUE(OpenInputFile(file, epw.string(), &err)) << err;
+  auto weather = std::make_unique<EpwConversion>();
+  ASSERT_TRUE(ConvertEpw(file, 0, *weather, &err)) << err;
+  EXPECT_NEAR(weather->meanPressure, 83460.0, 50.0);
+
+  const float P = MillimetresOfMercury(weather->meanPressure);
+  float highest = 0;
+  int beyondRoundingAtSeaLevel = 0;
+  for (int d = 1; d <= kWeatherDaysPerFile; ++d) {
+    for (int hour = 1; hour <= 24; ++hour) {
+      const WeatherDay& day = weather->days[d];
+      highest = std::max(highest, DerivedHumidity(day, hour, P, false));
+      EXPECT_LE(DerivedHumidity(day, hour, P, true), 1.0f)
+          << "day " << d << " hour " << hour;
+      if (DerivedHumidity(day, hour, kStandardPressure, true) > 1.0f) {
+        ++beyondRoundingAtSeaLevel;
+      }
+    }
+  }
+  EXPECT_GT(highest, 0.99f);  // saturated hours are there
+  EXPECT_LT(highest, 1.02f);  // and only the rounding takes them above
+  EXPECT_GT(beyondRoundingAtSeaLevel, 1000);
 }
 
 TEST(EpwConvertTest, WindDirectionIsTheNearestOfSixteenSectorsNorthSixteen) {

@@ -167,10 +167,11 @@ void InterpolateWeather(const WeatherState& weather, int subStep,
 void DeriveOutdoorState(const RunParameters& run, OutdoorState& outdoor) {
   const float t = outdoor.OutdoorTemperature;
   outdoor.OutdoorRelativeHumidity =
-      RelativeHumidityFromRatio(outdoor.OutdoorHumidityRatio, t);
+      RelativeHumidityFromRatio(outdoor.OutdoorHumidityRatio, t,
+                                run.SitePressure);
   outdoor.OutdoorHeatCapacity =
       MoistAirProperties(run.FixedCoefficientFlag, t,
-                         outdoor.OutdoorRelativeHumidity)
+                         outdoor.OutdoorRelativeHumidity, run.SitePressure)
           .heatCapacity;
   outdoor.OutdoorPotential =
       WaterChemicalPotential(t, outdoor.OutdoorRelativeHumidity);
