@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "common/test_files.h"
 #include "run/time_loop.h"
 
@@ -20,15 +21,6 @@ namespace hamsim {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kCases = fs::path(HAMSIM_SOURCE_DIR) / "tests" / "cases";
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Ran {
   int status = -1;

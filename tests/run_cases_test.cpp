@@ -16,21 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "common/test_files.h"
 
 namespace hamsim {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kCases = fs::path(HAMSIM_SOURCE_DIR) / "tests" / "cases";
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;

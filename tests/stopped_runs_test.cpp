@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "common/test_files.h"
 
 namespace hamsim {
@@ -23,17 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCases = fs::path(HAMSIM_SOURCE_DIR) / "tests" / "cases";
-
 // Days the weather file is read before 20 July, the run's start.
 constexpr int kDaysBeforeStart = 200;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -70,14 +70,7 @@ TEST_F(ConstructionCellsTest, RecordCutShortGetsNoCellsAndKeepsItsValuesAsRead) 
 }
 
 TEST_F(ConstructionCellsTest, ClosedCavity) {
-  Record closed = Opaque({kBrick, {5, 1, "0.040", "0", "1.2", "1000.0", "1.0E-7"}, kBrick}, 3);
-  closed.cavityBlock = CavityBlock({.emissivity1 = {"", "0.900"},
-                                    .emissivity2 = {"", "0.800"},
-                                    .conductance1 = {"", "4.000"},
-                                    .conductance2 = {"", "6.000"},
-                                    .velocity = {"", "0.500"},
-                                    .closed = {"", "1"}},
-                                   false);
+  const Record closed = ClosedCavityRecord();
   ASSERT_TRUE(ReadAndPrepare(WallFileText({closed}))) << err;
 
   const Layer& cavity = C(1).layers[2];

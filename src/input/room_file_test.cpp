@@ -27,17 +27,12 @@ struct RoomFileTest : ::testing::Test {
 
   BuildingElement& Add(int classification, int number, float area,
                        int construction = 1) {
-    int& count = model->elementCount[classification];
-    count = std::max(count, number);
-    BuildingElement& e = model->elements[classification][number];
-    e.area = area;
-    e.construction = construction;
-    return e;
+    return AddElement(*model, classification, number, area, construction);
   }
 
   bool Read(const std::string& text) {
     InputFile file;
-    EXPECT_TRUE(OpenInputFile(file, dir.Write("room.dat", text), &err));
+    OpenInputText(file, "room.dat", text);
     return ReadRoomFile(file, *model, console, &err);
   }
   const RoomSurface& S(int room, int entry) const {
@@ -103,15 +98,7 @@ TEST_F(RoomFileTest, DuplicateEntriesAreReportedAndTheFileIsReadToTheEnd) {
   Add(kInteriorWall, 1, 10.0f);
   Add(kInteriorSlab, 1, 12.0f);
   Add(kExteriorElement, 1, 7.5f);
-  const std::string text =
-      Counts({0, 0, 3, 0, 1, 0}) + Counts({2, 0, 1, 0, 0, 0}) +
-      Entries({{3, kInteriorWall, 1, 2},
-               {3, kInteriorWall, 1, 2},  // same face, same room
-               {1, kExteriorElement, 1},
-               {5, kInteriorSlab, 1, 2}}) +
-      Entries({{1, kInteriorWall, 1, 1},  // other face: no duplicate
-               {3, kInteriorWall, 1, 1},  // face 3 again, in room 2
-               {5, kInteriorSlab, 1, 1}});
+  const std::string text = RoomFileWithRepeatedEntries();
   err = "left over";
   EXPECT_FALSE(Read(text));
   EXPECT_EQ(err, "");

@@ -2,6 +2,7 @@
 // Small room files for tests: count lines and entry lines placed column by
 // column, and the console group of a repeated entry.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -41,6 +42,33 @@ inline std::string Entries(const std::vector<Entry>& entries) {
     text += line + "\n";
   }
   return text;
+}
+
+// Two rooms listing an interior wall, an interior slab and an exterior wall
+// (element 1 of each, of areas 10, 12 and 7.5 m2 in the element file), where
+// room 1 lists the wall twice on face 3 and room 2 lists the wall on faces 1
+// and 3 and the slab on face 5: entries (1, 2), (2, 2) and (2, 3) repeat.
+inline std::string RoomFileWithRepeatedEntries() {
+  return Counts({0, 0, 3, 0, 1, 0}) + Counts({2, 0, 1, 0, 0, 0}) +
+         Entries({{3, kInteriorWall, 1, 2},
+                  {3, kInteriorWall, 1, 2},  // same face, same room
+                  {1, kExteriorElement, 1},
+                  {5, kInteriorSlab, 1, 2}}) +
+         Entries({{1, kInteriorWall, 1, 1},  // other face: no repeat
+                  {3, kInteriorWall, 1, 1},  // face 3 again, in room 2
+                  {5, kInteriorSlab, 1, 1}});
+}
+
+// Element `number` of `classification` with its area and construction, and
+// the element count raised to hold it: what a room file may name.
+inline BuildingElement& AddElement(BuildingModel& model, int classification,
+                                   int number, float area, int construction) {
+  int& count = model.elementCount[classification];
+  count = std::max(count, number);
+  BuildingElement& e = model.elements[classification][number];
+  e.area = area;
+  e.construction = construction;
+  return e;
 }
 
 // The group of error 122, values right-aligned in 5 columns.

@@ -192,14 +192,7 @@ TEST_F(WallFileTest, ReadsAllRecordsAndReportsEveryConstructionInOrder) {
 TEST_F(WallFileTest, OpaqueCavityBlockHasSevenLines) {
   // Construction 1: only a closed (type 5) cavity; construction 2 follows its
   // 7-line block directly.
-  Record closed = Opaque({kBrick, {5, 1, "0.040", "0", "1.2", "1000.0", "1.0E-7"}, kBrick}, 3);
-  closed.cavityBlock = CavityBlock({.emissivity1 = {"", "0.900"},
-                                    .emissivity2 = {"", "0.800"},
-                                    .conductance1 = {"", "4.000"},
-                                    .conductance2 = {"", "6.000"},
-                                    .velocity = {"", "0.500"},
-                                    .closed = {"", "1"}},
-                                   false);
+  const Record closed = ClosedCavityRecord();
   ASSERT_EQ(closed.cavityBlock.size(), 7u);
   Record next = Opaque({kBrick}, 1);
   next.header.kind = 3;

@@ -122,6 +122,21 @@ inline Record Opaque(const std::vector<TestLayer>& layers, int layerCount) {
   return r;
 }
 
+// Brick, a 40 mm type-5 cavity, brick: a closed cavity with its 7-line
+// block (face emissivities 0.9 and 0.8, face conductances 4 and 6).
+inline Record ClosedCavityRecord() {
+  Record closed = Opaque(
+      {kBrick, {5, 1, "0.040", "0", "1.2", "1000.0", "1.0E-7"}, kBrick}, 3);
+  closed.cavityBlock = CavityBlock({.emissivity1 = {"", "0.900"},
+                                    .emissivity2 = {"", "0.800"},
+                                    .conductance1 = {"", "4.000"},
+                                    .conductance2 = {"", "6.000"},
+                                    .velocity = {"", "0.500"},
+                                    .closed = {"", "1"}},
+                                   false);
+  return closed;
+}
+
 // A five-layer glazing: pane, thin layer, closed cavity, pane, thin layer.
 // The cavity's own face emissivities (0.5) differ from those of the panes'
 // faces beside it (0.15 and 0.83).

@@ -286,12 +286,7 @@ struct RoomGeometryTest : ::testing::Test {
 
   BuildingElement& Add(int classification, int number, float area,
                        int construction = 1) {
-    int& count = model->elementCount[classification];
-    count = std::max(count, number);
-    BuildingElement& e = model->elements[classification][number];
-    e.area = area;
-    e.construction = construction;
-    return e;
+    return AddElement(*model, classification, number, area, construction);
   }
 
   // The elements prepared, then the room file read and prepared. Repeated
@@ -303,7 +298,7 @@ struct RoomGeometryTest : ::testing::Test {
                                 console, &err))
         << err;
     InputFile file;
-    EXPECT_TRUE(OpenInputFile(file, dir.Write("room.dat", text), &err));
+    OpenInputText(file, "room.dat", text);
     const bool read = ReadRoomFile(file, *model, console, &err);
     if (!read && !err.empty()) return false;
     return PrepareRooms(run, file.name, *model, console, &err) && read;
@@ -445,17 +440,14 @@ TEST_F(RoomGeometryTest, TiltsAndAzimuthsAsSeenFromTheRoom) {
   EXPECT_EQ(S(1, 8).azimuth, 0.0f);
 }
 
-TEST_F(RoomGeometryTest, OnlyTheSumOfTheCountsMatters) {
+// Five adiabatic elements all on face 1 (the reader's test of the counts
+// reads the same file) and an empty second room.
+TEST_F(RoomGeometryTest, RoomsWithNothingToExchangeAreReported) {
   for (int n = 1; n <= 5; ++n) Add(kAdiabaticElement, n, 1.0f);
-  // Five entries, all on face 1, whatever the per-face counts say; room 2
-  // lists nothing, so no more lines follow.
-  const std::string text =
-      Counts({2, 0, 1, 0, 1, 1}) + Counts({0, 0, 0, 0, 0, 0}) +
-      Entries({{1, 5, 1}, {1, 5, 2}, {1, 5, 3}, {1, 5, 4}, {1, 5, 5}});
-  ASSERT_TRUE(Read(text)) << err;
-  EXPECT_EQ(model->rooms[1].elementCount, 5);
-  EXPECT_EQ(S(1, 5).elementNumber, 5);
-  EXPECT_EQ(model->rooms[2].elementCount, 0);
+  ASSERT_TRUE(Read(Counts({2, 0, 1, 0, 1, 1}) + Counts({0, 0, 0, 0, 0, 0}) +
+                   Entries({{1, 5, 1}, {1, 5, 2}, {1, 5, 3}, {1, 5, 4},
+                            {1, 5, 5}})))
+      << err;
   // Elements all on one face see nothing of each other, so nothing is
   // reflected; the empty room has nothing to invert, which is reported.
   EXPECT_EQ(model->radiation[1].SolarAbsorptionFactor[1][2], 0.0f);
@@ -542,26 +534,17 @@ TEST_F(RoomGeometryTest, ShadingLayoutIsPreparedForElementsUnderADevice) {
       << err;
 }
 
-TEST_F(RoomGeometryTest, DuplicateEntriesAreReportedAndTheFileIsReadToTheEnd) {
-  Add(kInteriorWall, 1, 10.0f);
-  Add(kInteriorSlab, 1, 12.0f);
-  Add(kExteriorElement, 1, 7.5f);
-  const std::string text =
-      Counts({0, 0, 3, 0, 1, 0}) + Counts({2, 0, 1, 0, 0, 0}) +
-      Entries({{3, kInteriorWall, 1, 2},
-               {3, kInteriorWall, 1, 2},  // same face, same room
-               {1, kExteriorElement, 1},
-               {5, kInteriorSlab, 1, 2}}) +
-      Entries({{1, kInteriorWall, 1, 1},  // other face: no duplicate
-               {3, kInteriorWall, 1, 1},  // face 3 again, in room 2
-               {5, kInteriorSlab, 1, 1}});
-  err = "left over";
-  EXPECT_FALSE(Read(text));
+// Repeated entries stop the run once the file is read, but every entry is
+// still prepared, the repeats with the rest, and the last room completed.
+TEST_F(RoomGeometryTest, RepeatedEntriesArePreparedAllTheSame) {
+  for (auto [cls, area] : {std::pair{kInteriorWall, 10.0f},
+                           std::pair{kInteriorSlab, 12.0f},
+                           std::pair{kExteriorElement, 7.5f}}) {
+    Add(cls, 1, area);
+  }
+  EXPECT_FALSE(Read(RoomFileWithRepeatedEntries()));
   EXPECT_EQ(err, "");
-  EXPECT_EQ(console.str(), Duplicate(1, 2, kInteriorWall, 1) +
-                               Duplicate(2, 2, kInteriorWall, 1) +
-                               Duplicate(2, 3, kInteriorSlab, 1));
-  // Duplicates are processed all the same, and the last room completed.
+  EXPECT_NE(console.str().find("No.122"), std::string::npos);
   EXPECT_EQ(S(1, 2).area, 10.0f);
   EXPECT_EQ(S(2, 3).area, 12.0f);
   EXPECT_GT(model->radiation[2].SolarAbsorptionFactor[1][2], 0.0f);
