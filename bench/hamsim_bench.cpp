@@ -24,11 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The example house, read in a scratch copy of the examples folder.
-struct LoadedCase {
-  RunParameters run;
-  RunFiles files;
-  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
-  std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
+struct LoadedCase : StartedRun {
   fs::path scratch;
   std::string err;
 
@@ -40,12 +36,7 @@ struct LoadedCase {
     fs::copy(examples, scratch, fs::copy_options::recursive);
     fs::current_path(scratch / "house");
     std::ostringstream console;
-    ok = ReadControlFile(kControlFileName, run, &err) &&
-         OpenInputFiles(run, files, &err) &&
-         DeriveRunValues(run, console, &err) &&
-         ReadAndPrepareBuilding(run, files, *model, console, &err) &&
-         StartSimulation(run, *model, files, *sim, &err) &&
-         CreateResultFile(run, files, &err);
+    ok = StartRun(*this, console, &err) && CreateResultFile(run, files, &err);
   }
   ~LoadedCase() {
     std::error_code ignored;

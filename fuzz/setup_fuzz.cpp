@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "run/start_up.h"
 #include "input/control_file.h"
+#include "run/start_up.h"
 #include "run/time_loop.h"
 
 using namespace hamsim;
@@ -78,36 +78,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  RunParameters run;
+  static auto started = std::make_unique<StartedRun>();
+  StartedRun& s = *started;
+  // The building tables are kept (the start-up empties them); the files and
+  // the simulation start afresh for every input.
+  s.run = RunParameters{};
+  s.files = RunFiles{};
+  s.sim = std::make_unique<Simulation>();
   std::string err;
   std::ostringstream console;
-  if (!ReadControlFile(kControlFileName, run, &err)) {
-    fuzz::RequireOneLine(err);
-    return Stopped("in the control file", err, console);
+  const char* stage = "";
+  if (!StartRun(s, console, &err,
+                {.adjustRun = LimitRun, .acceptBuilding = SmallEnough}, &stage)) {
+    const std::string where = stage;
+    if (where == "refused") return Stopped("before the run", "too large", console);
+    if (where == "building") {
+      fuzz::RequireReason(err, console.str());
+    } else {
+      fuzz::RequireOneLine(err);
+    }
+    return Stopped(stage, err, console);
   }
-  LimitRun(run);
-  RunFiles files;
-  if (!OpenInputFiles(run, files, &err) || !DeriveRunValues(run, console, &err)) {
-    fuzz::RequireOneLine(err);
-    return Stopped("opening the files", err, console);
-  }
-
-  static auto model = std::make_unique<BuildingModel>();
-  ResetBuildingModel(*model);
-  if (!ReadAndPrepareBuilding(run, files, *model, console, &err)) {
-    fuzz::RequireReason(err, console.str());
-    return Stopped("reading the building", err, console);
-  }
-  if (!SmallEnough(*model)) return Stopped("before the run", "too large", console);
-
-  auto sim = std::make_unique<Simulation>();
   const std::string setUp = console.str();
-  if (!StartSimulation(run, *model, files, *sim, &err) ||
-      !CreateResultFile(run, files, &err)) {
+  if (!CreateResultFile(s.run, s.files, &err)) {
     fuzz::RequireOneLine(err);
-    return Stopped("starting the run", err, console);
+    return Stopped("creating the result file", err, console);
   }
-  if (!RunTimeLoop(run, *model, files, *sim, console, &err)) {
+  if (!RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err)) {
     fuzz::RequireReason(err, console.str().substr(setUp.size()));
     return Stopped("in the run", err, console);
   }

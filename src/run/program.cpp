@@ -21,27 +21,8 @@ int Stop(std::ostream& errors, const std::string& err) {
   return 1;
 }
 
-// Everything the start-up reads and prepares, before any result is written.
-struct Started {
-  RunParameters run;
-  RunFiles files;
-  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
-  std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
-};
-
-bool StartUp(Started& s, std::ostream& console, std::string* err) {
-  if (!ReadControlFile(kControlFileName, s.run, err) ||
-      !OpenInputFiles(s.run, s.files, err) ||
-      !DeriveRunValues(s.run, console, err)) {
-    return false;
-  }
-  ResetBuildingModel(*s.model);
-  return ReadAndPrepareBuilding(s.run, s.files, *s.model, console, err) &&
-         StartSimulation(s.run, *s.model, s.files, *s.sim, err);
-}
-
 // "results in <path>; period loads of all rooms: sensible heating ... MJ, ..."
-std::string WhereResultsAre(const Started& s) {
+std::string WhereResultsAre(const StartedRun& s) {
   std::error_code ignored;
   const std::string path =
       std::filesystem::absolute(s.run.ResultFile, ignored).string();
@@ -61,7 +42,7 @@ std::string WhereResultsAre(const Started& s) {
   return line;
 }
 
-bool WriteReportBesideResults(const Started& s, std::string* err) {
+bool WriteReportBesideResults(const StartedRun& s, std::string* err) {
   const std::filesystem::path path =
       std::filesystem::path(s.run.ResultFile).parent_path() / "input-report.txt";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -79,8 +60,8 @@ bool WriteReportBesideResults(const Started& s, std::string* err) {
 int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
-  auto s = std::make_unique<Started>();
-  if (!StartUp(*s, console, &err) ||
+  auto s = std::make_unique<StartedRun>();
+  if (!StartRun(*s, console, &err) ||
       !CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
@@ -93,8 +74,8 @@ int RunProgram(std::ostream& console, std::ostream& errors,
 
 int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
-  auto s = std::make_unique<Started>();
-  if (!StartUp(*s, out, &err)) return Stop(errors, err);
+  auto s = std::make_unique<StartedRun>();
+  if (!StartRun(*s, out, &err)) return Stop(errors, err);
   WriteInputReport(s->run, *s->model, out);
   return 0;
 }

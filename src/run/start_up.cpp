@@ -73,4 +73,32 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
          ReadAndPrepareSchedules(files.schedule, model, err);
 }
 
+bool StartRun(StartedRun& s, std::ostream& console, std::string* err,
+              const StartUpHooks& hooks, const char** stage) {
+  auto stopped = [&](const char* where) {
+    if (stage != nullptr) *stage = where;
+    return false;
+  };
+  if (!ReadControlFile(kControlFileName, s.run, err)) {
+    return stopped("control file");
+  }
+  if (hooks.adjustRun != nullptr) hooks.adjustRun(s.run);
+  if (!OpenInputFiles(s.run, s.files, err) ||
+      !DeriveRunValues(s.run, console, err)) {
+    return stopped("control file");
+  }
+  ResetBuildingModel(*s.model);
+  if (!ReadAndPrepareBuilding(s.run, s.files, *s.model, console, err)) {
+    return stopped("building");
+  }
+  if (hooks.acceptBuilding != nullptr && !hooks.acceptBuilding(*s.model)) {
+    *err = "";
+    return stopped("refused");
+  }
+  if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) {
+    return stopped("simulation");
+  }
+  return true;
+}
+
 }  // namespace hamsim

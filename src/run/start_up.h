@@ -6,12 +6,14 @@
 // input errors stops the run once the whole file has been read and its
 // messages written to the console.
 
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "model/building_model.h"
 #include "input/control_file.h"
 #include "model/run_parameters.h"
+#include "run/time_loop.h"
 
 namespace hamsim {
 
@@ -20,5 +22,30 @@ namespace hamsim {
 bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
                              std::string* err);
+
+/// Everything a run holds once started, before its first result.
+struct StartedRun {
+  RunParameters run;
+  RunFiles files;
+  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
+  std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
+};
+
+/// What a caller may do between the stages: change the run as read from the
+/// control file before its files are opened, and refuse a building before it
+/// is simulated (a fuzz target keeps runs short and small this way).
+struct StartUpHooks {
+  void (*adjustRun)(RunParameters& run) = nullptr;
+  bool (*acceptBuilding)(const BuildingModel& model) = nullptr;
+};
+
+/// The start-up of the run described by "t.dat" in the working directory:
+/// the control file, the six inputs opened, the building read and prepared,
+/// the rooms laid out and the weather positioned. No result file yet. On
+/// failure, *err is one line or empty (the console has the messages) and
+/// *stage (when given) names the stage that stopped: "control file",
+/// "building", "refused" or "simulation".
+bool StartRun(StartedRun& s, std::ostream& console, std::string* err,
+              const StartUpHooks& hooks = {}, const char** stage = nullptr);
 
 }  // namespace hamsim
