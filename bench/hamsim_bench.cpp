@@ -43,7 +43,7 @@ struct LoadedCase {
     ok = ReadControlFile(kControlFileName, run, &err) &&
          OpenInputFiles(run, files, &err) &&
          DeriveRunValues(run, console, &err) &&
-         ReadAndPrepareBuilding(run, files, *model, console, &err) &&
+         ReadAndPrepareBuilding(run, files, *model, console, console, &err) &&
          StartSimulation(run, *model, files, *sim, &err) &&
          CreateResultFile(run, files, &err);
   }

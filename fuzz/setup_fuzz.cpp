@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static auto model = std::make_unique<BuildingModel>();
   ResetBuildingModel(*model);
-  if (!ReadAndPrepareBuilding(run, files, *model, console, &err)) {
-    fuzz::RequireReason(err, console.str());
+  if (!ReadAndPrepareBuilding(run, files, *model, console, console, &err)) {
+    fuzz::RequireReasonLines(err, console.str());
     return Stopped("reading the building", err, console);
   }
   if (!SmallEnough(*model)) return Stopped("before the run", "too large", console);

@@ -16,8 +16,16 @@ namespace hamsim {
 namespace {
 
 int Stop(std::ostream& errors, const std::string& err) {
-  // An empty message means the reason is already on the console.
-  if (!err.empty()) errors << "hamsim: " << err << '\n';
+  // An empty message means the reason is already on the console. A message
+  // of several lines (the faults of one file) shows each as a line of its
+  // own.
+  std::size_t begin = 0;
+  while (begin < err.size()) {
+    std::size_t end = err.find('\n', begin);
+    if (end == std::string::npos) end = err.size();
+    errors << "hamsim: " << err.substr(begin, end - begin) << '\n';
+    begin = end + 1;
+  }
   return 1;
 }
 
@@ -29,14 +37,16 @@ struct Started {
   std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
 };
 
-bool StartUp(Started& s, std::ostream& console, std::string* err) {
+bool StartUp(Started& s, std::ostream& console, std::ostream& warnings,
+             std::string* err) {
   if (!ReadControlFile(kControlFileName, s.run, err) ||
       !OpenInputFiles(s.run, s.files, err) ||
       !DeriveRunValues(s.run, console, err)) {
     return false;
   }
   ResetBuildingModel(*s.model);
-  return ReadAndPrepareBuilding(s.run, s.files, *s.model, console, err) &&
+  return ReadAndPrepareBuilding(s.run, s.files, *s.model, console, warnings,
+                                err) &&
          StartSimulation(s.run, *s.model, s.files, *s.sim, err);
 }
 
@@ -80,7 +90,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<Started>();
-  if (!StartUp(*s, console, &err) ||
+  if (!StartUp(*s, console, errors, &err) ||
       !CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
@@ -94,7 +104,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
 int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<Started>();
-  if (!StartUp(*s, out, &err)) return Stop(errors, err);
+  if (!StartUp(*s, out, errors, &err)) return Stop(errors, err);
   WriteInputReport(s->run, *s->model, out);
   return 0;
 }

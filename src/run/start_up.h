@@ -15,10 +15,18 @@
 
 namespace hamsim {
 
-/// Returns false when the run has to stop: *err then holds a file-layer
-/// message, or is empty when the input messages are already on `console`.
+/// Returns false when the run has to stop: *err then holds file-layer
+/// messages, one a line, or is empty when the input messages are already on
+/// `console`. Right after each file is read its values are checked against
+/// their physical ranges: every value that cannot be right becomes one line
+/// of *err (up to kMaxFaultLines, then one line telling how many more) and
+/// the run stops before the next file is read; each suspicious value writes
+/// one "hamsim: WARNING: " line to `warnings` and the run goes on.
 bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
-                             std::string* err);
+                             std::ostream& warnings, std::string* err);
+
+/// Fault lines of one file shown before the rest is only counted.
+inline constexpr int kMaxFaultLines = 20;
 
 }  // namespace hamsim
