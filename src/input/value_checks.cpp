@@ -362,13 +362,16 @@ void CheckWallValues(const std::string& fileName, const BuildingModel& model,
   for (int i = 1; i <= kMaxConstructions; ++i) {
     const WallConstruction& c = model.constructions[i];
     if (!c.fixedPartComplete) continue;
+    const std::size_t faultsBefore = findings->faults.size();
     CheckHeader(fileName, i, c, findings);
     const int n = std::min(c.layerCount, kMaxLayers);
     for (int k = 1; k <= n; ++k) {
       if (c.layers[k].layerType != kNoLayer) CheckLayer(fileName, i, k, c, findings);
     }
     if (HasCavityBlock(c)) CheckCavityBlock(fileName, i, c, findings);
+    // A construction with a fault of its own is not judged as a whole.
     if (ConstructionFilled(c) && c.kind != kGlazingKind &&
+        findings->faults.size() == faultsBefore &&
         SimpleUValue(c) > kHighUValue) {
       Add(findings->warnings,
           {fileName, c.fileLine + kConductivityLine, 1, LayerLast(n),
