@@ -36,7 +36,7 @@ struct LoadedCase : StartedRun {
     fs::copy(examples, scratch, fs::copy_options::recursive);
     fs::current_path(scratch / "house");
     std::ostringstream console;
-    ok = StartRun(*this, console, &err) && CreateResultFile(run, files, &err);
+    ok = StartRun(*this, console, console, &err) && CreateResultFile(run, files, &err);
   }
   ~LoadedCase() {
     std::error_code ignored;

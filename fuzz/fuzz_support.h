@@ -98,4 +98,21 @@ inline void RequireReason(const std::string& err, const std::string& console) {
   if (!err.empty()) RequireOneLine(err);
 }
 
+/// The same for the start-up, whose refusal may list the faults of one file
+/// one a line: every line must say something.
+inline void RequireReasonLines(const std::string& err,
+                               const std::string& console) {
+  if (err.empty() && console.empty()) {
+    Fail("refused without any message", console);
+  }
+  if (err.find('\r') != std::string::npos) Fail("message with a carriage return", err);
+  std::size_t begin = 0;
+  while (begin <= err.size() && !err.empty()) {
+    std::size_t end = err.find('\n', begin);
+    if (end == std::string::npos) end = err.size();
+    if (end == begin) Fail("empty line in a message", err);
+    begin = end + 1;
+  }
+}
+
 }  // namespace hamsim::fuzz

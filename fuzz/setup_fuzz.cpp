@@ -88,12 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string err;
   std::ostringstream console;
   const char* stage = "";
-  if (!StartRun(s, console, &err,
+  if (!StartRun(s, console, console, &err,
                 {.adjustRun = LimitRun, .acceptBuilding = SmallEnough}, &stage)) {
     const std::string where = stage;
     if (where == "refused") return Stopped("before the run", "too large", console);
     if (where == "building") {
-      fuzz::RequireReason(err, console.str());
+      fuzz::RequireReasonLines(err, console.str());
     } else {
       fuzz::RequireOneLine(err);
     }

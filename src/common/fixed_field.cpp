@@ -248,7 +248,13 @@ std::string PrintableText(std::string_view text) {
 
 std::string FieldError(const InputFile& file, int first, int last,
                        const FieldName& field, const std::string& problem) {
-  return PrintableText(file.name) + ", line " + std::to_string(file.lineNumber) + ", " +
+  return FieldErrorAt(file.name, file.lineNumber, first, last, field, problem);
+}
+
+std::string FieldErrorAt(const std::string& fileName, int line, int first,
+                         int last, const FieldName& field,
+                         const std::string& problem) {
+  return PrintableText(fileName) + ", line " + std::to_string(line) + ", " +
          Columns(first, last) + " (" + NameOf(field) + "): " + problem;
 }
 

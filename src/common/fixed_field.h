@@ -79,4 +79,10 @@ std::string PrintableText(std::string_view text);
 std::string FieldError(const InputFile& file, int first, int last,
                        const FieldName& field, const std::string& problem);
 
+/// The same message for line `line` of the file called `fileName`, for a
+/// value checked after its file has been read.
+std::string FieldErrorAt(const std::string& fileName, int line, int first,
+                         int last, const FieldName& field,
+                         const std::string& problem);
+
 }  // namespace hamsim

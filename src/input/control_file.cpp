@@ -250,6 +250,32 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
     return false;
   }
 
+  // Fractions and angles the sun's geometry and the ground's radiation
+  // rely on.
+  struct Bounded {
+    int line;
+    const char* field;
+    float value;
+    float low, high;
+    const char* what;
+  };
+  const Bounded bounded[] = {
+      {19, "Latitude", run.Latitude, -90.0f, 90.0f,
+       "a latitude must be -90 to 90 degrees"},
+      {22, "GroundAbsorptance", run.GroundAbsorptance, 0.0f, 1.0f,
+       "an absorptance must be 0 to 1"},
+      {23, "GroundEmissivity", run.GroundEmissivity, 0.0f, 1.0f,
+       "an emissivity must be 0 to 1"},
+  };
+  for (const Bounded& b : bounded) {
+    if (b.value >= b.low && b.value <= b.high) continue;
+    char found[64];
+    std::snprintf(found, sizeof found, "%g", static_cast<double>(b.value));
+    *err = ControlLineError(b.line, kValueFirst, kValueLast, b.field,
+                            std::string(b.what) + ", found " + found);
+    return false;
+  }
+
   run.FixedCoefficientFlag = run.InsideConvectiveCoefficient != 0.0f &&
                              run.OutsideConvectiveCoefficient != 0.0f;
   run.StepsPerHour = static_cast<int>(steps);

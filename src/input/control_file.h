@@ -47,7 +47,8 @@ bool CreateResultFile(const RunParameters& run, RunFiles& files,
 /// Sets `StepsPerHour`, `FixedCoefficientFlag` and turns `Latitude` into
 /// radians. Rejects a start date outside the 365-day calendar and a time
 /// step that would run no sub-step, or more sub-steps an hour than an int
-/// counts; writes a warning line to `console` when the time step does not
+/// counts, a latitude outside -90 to 90 degrees and a ground absorptance or
+/// emissivity outside 0 to 1; writes a warning line to `console` when the time step does not
 /// divide the hour.
 bool DeriveRunValues(RunParameters& run, std::ostream& console,
                      std::string* err);

@@ -140,8 +140,9 @@ bool ReadHeader(InputFile& file, std::array<int, kSections + 1>& counts,
 bool ReadRoom(InputFile& file, int r, int rooms, Room& room,
               std::string* err) {
   const std::string required = Required("room", r, rooms);
-  if (!NextLine(file, required.c_str(), err) ||
-      !ReadCorners(file, "room", r, room.boxCorner, err) ||
+  if (!NextLine(file, required.c_str(), err)) return false;
+  room.fileLine = file.lineNumber;
+  if (!ReadCorners(file, "room", r, room.boxCorner, err) ||
       !ReadRecordReal(file, 62, 71, 3, "volume", "room", r, &room.volume,
                       err) ||
       !ReadRecordReal(file, 72, 83, 3, "contents heat capacity", "room", r,
@@ -171,6 +172,7 @@ bool ReadElement(InputFile& file, int c, int n, int announced,
   // Line 1: corners (or plan corners and azimuth), tilt, area, switch.
   std::string required = Required(record, n, announced, 1, lines);
   if (!NextLine(file, required.c_str(), err)) return false;
+  e.fileLine = file.lineNumber;
   if (c == kOrientedExteriorElement) {
     if (!ReadRecordReal(file, GridFirst(1), GridLast(1), 3, "x1", record, n,
                         &e.corner[1].x, err) ||

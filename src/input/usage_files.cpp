@@ -37,9 +37,9 @@ bool ReadAirflowRecord(InputFile& file, int roomCount, AirflowRecord& record,
                        bool* complete, std::string* err) {
   *complete = false;
   std::string endOfFile;
-  if (!NextLine(file, "", &endOfFile) || !NextLine(file, "", &endOfFile)) {
-    return true;
-  }
+  if (!NextLine(file, "", &endOfFile)) return true;
+  record.fileLine = file.lineNumber;
+  if (!NextLine(file, "", &endOfFile)) return true;
   if (!ReadInt(file, 10, 12, {"receiving room"}, &record.toRoom, err) ||
       !ReadInt(file, 18, 20, {"source room"}, &record.fromRoom, err)) {
     return false;

@@ -88,6 +88,7 @@ bool CheckGlazingCavityPositions(const InputFile& file, int construction,
 RecordRead ReadFixedPart(InputFile& file, int i, WallConstruction& c,
                          std::string* err) {
   if (!NextRecordLine(file)) return RecordRead::kCutShort;
+  c.fileLine = file.lineNumber;
   if (!ReadInt(file, 4, 5, FieldName{"kind of construction", i}, &c.kind,
                err) ||
       !ReadReal(file, 6, 10, 2,

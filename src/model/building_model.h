@@ -143,6 +143,7 @@ struct WallConstruction {
   // All ten lines of the fixed part were read: a record cut short by the end
   // of the file gets no cell coefficients and keeps its values as read.
   bool fixedPartComplete = false;
+  int fileLine = 0;  // the record's header line in the wall file, for messages
   // Set at set-up: the value read, or for glazing the diffuse optics of
   // the stack.
   OneBased<float, kSides> solarAbsorptance{};
@@ -196,6 +197,7 @@ struct RoomSurface {
 using FaceViewFactorTable = OneBased<OneBased<float, kBoxFaces>, kBoxFaces>;
 
 struct Room {
+  int fileLine = 0;  // the room's line in the element file, for messages
   OneBased<Point3, 2> boxCorner{};
   float volume = 0;                    // m3
   float contentsHeatCapacityKilojoules = 0;  // kJ/(m3 K), as read
@@ -224,6 +226,7 @@ struct RoomRadiation {
 };
 
 struct BuildingElement {
+  int fileLine = 0;  // the record's first line in the element file
   OneBased<Point3, 2> corner{};  // class 4: only x and y are given
   float tiltDegrees = 0;    // as read (classifications 1, 4, 5, 6)
   float azimuthDegrees = 0; // class 4, as read: from the building's axis
@@ -248,6 +251,7 @@ struct ShadingDevice {
 };
 
 struct AirflowRecord {
+  int fileLine = 0;  // the record's first line in the airflow file
   int toRoom = 0;
   int fromRoom = 0;  // 0 = outdoor air
   OneBased<float, kHoursPerDay> hourlyAirflow{};  // m3/h

@@ -16,8 +16,16 @@ namespace hamsim {
 namespace {
 
 int Stop(std::ostream& errors, const std::string& err) {
-  // An empty message means the reason is already on the console.
-  if (!err.empty()) errors << "hamsim: " << err << '\n';
+  // An empty message means the reason is already on the console. A message
+  // of several lines (the faults of one file) shows each as a line of its
+  // own.
+  std::size_t begin = 0;
+  while (begin < err.size()) {
+    std::size_t end = err.find('\n', begin);
+    if (end == std::string::npos) end = err.size();
+    errors << "hamsim: " << err.substr(begin, end - begin) << '\n';
+    begin = end + 1;
+  }
   return 1;
 }
 
@@ -61,7 +69,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
-  if (!StartRun(*s, console, &err) ||
+  if (!StartRun(*s, console, errors, &err) ||
       !CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
@@ -75,7 +83,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
 int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
-  if (!StartRun(*s, out, &err)) return Stop(errors, err);
+  if (!StartRun(*s, out, errors, &err)) return Stop(errors, err);
   WriteInputReport(s->run, *s->model, out);
   return 0;
 }

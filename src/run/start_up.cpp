@@ -6,6 +6,7 @@
 #include "input/element_file.h"
 #include "input/room_file.h"
 #include "input/usage_files.h"
+#include "input/value_checks.h"
 #include "input/wall_file.h"
 #include "balance/construction_cells.h"
 #include "radiation/building_geometry.h"
@@ -15,18 +16,61 @@ namespace hamsim {
 
 namespace {
 
+// Writes the warnings of one file and turns its faults into *err: false
+// when there is any.
+bool Report(const ValueFindings& findings, const std::string& fileName,
+            std::ostream& warnings, std::string* err) {
+  for (const std::string& line : findings.warnings) {
+    warnings << "hamsim: WARNING: " << line << '\n';
+  }
+  if (findings.faults.empty()) return true;
+  err->clear();
+  const int count = static_cast<int>(findings.faults.size());
+  for (int k = 0; k < count && k < kMaxFaultLines; ++k) {
+    if (k > 0) *err += '\n';
+    *err += findings.faults[static_cast<std::size_t>(k)];
+  }
+  if (count > kMaxFaultLines) {
+    *err += "\n" + fileName + ": " + std::to_string(count - kMaxFaultLines) +
+            " more values out of their range, not shown";
+  }
+  return false;
+}
+
+bool CheckedWallFile(InputFile& file, BuildingModel& model,
+                     std::ostream& console, std::ostream& warnings,
+                     std::string* err) {
+  if (!ReadWallFile(file, model, console, err)) return false;
+  ValueFindings findings;
+  CheckWallValues(file.name, model, &findings);
+  return Report(findings, file.name, warnings, err);
+}
+
+bool CheckedAirflowFile(InputFile& file, BuildingModel& model,
+                        std::ostream& warnings, std::string* err) {
+  if (!ReadAirflowFile(file, model, err)) return false;
+  ValueFindings findings;
+  CheckAirflowValues(file.name, model, &findings);
+  return Report(findings, file.name, warnings, err);
+}
+
 // The preparation runs over what the reader got through even when it
 // stopped, so that warnings and device errors come in the order of the file;
 // a device error comes before anything the reader met further on.
+// The values are checked once the whole file is read and its devices
+// prepared, before the room contents are derived from the volumes.
 bool ReadAndPrepareElements(const RunParameters& run, InputFile& file,
                             BuildingModel& model, std::ostream& console,
-                            std::string* err) {
+                            std::ostream& warnings, std::string* err) {
   ElementFileProgress progress;
   const bool read = ReadElementFile(file, model, &progress, err);
   if (!PrepareElements(run, progress, file.name, model, console, err) ||
       !read) {
     return false;
   }
+  ValueFindings findings;
+  CheckElementValues(file.name, model, &findings);
+  if (!Report(findings, file.name, warnings, err)) return false;
   PrepareRoomContents(run, model);
   return true;
 }
@@ -63,18 +107,21 @@ bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
 
 bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
-                             std::string* err) {
-  if (!ReadWallFile(files.wall, model, console, err)) return false;
+                             std::ostream& warnings, std::string* err) {
+  if (!CheckedWallFile(files.wall, model, console, warnings, err)) {
+    return false;
+  }
   PrepareConstructions(run, model);
   PrepareSolarOptics(model);
-  return ReadAndPrepareElements(run, files.element, model, console, err) &&
+  return ReadAndPrepareElements(run, files.element, model, console, warnings,
+                                err) &&
          ReadAndPrepareRooms(run, files.room, model, console, err) &&
-         ReadAirflowFile(files.airflow, model, err) &&
+         CheckedAirflowFile(files.airflow, model, warnings, err) &&
          ReadAndPrepareSchedules(files.schedule, model, err);
 }
 
-bool StartRun(StartedRun& s, std::ostream& console, std::string* err,
-              const StartUpHooks& hooks, const char** stage) {
+bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
+              std::string* err, const StartUpHooks& hooks, const char** stage) {
   auto stopped = [&](const char* where) {
     if (stage != nullptr) *stage = where;
     return false;
@@ -88,7 +135,8 @@ bool StartRun(StartedRun& s, std::ostream& console, std::string* err,
     return stopped("control file");
   }
   ResetBuildingModel(*s.model);
-  if (!ReadAndPrepareBuilding(s.run, s.files, *s.model, console, err)) {
+  if (!ReadAndPrepareBuilding(s.run, s.files, *s.model, console, warnings,
+                              err)) {
     return stopped("building");
   }
   if (hooks.acceptBuilding != nullptr && !hooks.acceptBuilding(*s.model)) {

@@ -17,11 +17,19 @@
 
 namespace hamsim {
 
-/// Returns false when the run has to stop: *err then holds a file-layer
-/// message, or is empty when the input messages are already on `console`.
+/// Returns false when the run has to stop: *err then holds file-layer
+/// messages, one a line, or is empty when the input messages are already on
+/// `console`. Right after each file is read its values are checked against
+/// their physical ranges: every value that cannot be right becomes one line
+/// of *err (up to kMaxFaultLines, then one line telling how many more) and
+/// the run stops before the next file is read; each suspicious value writes
+/// one "hamsim: WARNING: " line to `warnings` and the run goes on.
 bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                              BuildingModel& model, std::ostream& console,
-                             std::string* err);
+                             std::ostream& warnings, std::string* err);
+
+/// Fault lines of one file shown before the rest is only counted.
+inline constexpr int kMaxFaultLines = 20;
 
 /// Everything a run holds once started, before its first result.
 struct StartedRun {
@@ -40,12 +48,14 @@ struct StartUpHooks {
 };
 
 /// The start-up of the run described by "t.dat" in the working directory:
-/// the control file, the six inputs opened, the building read and prepared,
-/// the rooms laid out and the weather positioned. No result file yet. On
-/// failure, *err is one line or empty (the console has the messages) and
-/// *stage (when given) names the stage that stopped: "control file",
-/// "building", "refused" or "simulation".
-bool StartRun(StartedRun& s, std::ostream& console, std::string* err,
-              const StartUpHooks& hooks = {}, const char** stage = nullptr);
+/// the control file, the six inputs opened, the building read, checked and
+/// prepared, the rooms laid out and the weather positioned. No result file
+/// yet. Warnings of suspicious values go to `warnings`. On failure, *err
+/// holds the reason (one line a fault) or is empty (the console has the
+/// messages), and *stage (when given) names the stage that stopped:
+/// "control file", "building", "refused" or "simulation".
+bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
+              std::string* err, const StartUpHooks& hooks = {},
+              const char** stage = nullptr);
 
 }  // namespace hamsim

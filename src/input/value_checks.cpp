@@ -1,0 +1,455 @@
+#include "input/value_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/fixed_field.h"
+#include "common/units.h"
+#include "input/element_file.h"
+
+namespace hamsim {
+
+namespace {
+
+// "%g" of a value, for messages.
+std::string Shown(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Where a field lies: its file and line, its columns and its name.
+struct Place {
+  const std::string& file;
+  int line;
+  int first;
+  int last;
+  FieldName field;
+};
+
+void Add(std::vector<std::string>& lines, const Place& at,
+         const std::string& problem) {
+  lines.push_back(
+      FieldErrorAt(at.file, at.line, at.first, at.last, at.field, problem));
+}
+
+// A value that must lie in [low, high].
+void InRange(ValueFindings* f, const Place& at, float value, float low,
+             float high, const char* unit = "") {
+  if (value >= low && value <= high) return;
+  Add(f->faults, at,
+      Shown(value) + unit + " lies outside " + Shown(low) + " to " +
+          Shown(high));
+}
+
+void NotNegative(ValueFindings* f, const Place& at, float value,
+                 const char* unit = "") {
+  if (value >= 0) return;
+  Add(f->faults, at, Shown(value) + unit + " is below 0; it must be 0 or more");
+}
+
+// ---- wall file ----
+
+constexpr int kLayerFieldWidth = 10;
+int LayerFirst(int k) { return kLayerFieldWidth * (k - 1) + 1; }
+int LayerLast(int k) { return kLayerFieldWidth * k; }
+
+// Lines of a record after its header line.
+enum WallLine : int {
+  kTypeLine = 1,
+  kDivisionsLine = 2,
+  kThicknessLine = 3,
+  kConductivityLine = 4,
+  kDensityLine = 5,
+  kSpecificHeatLine = 6,
+  kMoistureConductivityLine = 7,
+  kMoistureCapacityLine = 8,
+  kCavityBlockLine = 10,  // the first line of the cavity block
+};
+
+bool HasCavityBlock(const WallConstruction& c) {
+  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+    const Layer& layer = c.layers[k];
+    if (layer.divisions != 0 && IsCavityLayer(layer.layerType)) return true;
+  }
+  return false;
+}
+
+// The pane's optics come from its thickness when no absorptance is given.
+bool PaneOpticsFromThickness(const WallConstruction& c, const Layer& layer) {
+  return c.kind == kGlazingKind && layer.layerType == kGlassPane &&
+         layer.glazingDataA == 0;
+}
+
+void CheckHeader(const std::string& file, int i, const WallConstruction& c,
+                 ValueFindings* f) {
+  const int line = c.fileLine;
+  for (int side = 1; side <= kSides; ++side) {
+    const int first = side == 1 ? 6 : 16;
+    InRange(f,
+            {file, line, first, first + 4,
+             FieldName{"solar absorptance of side", side, "of construction", i}},
+            c.solarAbsorptanceRead[side], 0, 1);
+    InRange(f,
+            {file, line, first + 5, first + 9,
+             FieldName{"emissivity of side", side, "of construction", i}},
+            c.emissivity[side], 0, 1);
+    NotNegative(f,
+                {file, line, side == 1 ? 26 : 36, side == 1 ? 35 : 45,
+                 FieldName{"surface moisture coefficient of side", side,
+                           "of construction", i}},
+                c.surfaceMoistureCoefficientRead[side]);
+  }
+  if (c.layerCount < 0 || c.layerCount > kMaxLayers) {
+    Add(f->faults,
+        {file, line, 46, 48, FieldName{"layer count of construction", i}},
+        std::to_string(c.layerCount) + " layers; a construction has 0 to " +
+            std::to_string(kMaxLayers));
+  }
+}
+
+void CheckLayer(const std::string& file, int i, int k,
+                const WallConstruction& c, ValueFindings* f) {
+  const Layer& layer = c.layers[k];
+  const int type = layer.layerType;
+  auto at = [&](int offset, const char* what) {
+    return Place{file, c.fileLine + offset, LayerFirst(k), LayerLast(k),
+                 FieldName{what, k, "of construction", i}};
+  };
+  if (type < kNoLayer || type > kThinLayer8) {
+    Add(f->faults, at(kTypeLine, "type of layer"),
+        "type " + std::to_string(type) + " is not a layer type (1 to 8)");
+    return;
+  }
+  const bool needsCells =
+      type == kOrdinaryLayer || type == kAirLayer || type == kGlassPane;
+  if (layer.divisions < 0 || (needsCells && layer.divisions == 0)) {
+    Add(f->faults, at(kDivisionsLine, "divisions of layer"),
+        std::to_string(layer.divisions) + " divisions; a layer of type " +
+            std::to_string(type) + " needs " +
+            (needsCells ? "1 or more" : "0 or more"));
+  }
+  const bool cells = layer.divisions > 0;
+  if (cells || PaneOpticsFromThickness(c, layer)) {
+    const Place thickness = at(kThicknessLine, "thickness of layer");
+    if (!(layer.thickness > 0 && layer.thickness <= kMaxLayerThickness)) {
+      Add(f->faults, thickness,
+          Shown(layer.thickness) +
+              " m; a layer's thickness must be above 0 and at most " +
+              Shown(kMaxLayerThickness) + " m");
+    } else if (cells && layer.thickness < kThinLayerWarning) {
+      Add(f->warnings, thickness,
+          Shown(layer.thickness) +
+              " m is thinner than 1 mm for a layer with cells; check that "
+              "the value sits in its columns and is in metres");
+    }
+  }
+  const Place conductivity = at(kConductivityLine, "conductivity of layer");
+  const bool conducts = type == kOrdinaryLayer || type == kGlassPane ||
+                        (cells && !IsCavityLayer(type));
+  if (conducts && !(layer.conductivity > 0)) {
+    Add(f->faults, conductivity,
+        Shown(layer.conductivity) +
+            " W/(m K); a solid, glass or air layer conducts: its "
+            "conductivity must be above 0");
+  } else if (!conducts) {
+    NotNegative(f, conductivity, layer.conductivity);
+  }
+  NotNegative(f, at(kDensityLine, "capacity factor A of layer"),
+              layer.capacityFactorA, " kg/m3");
+  NotNegative(f, at(kSpecificHeatLine, "capacity factor B of layer"),
+              layer.capacityFactorB, " J/(kg K)");
+  NotNegative(f,
+              at(kMoistureConductivityLine, "moisture conductivity of layer"),
+              layer.moistureConductivity);
+  NotNegative(f, at(kMoistureCapacityLine, "moisture capacity of layer"),
+              layer.moistureCapacityRead);
+}
+
+void CheckCavityBlock(const std::string& file, int i,
+                      const WallConstruction& c, ValueFindings* f) {
+  const bool glazing = c.kind == kGlazingKind;
+  int line = c.fileLine + kCavityBlockLine;
+  const int n = std::min(c.layerCount, kMaxLayers);
+  if (glazing) {
+    for (int k = 1; k <= n; ++k) {
+      const Layer& layer = c.layers[k];
+      if (IsAirOrCavityLayer(layer.layerType)) continue;
+      const Place a{file, line, LayerFirst(k), LayerLast(k),
+                    FieldName{"glazing absorptance of layer", k,
+                              "of construction", i}};
+      const Place t{file, line + 1, LayerFirst(k), LayerLast(k),
+                    FieldName{"glazing transmittance of layer", k,
+                              "of construction", i}};
+      const std::size_t before = f->faults.size();
+      InRange(f, a, layer.glazingDataA, 0, 1);
+      InRange(f, t, layer.glazingDataB, 0, 1);
+      if (f->faults.size() == before && !PaneOpticsFromThickness(c, layer) &&
+          layer.glazingDataA + layer.glazingDataB > 1) {
+        Add(f->faults, t,
+            "absorptance " + Shown(layer.glazingDataA) + " and transmittance " +
+                Shown(layer.glazingDataB) + " add up to " +
+                Shown(layer.glazingDataA + layer.glazingDataB) +
+                "; with the reflectance they make at most 1");
+      }
+    }
+    line += 2;
+  }
+  for (int k = 1; k <= n; ++k) {
+    const Layer& layer = c.layers[k];
+    for (int side = 1; side <= kSides; ++side) {
+      const char* sideWords =
+          side == 1 ? "side 1 of construction" : "side 2 of construction";
+      InRange(f,
+              {file, line + side - 1, LayerFirst(k), LayerLast(k),
+               FieldName{"face emissivity of layer", k, sideWords, i}},
+              layer.faceEmissivityRead[side], 0, 1);
+      NotNegative(f,
+                  {file, line + 1 + side, LayerFirst(k), LayerLast(k),
+                   FieldName{"face conductance of layer", k, sideWords, i}},
+                  layer.cavityFaceConductanceRead[side], " W/(m2 K)");
+    }
+    NotNegative(f,
+                {file, line + 4, LayerFirst(k), LayerLast(k),
+                 FieldName{"cavity air velocity of layer", k,
+                           "of construction", i}},
+                layer.cavityAirVelocity, " m/s");
+  }
+}
+
+// ---- element file ----
+
+constexpr int kGridStart = 14;
+constexpr int kGridEnd = 61;
+constexpr int kAreaFirst = 72;
+constexpr int kAreaLast = 83;
+
+std::string RecordField(const char* field, const char* record) {
+  return std::string(field) + " of " + record;
+}
+
+// The area the corners give and how, or a negative value when they do not
+// fix it (an element out of the axis planes, a near-vertical plan).
+struct CornerArea {
+  float area = -1;
+  std::string how;
+};
+
+CornerArea AreaFromCorners(int classification, const BuildingElement& e) {
+  const float dx = std::fabs(e.corner[2].x - e.corner[1].x);
+  const float dy = std::fabs(e.corner[2].y - e.corner[1].y);
+  CornerArea result;
+  if (classification == kOrientedExteriorElement) {
+    const float cosTilt = std::cos(e.tiltDegrees * kRadiansPerDegree);
+    if (std::fabs(cosTilt) < 0.02f) return result;
+    result.area = dx * dy / std::fabs(cosTilt);
+    result.how = "plan " + Shown(dx) + " m by " + Shown(dy) + " m at tilt " +
+                 Shown(e.tiltDegrees);
+    return result;
+  }
+  const float dz = std::fabs(e.corner[2].z - e.corner[1].z);
+  const int flat = (dx == 0) + (dy == 0) + (dz == 0);
+  if (flat == 0) return result;
+  if (flat >= 2) {
+    result.area = 0;
+    return result;
+  }
+  const float a = dx == 0 ? dy : dx;
+  const float b = dz == 0 ? dy : dz;
+  result.area = a * b;
+  result.how = Shown(a) + " m by " + Shown(b) + " m";
+  return result;
+}
+
+void CheckElement(const std::string& file, int c, int n,
+                  const BuildingModel& model, ValueFindings* f) {
+  const BuildingElement& e = model.elements[c][n];
+  const char* record = ElementClassName(c);
+  const std::string areaName = RecordField("area", record);
+  const Place area{file, e.fileLine, kAreaFirst, kAreaLast,
+                   FieldName{areaName.c_str(), n}};
+  if (!(e.area > 0)) {
+    Add(f->faults, area,
+        Shown(e.area) + " m2; an element's area must be above 0");
+  }
+  const bool readsTilt = c != kInteriorOpening && c != kInteriorSlab &&
+                         c != kInteriorWall;
+  if (readsTilt) {
+    const std::string tiltName = RecordField("tilt", record);
+    InRange(f, {file, e.fileLine, 62, 71, FieldName{tiltName.c_str(), n}},
+            e.tiltDegrees, 0, 180, " degrees");
+  }
+
+  if (e.construction != 0 &&
+      !ConstructionFilled(model.constructions[e.construction])) {
+    const std::string name = RecordField("construction", record);
+    Add(f->faults,
+        {file, e.fileLine + 1, 17, 21, FieldName{name.c_str(), n}},
+        "construction " + std::to_string(e.construction) +
+            " has no layers in the wall file; give a construction the wall "
+            "file fills, or 0 for none");
+  }
+
+  const CornerArea corners = AreaFromCorners(c, e);
+  if (corners.area == 0) {
+    const std::string name = RecordField("corners", record);
+    Add(f->faults,
+        {file, e.fileLine, kGridStart, kGridEnd, FieldName{name.c_str(), n}},
+        "the corners give an element of no area; give two opposite corners "
+        "of the rectangle");
+  } else if (corners.area > 0 && e.area > 0 &&
+             std::fabs(e.area - corners.area) >
+                 kAreaRelativeTolerance * corners.area +
+                     kAreaAbsoluteTolerance) {
+    Add(f->faults, area,
+        Shown(e.area) + " m2, while the corners give " + Shown(corners.area) +
+            " m2 (" + corners.how + "); the two must agree within 5 % + 0.01 m2");
+  }
+
+  if (c != kExteriorElement && c != kInteriorWall) return;
+  const int openingClass = c == kExteriorElement ? kWindow : kInteriorOpening;
+  float openings = 0;
+  for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+    const int o = e.openings[k];
+    if (o > 0) openings += model.elements[openingClass][o].area;
+  }
+  if (openings == 0 || !(e.area > 0)) return;
+  const std::string name = RecordField("openings", record);
+  const Place line3{file, e.fileLine + 2, 18, 61, FieldName{name.c_str(), n}};
+  if (openings > e.area) {
+    Add(f->faults, line3,
+        "the openings add up to " + Shown(openings) +
+            " m2, more than the element's own " + Shown(e.area) + " m2");
+  } else if (c == kExteriorElement &&
+             openings > kHighWindowToWallRatio * e.area) {
+    Add(f->warnings, line3,
+        "the windows cover " + Shown(openings / e.area * 100) +
+            " % of the wall's " + Shown(e.area) +
+            " m2, more than 95 %; check the areas");
+  }
+}
+
+// ---- airflow file ----
+
+int RateLine(const AirflowRecord& record, int hour) {
+  return record.fileLine + (hour <= 12 ? 2 : 4);
+}
+int RateFirst(int hour) { return 26 + 7 * ((hour - 1) % 12); }
+
+}  // namespace
+
+bool ConstructionFilled(const WallConstruction& c) {
+  return c.fixedPartComplete && c.layerCount >= 1;
+}
+
+float SimpleUValue(const WallConstruction& c) {
+  double resistance = kSurfaceResistances;
+  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+    const Layer& layer = c.layers[k];
+    if (layer.divisions <= 0 || !(layer.conductivity > 0)) continue;
+    if (layer.layerType == kFixedConductanceCavity) {
+      resistance += 1.0 / layer.conductivity;
+    } else if (!IsCavityLayer(layer.layerType) && layer.thickness > 0) {
+      resistance += static_cast<double>(layer.thickness) / layer.conductivity;
+    }
+  }
+  return static_cast<float>(1.0 / resistance);
+}
+
+void CheckWallValues(const std::string& fileName, const BuildingModel& model,
+                     ValueFindings* findings) {
+  for (int i = 1; i <= kMaxConstructions; ++i) {
+    const WallConstruction& c = model.constructions[i];
+    if (!c.fixedPartComplete) continue;
+    const std::size_t faultsBefore = findings->faults.size();
+    CheckHeader(fileName, i, c, findings);
+    const int n = std::min(c.layerCount, kMaxLayers);
+    for (int k = 1; k <= n; ++k) {
+      if (c.layers[k].layerType != kNoLayer) CheckLayer(fileName, i, k, c, findings);
+    }
+    if (HasCavityBlock(c)) CheckCavityBlock(fileName, i, c, findings);
+    // A construction with a fault of its own is not judged as a whole.
+    if (ConstructionFilled(c) && c.kind != kGlazingKind &&
+        findings->faults.size() == faultsBefore &&
+        SimpleUValue(c) > kHighUValue) {
+      Add(findings->warnings,
+          {fileName, c.fileLine + kConductivityLine, 1, LayerLast(n),
+           FieldName{"conductivity of the layers of construction", i}},
+          "the layers give a U-value of " + Shown(SimpleUValue(c)) +
+              " W/(m2 K) with 0.17 m2 K/W of surface resistances, above " +
+              Shown(kHighUValue) + "; "
+              "check the thicknesses and conductivities");
+    }
+  }
+}
+
+void CheckElementValues(const std::string& fileName,
+                        const BuildingModel& model, ValueFindings* findings) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    if (!(room.volume > 0)) {
+      Add(findings->faults,
+          {fileName, room.fileLine, 62, 71, FieldName{"volume of room", r}},
+          Shown(room.volume) + " m3; a room's air volume must be above 0");
+    }
+    NotNegative(findings,
+                {fileName, room.fileLine, 72, 83,
+                 FieldName{"contents heat capacity of room", r}},
+                room.contentsHeatCapacityKilojoules, " kJ/(m3 K)");
+    NotNegative(findings,
+                {fileName, room.fileLine, 84, 93,
+                 FieldName{"contents moisture factor of room", r}},
+                room.contentsMoistureFactor);
+  }
+  // In file order: the sections follow the header's counts.
+  static constexpr int kFileOrder[] = {
+      kExteriorElement, kWindow,   kInteriorWall,           kInteriorOpening,
+      kInteriorSlab,    kOrientedExteriorElement, kAdiabaticElement};
+  for (int c : kFileOrder) {
+    for (int n = 1; n <= model.elementCount[c]; ++n) {
+      CheckElement(fileName, c, n, model, findings);
+    }
+  }
+}
+
+void CheckAirflowValues(const std::string& fileName,
+                        const BuildingModel& model, ValueFindings* findings) {
+  for (int q = 1; q <= model.airflowRecordCount; ++q) {
+    const AirflowRecord& record = model.airflows[q];
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      NotNegative(findings,
+                  {fileName, RateLine(record, h), RateFirst(h),
+                   RateFirst(h) + 6, FieldName{"hourly airflow, hour", h}},
+                  record.hourlyAirflow[h], " m3/h");
+    }
+  }
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const float volume = model.rooms[r].volume;
+    if (!(volume > 0)) continue;
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      float inflow = 0;
+      int largest = 0;
+      for (int q = 1; q <= model.airflowRecordCount; ++q) {
+        const AirflowRecord& record = model.airflows[q];
+        if (record.toRoom != r || !(record.hourlyAirflow[h] > 0)) continue;
+        inflow += record.hourlyAirflow[h];
+        if (largest == 0 ||
+            record.hourlyAirflow[h] > model.airflows[largest].hourlyAirflow[h]) {
+          largest = q;
+        }
+      }
+      if (largest == 0 || inflow / volume <= kHighAirChangeRate) continue;
+      Add(findings->warnings,
+          {fileName, RateLine(model.airflows[largest], h), RateFirst(h),
+           RateFirst(h) + 6, FieldName{"hourly airflow, hour", h}},
+          Shown(inflow) + " m3/h into room " + std::to_string(r) + " of " +
+              Shown(volume) + " m3 is " + Shown(inflow / volume) +
+              " air changes an hour, above 50; check the rates and the "
+              "room's volume");
+      break;  // one line per room
+    }
+  }
+}
+
+}  // namespace hamsim

@@ -1,0 +1,69 @@
+#pragma once
+// Checks of the values the physics relies on, made on the raw records of
+// each input file as soon as the file is read, before anything is derived
+// from them.
+//
+// A value that cannot be right (a negative thickness, a conductivity of 0, a
+// room without volume, a construction no record of the wall file fills)
+// is a fault: the run must stop. A value that is possible but suspicious (a
+// layer thinner than 1 mm, 60 air changes an hour) is a warning: the run
+// goes on. Every finding is one line in the file-layer form of the readers:
+// file, line, columns, the field in words, the value and what is allowed.
+//
+// Element areas are compared with their corners where the file gives both:
+// they must agree within kAreaRelativeTolerance of the corners' area plus
+// kAreaAbsoluteTolerance.
+
+#include <string>
+#include <vector>
+
+#include "model/building_model.h"
+
+namespace hamsim {
+
+inline constexpr float kMaxLayerThickness = 10.0f;           // m
+inline constexpr float kThinLayerWarning = 0.001f;           // m
+inline constexpr float kSurfaceResistances = 0.17f;          // m2 K/W
+// With the surface resistances alone a U-value reaches at most 1 / 0.17 =
+// 5.9 W/(m2 K): an opaque construction above 5 has layers that resist next
+// to nothing (a conductivity read 1000 times too high, a thickness in mm).
+// Single glazing lies near 5.8 and is not warned about.
+inline constexpr float kHighUValue = 5.0f;                   // W/(m2 K)
+inline constexpr float kHighAirChangeRate = 50.0f;           // per hour
+inline constexpr float kHighWindowToWallRatio = 0.95f;
+inline constexpr float kAreaRelativeTolerance = 0.05f;
+inline constexpr float kAreaAbsoluteTolerance = 0.01f;       // m2
+
+struct ValueFindings {
+  std::vector<std::string> faults;    // the run must stop
+  std::vector<std::string> warnings;  // the run goes on
+};
+
+/// The constructions of the wall file called `fileName`: layer types,
+/// divisions, thicknesses, conductivities, capacities, optical fractions;
+/// warns of very thin layers and of opaque constructions whose U-value lies
+/// above kHighUValue.
+void CheckWallValues(const std::string& fileName, const BuildingModel& model,
+                     ValueFindings* findings);
+
+/// The rooms and elements of the element file: room volumes and contents,
+/// element areas against their corners and their openings, tilts, and
+/// constructions the wall file fills; warns of window-to-wall ratios above
+/// 0.95.
+void CheckElementValues(const std::string& fileName,
+                        const BuildingModel& model, ValueFindings* findings);
+
+/// The airflow records: no rate below 0; warns of air change rates above 50
+/// an hour.
+void CheckAirflowValues(const std::string& fileName,
+                        const BuildingModel& model, ValueFindings* findings);
+
+/// The U-value of construction `c` from its layers alone: the counted layers
+/// with cells add thickness / conductivity (a fixed-conductance cavity
+/// 1 / conductance; other cavities nothing), plus the surface resistances.
+float SimpleUValue(const WallConstruction& c);
+
+/// A construction that a record of the wall file fills with layers.
+bool ConstructionFilled(const WallConstruction& c);
+
+}  // namespace hamsim
