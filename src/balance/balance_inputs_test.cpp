@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "common/test_files.h"
 #include "input/element_file.h"
 #include "input/element_test_files.h"
 #include "physics/psychrometrics.h"
@@ -16,14 +15,13 @@ namespace {
 using namespace element_text;
 
 TEST(RoomContents, HeatAndMoistureCapacitiesFromTheElementFile) {
-  TempDir dir;
   std::string text = Header({2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   text += RoomLine(kBox3x4, "30.", "12.5", "1.");
   text += RoomLine({"3.", "0.", "0.", "0.", "4.", "2.5"}, "30.", "125", "");
   auto model = std::make_unique<BuildingModel>();
   InputFile file;
   std::string err;
-  ASSERT_TRUE(OpenInputFile(file, dir.Write("element.dat", text), &err));
+  OpenInputText(file, "element.dat", text);
   ElementFileProgress progress;
   ASSERT_TRUE(ReadElementFile(file, *model, &progress, &err)) << err;
   RunParameters run;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/test_files.h"
 #include "input/element_test_files.h"
 
 namespace hamsim {
@@ -17,7 +16,6 @@ namespace {
 using namespace element_text;
 
 struct ElementFileTest : ::testing::Test {
-  TempDir dir;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::ostringstream console;
   std::string err;
@@ -26,7 +24,7 @@ struct ElementFileTest : ::testing::Test {
 
   bool Read(const std::string& text) {
     InputFile file;
-    EXPECT_TRUE(OpenInputFile(file, dir.Write("element.dat", text), &err));
+    OpenInputText(file, "element.dat", text);
     return ReadElementFile(file, *model, &progress, &err);
   }
   const BuildingElement& E(int c, int n) const { return model->elements[c][n]; }

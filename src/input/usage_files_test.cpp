@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/test_files.h"
 
 namespace hamsim {
 namespace {
@@ -38,18 +37,17 @@ std::string AirflowRecordText(int to, int from, double rate) {
 }
 
 struct UsageFixture : ::testing::Test {
-  TempDir dir;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::string err;
 
   bool Airflow(const std::string& text) {
     InputFile file;
-    EXPECT_TRUE(OpenInputFile(file, dir.Write("airflow.dat", text), &err));
+    OpenInputText(file, "airflow.dat", text);
     return ReadAirflowFile(file, *model, &err);
   }
   bool Schedule(const std::string& text) {
     InputFile file;
-    EXPECT_TRUE(OpenInputFile(file, dir.Write("schedule.dat", text), &err));
+    OpenInputText(file, "schedule.dat", text);
     return ReadScheduleFile(file, *model, &err);
   }
 };

@@ -158,8 +158,8 @@ inline Record GlazingStack() {
 
 // ---- Reading them ---------------------------------------------------------
 
-// Writes the text to a file named after the running test and reads it into
-// `model`; the run has a time step of 600 s.
+// Reads the text, named after the running test, into `model`; the run has
+// a time step of 600 s.
 class WallFileFixture : public testing::Test {
  protected:
   WallFileFixture() { run.TimeStep = 600; }
@@ -170,10 +170,8 @@ class WallFileFixture : public testing::Test {
     for (char& ch : name) {
       if (ch == '/') ch = '_';
     }
-    path = (std::filesystem::path(testing::TempDir()) / (name + ".wal")).string();
-    std::ofstream(path, std::ios::binary) << text;
-    std::string openErr;
-    EXPECT_TRUE(OpenInputFile(file, path, &openErr)) << openErr;
+    path = name + ".wal";
+    OpenInputText(file, path, text);
     return ReadWallFile(file, *model, console, &err);
   }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/test_files.h"
 #include "common/units.h"
 #include "input/element_test_files.h"
 #include "input/room_file.h"
@@ -26,7 +25,6 @@ const float d = kRadiansPerDegree;
 
 // Element files read, then prepared; true when both went through.
 struct ElementGeometryTest : ::testing::Test {
-  TempDir dir;
   RunParameters run;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::ostringstream console;
@@ -34,7 +32,7 @@ struct ElementGeometryTest : ::testing::Test {
 
   bool Read(const std::string& text) {
     InputFile file;
-    EXPECT_TRUE(OpenInputFile(file, dir.Write("element.dat", text), &err));
+    OpenInputText(file, "element.dat", text);
     ElementFileProgress progress;
     const bool read = ReadElementFile(file, *model, &progress, &err);
     return PrepareElements(run, progress, file.name, *model, console, &err) &&
@@ -266,7 +264,6 @@ using namespace room_text;
 // Two rooms of 3 x 4 x 2.5 m and construction 1 whose two sides differ. The
 // elements are given as read and prepared before each room file.
 struct RoomGeometryTest : ::testing::Test {
-  TempDir dir;
   RunParameters run;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::ostringstream console;

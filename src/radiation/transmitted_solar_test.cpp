@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/test_files.h"
 #include "common/units.h"
 #include "radiation/test_sun.h"
 #include "input/room_file.h"
@@ -49,7 +48,6 @@ enum Position : int {
 // optionally a skylight. The list is read by the real room-file reader, which
 // also builds the room's view factors and short-wave table.
 struct TransmittedSolarTest : ::testing::Test {
-  TempDir dir;
   RunParameters run;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::unique_ptr<RoomSolar> solar = std::make_unique<RoomSolar>();
@@ -147,7 +145,7 @@ struct TransmittedSolarTest : ::testing::Test {
     }
     InputFile file;
     std::string err;
-    ASSERT_TRUE(OpenInputFile(file, dir.Write("room.dat", text), &err)) << err;
+    OpenInputText(file, "room.dat", text);
     std::ostringstream console;
     ASSERT_TRUE(ReadRoomFile(file, *model, console, &err)) << err;
     ASSERT_TRUE(PrepareRooms(run, file.name, *model, console, &err)) << err;
