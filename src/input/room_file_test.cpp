@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/test_files.h"
 #include "input/room_test_files.h"
 
 namespace hamsim {
@@ -18,7 +17,6 @@ using namespace room_text;
 
 // Two rooms; the elements only need to exist.
 struct RoomFileTest : ::testing::Test {
-  TempDir dir;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::ostringstream console;
   std::string err;
