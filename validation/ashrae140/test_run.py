@@ -223,5 +223,30 @@ class Table(unittest.TestCase):
                 self.assertNotIn(absent, text)
 
 
+
+class VariantsTest(unittest.TestCase):
+    def test_options_go_into_columns_21_to_32_of_line_32(self):
+        import tempfile
+        lines = [f"line {n}" for n in range(1, 37)]
+        lines[31] = "spare integers         0   0   0   0   0   0   0   0   0   0"
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "t.dat")
+            with open(path, "w", encoding="latin-1") as f:
+                f.write("\n".join(lines))
+            run.with_options(path, run.OPTIONS_LINE_32)
+            with open(path, encoding="latin-1") as f:
+                changed = f.read().split("\n")
+        self.assertEqual(changed[31][20:32], "   1   1  60")
+        self.assertEqual(changed[31][32:], lines[31][32:])
+        self.assertEqual(changed[30], lines[30])
+
+    def test_comparison_table_marks_each_variant(self):
+        summary = run.summarise(run.parse_result(ONE_ROOM))
+        text = run.comparison_table("900", {"today": summary, "options on": summary})
+        self.assertIn("| Reference range | today | options on |", text)
+        self.assertIn("| Peak heating (kW) | 2.443 to 2.778 | 3.000 (outside) | "
+                      "3.000 (outside) |", text)
+
+
 if __name__ == "__main__":
     unittest.main()
