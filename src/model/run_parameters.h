@@ -38,6 +38,9 @@ struct RunParameters {
   // moist air in every psychrometric relation of the run. Line 30 gives it
   // in kPa; blank or 0 keeps one standard atmosphere.
   float SitePressure = kStandardPressure;
+  // Diffuse sky on tilted exterior elements: 0 isotropic, 1 anisotropic
+  // (circumsolar and horizon brightening).
+  int SkyModel = 0;
 
   // Derived once by DeriveRunValues.
   int StepsPerHour = 0;

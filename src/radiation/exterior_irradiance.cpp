@@ -1,6 +1,9 @@
 #include "radiation/exterior_irradiance.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "radiation/anisotropic_sky.h"
 
 namespace hamsim {
 
@@ -35,6 +38,14 @@ float RaisedEdgeSunlitArea(float w, float D, float y0, float t) {
   if (D <= y0 - w * t) return w * D;
   const float over = D - (y0 - w * t);
   return w * D - over * over / (2.0f * t);
+}
+
+constexpr double kHalfPi = 1.57079632679489662;
+
+// The anisotropic sky needs the sun up and some diffuse; otherwise the sky
+// counts as isotropic.
+bool UsesAnisotropicSky(const SunPosition& sun, const SkyRadiation& sky) {
+  return sky.skyModel == 1 && sun.up && sky.diffuseHorizontal > 0.0f;
 }
 
 }  // namespace
@@ -89,6 +100,24 @@ float SunlitFraction(const DeviceShadowGeometry& g, const SunPosition& sun,
   return ye > g.zlo ? (ye - g.zlo) / (g.zhi - g.zlo) : 0.0f;
 }
 
+float SkyDiffuse(const BuildingElement& e, const SunPosition& sun,
+                 float cosTheta, const SkyRadiation& sky) {
+  if (!UsesAnisotropicSky(sun, sky)) {
+    return sky.diffuseHorizontal * e.skyViewFactor;
+  }
+  const double unobstructed = (1.0 + std::cos(double{e.tilt})) / 2.0;
+  // A surface facing straight down sees no sky at all.
+  if (!(unobstructed > 1e-6) || !(e.skyViewFactor > 0.0f)) return 0.0f;
+  const double zenith = kHalfPi - double{sun.altitude};
+  const PerezBrightening c =
+      PerezCoefficientsFor(sky.diffuseHorizontal, sky.directNormal, zenith,
+                           sky.extraterrestrialNormal);
+  const double whole = PerezTiltedSkyDiffuse(
+      sky.diffuseHorizontal, c, e.tilt, cosTheta, sun.sinAltitude);
+  const double seen = std::min(1.0, e.skyViewFactor / unobstructed);
+  return static_cast<float>(std::max(0.0, whole) * seen);
+}
+
 void ExteriorIrradiance(const BuildingModel& model, int room, int position,
                         const SunPosition& sun, const SkyRadiation& sky,
                         EntrySolar& out) {
@@ -98,8 +127,14 @@ void ExteriorIrradiance(const BuildingModel& model, int room, int position,
   const float cosTheta = CosIncidence(sun, e.tilt, e.azimuth);
   const float direct = sun.up ? sky.directNormal * cosTheta : 0.0f;
   const float groundReflectance = 1.0f - sky.groundAbsorptance;
-  float diffuse = sky.diffuseHorizontal *
-                  (e.skyViewFactor + groundReflectance * e.groundViewFactor);
+  float diffuse;
+  if (!UsesAnisotropicSky(sun, sky)) {
+    diffuse = sky.diffuseHorizontal *
+              (e.skyViewFactor + groundReflectance * e.groundViewFactor);
+  } else {
+    diffuse = SkyDiffuse(e, sun, cosTheta, sky) +
+              sky.diffuseHorizontal * groundReflectance * e.groundViewFactor;
+  }
   if (sun.up) {
     diffuse += sky.directNormal * sun.sinAltitude * groundReflectance *
                e.groundViewFactor;

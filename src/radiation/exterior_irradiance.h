@@ -55,11 +55,30 @@ struct SkyRadiation {
   float directNormal = 0;       // W/m2
   float diffuseHorizontal = 0;  // W/m2
   float groundAbsorptance = 0;  // the ground reflects 1 - this
+  // How the sky's diffuse is spread over the sky vault: 0 evenly
+  // (isotropic), 1 with circumsolar and horizon brightening (anisotropic,
+  // see anisotropic_sky.h).
+  int skyModel = 0;
+  // Extraterrestrial normal irradiance of the day, W/m2; only the
+  // anisotropic sky uses it.
+  float extraterrestrialNormal = 1367.0f;
 };
+
+/// The sky-diffuse part of the irradiance on the outer side of `e`, with
+/// the sun at `sun` and the cosine of incidence `cosTheta` on `e`:
+/// - isotropic sky (`sky.skyModel` 0), or the sun not above the horizon, or
+///   no diffuse: I_d * SkyViewFactor;
+/// - anisotropic sky (1): the diffuse of the whole sky the element faces,
+///   from the circumsolar and horizon brightening, times SkyViewFactor /
+///   ((1 + cos tilt) / 2), the share of that sky a shading device leaves
+///   in view. The circumsolar part stays diffuse here.
+float SkyDiffuse(const BuildingElement& e, const SunPosition& sun,
+                 float cosTheta, const SkyRadiation& sky);
 
 /// Irradiance on the outer side of entry `position` of room `room` (of
 /// classification 1, 4 or 6), from the element's own tilt and outward
-/// azimuth: sets `cosIncidence`, `sunlitFraction`, `directSunlit`,
+/// azimuth; the diffuse is the sky's (`SkyDiffuse`) plus what the ground
+/// reflects of the diffuse and the beam. Sets `cosIncidence`, `sunlitFraction`, `directSunlit`,
 /// `diffuse` and `total` of `out`. Oriented exterior elements
 /// (classification 4) are always wholly sunlit.
 void ExteriorIrradiance(const BuildingModel& model, int room, int position,

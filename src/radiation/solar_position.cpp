@@ -41,7 +41,11 @@ DailySun DailySolar(int year, int month, int day) {
   const double E = Mc - nu -
                    std::atan(0.043034587 * std::sin(2.0 * lambda) /
                              (1.0 - 0.043034587 * std::cos(2.0 * lambda)));
-  return DailySun{static_cast<float>(delta), static_cast<float>(E)};
+  // Earth's distance from the sun over the semi-major axis, from the true
+  // anomaly of the orbit's ellipse.
+  const double r = (1.0 - e * e) / (1.0 + e * std::cos(nu));
+  return DailySun{static_cast<float>(delta), static_cast<float>(E),
+                  static_cast<float>(1.0 / (r * r))};
 }
 
 void UpdateSunPosition(float time, float latitude, float longitudeDeg,

@@ -18,6 +18,10 @@ namespace hamsim {
 struct DailySun {
   float declination = 0;     // rad
   float equationOfTime = 0;  // rad of hour angle; > 0 when the true sun leads
+  // (mean sun-earth distance / the day's distance)^2: the factor on the
+  // extraterrestrial irradiance, about 1.034 early in January and 0.967
+  // early in July.
+  float sunDistanceFactor = 1;
 };
 
 /// The sun at one clock time.
@@ -30,7 +34,8 @@ struct SunPosition {
   bool up = false;      // altitude > 0
 };
 
-/// Declination and equation of time of `day`.`month`. of `year`, from the
+/// Declination, equation of time and sun distance factor of
+/// `day`.`month`. of `year`, from the
 /// leap-year-aware day number; they stand for the sun at noon of the day on
 /// the meridian 135 degrees east (3 h universal time).
 DailySun DailySolar(int year, int month, int day);

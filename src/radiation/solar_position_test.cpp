@@ -42,6 +42,7 @@ TEST(DailySolarTest, SolsticesAndEquinox) {
 // daily values stand for: noon of the meridian 135 degrees east (3 h UT).
 struct Ephemeris {
   double declinationDeg, equationMinutes;
+  double distanceAU;  // sun-earth distance
 };
 Ephemeris ReferenceSun(int year, int month, int day) {
   int y = year, m = month;
@@ -71,7 +72,9 @@ Ephemeris ReferenceSun(int year, int month, int day) {
   const double eot = yy * std::sin(2 * l0) - 2 * e * std::sin(mr) +
                      4 * e * yy * std::sin(mr) * std::cos(2 * l0) -
                      0.5 * yy * yy * std::sin(4 * l0) - 1.25 * e * e * std::sin(2 * mr);
-  return {decl / kDeg, 4.0 * eot / kDeg};
+  const double nu = (M + C) * kDeg;  // true anomaly
+  const double R = 1.000001018 * (1 - e * e) / (1 + e * std::cos(nu));
+  return {decl / kDeg, 4.0 * eot / kDeg, R};
 }
 
 TEST(DailySolarTest, AgreesWithAnIndependentEphemerisThroughTheYear) {
@@ -86,6 +89,36 @@ TEST(DailySolarTest, AgreesWithAnIndependentEphemerisThroughTheYear) {
       }
     }
   }
+}
+
+TEST(DailySolarTest, SunDistanceFactorFollowsTheEarthsOrbit) {
+  // The extraterrestrial irradiance goes with the inverse square of the
+  // sun's distance: against the ephemeris, and against Spencer's (1971)
+  // Fourier series in the day of the year, a mean over the years that
+  // misses the shift of the perihelion's date from year to year.
+  double highest = 0, lowest = 2;
+  int highestMonth = 0, lowestMonth = 0;
+  for (int year : {1985, 2022, 2024}) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= DaysInMonth365(month); day += 2) {
+        SCOPED_TRACE(testing::Message() << year << "-" << month << "-" << day);
+        const double f = DailySolar(year, month, day).sunDistanceFactor;
+        const double R = ReferenceSun(year, month, day).distanceAU;
+        EXPECT_NEAR(f, 1.0 / (R * R), 2e-4);
+        const int n = SolarDayNumber(year, month, day);
+        const double g = 2 * kPi * (n - 1) / 365.0;
+        EXPECT_NEAR(f, 1.000110 + 0.034221 * std::cos(g) + 0.001280 * std::sin(g) +
+                           0.000719 * std::cos(2 * g) + 0.000077 * std::sin(2 * g),
+                    1.5e-3);
+        if (f > highest) highest = f, highestMonth = month;
+        if (f < lowest) lowest = f, lowestMonth = month;
+      }
+    }
+  }
+  EXPECT_NEAR(highest, 1.0342, 5e-4);  // perihelion, early January
+  EXPECT_EQ(highestMonth, 1);
+  EXPECT_NEAR(lowest, 0.9671, 5e-4);   // aphelion, early July
+  EXPECT_EQ(lowestMonth, 7);
 }
 
 TEST(DailySolarTest, TheLeapDayCountsOnlyInLeapYears) {

@@ -1,5 +1,6 @@
 #include "radiation/solar_update.h"
 
+#include "radiation/anisotropic_sky.h"
 #include "radiation/exterior_irradiance.h"
 #include "radiation/glazing_optics.h"
 #include "radiation/transmitted_solar.h"
@@ -20,8 +21,10 @@ void UpdateSolar(const RunParameters& run, const BuildingModel& model,
                  SolarState& solar) {
   UpdateSunPosition(clock.time, run.Latitude, run.Longitude, solar.daily,
                     solar.sun);
-  const SkyRadiation sky{outdoor.DirectNormalRadiation,
-                         outdoor.DiffuseSkyRadiation, run.GroundAbsorptance};
+  const SkyRadiation sky{
+      outdoor.DirectNormalRadiation, outdoor.DiffuseSkyRadiation,
+      run.GroundAbsorptance, run.SkyModel,
+      static_cast<float>(kSolarConstant) * solar.daily.sunDistanceFactor};
   for (int r = 1; r <= model.roomCount; ++r) {
     const Room& room = model.rooms[r];
     RoomSolar& entries = solar.entry[r];

@@ -107,5 +107,32 @@ TEST_F(SolarUpdateTest, FillsExteriorEntriesAndGlazingAndShiftsThem) {
   EXPECT_EQ(solar->entry[1][1].totalPrev, noon.total);
 }
 
+TEST_F(SolarUpdateTest, TheRunsSkyModelChoosesTheSkyOnEveryExteriorEntry) {
+  StartSolarDay(run, clock, *solar);
+  clock.time = 11.5f;
+  outdoor.DirectNormalRadiation = 800.0f;  // a clear sky
+  UpdateSolar(run, *model, clock, outdoor, *solar);
+  const EntrySolar wall = solar->entry[1][1];
+  const EntrySolar roof = solar->entry[1][3];
+  run.SkyModel = 1;
+  UpdateSolar(run, *model, clock, outdoor, *solar);
+  // The day's extraterrestrial irradiance: 1367 W/m2 at the sun's distance
+  // of late June.
+  SkyRadiation sky{800.0f, 100.0f, 0.8f, 1,
+                   1367.0f * DailySolar(2022, 6, 21).sunDistanceFactor};
+  for (int j = 1; j <= 3; ++j) {
+    EntrySolar expected;
+    ExteriorIrradiance(*model, 1, j, solar->sun, sky, expected);
+    EXPECT_EQ(solar->entry[1][j].diffuse, expected.diffuse) << j;
+    EXPECT_EQ(solar->entry[1][j].directSunlit, expected.directSunlit) << j;
+  }
+  // The midsummer noon sun stands almost overhead: the bright sky around it
+  // lies in front of the roof, tilted 30 degrees toward it, and behind the
+  // south wall's view, which loses diffuse.
+  EXPECT_GT(solar->entry[1][3].diffuse, roof.diffuse + 5.0f);
+  EXPECT_LT(solar->entry[1][1].diffuse, wall.diffuse - 5.0f);
+  EXPECT_EQ(solar->entry[1][1].directSunlit, wall.directSunlit);
+}
+
 }  // namespace
 }  // namespace hamsim
