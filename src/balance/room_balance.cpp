@@ -254,6 +254,35 @@ void ReportZeroCavityLength(std::ostream& console, int classification,
   EndMessageGroup(console);
 }
 
+// Long-wave exchange of the exterior back surface n of entry j with the sky
+// at its effective temperature and the ground at the outdoor air
+// temperature, each over its view factor, at the surface's side-2
+// emissivity. Linearised about the latest surface temperature, the halved
+// coefficients go to the diagonal; returns the row's known part, W/m2.
+double OutsideLongWave(Assembly& a, const WallConstruction& c,
+                       const BuildingElement& e, int j, int n) {
+  RoomNetwork& net = a.net;
+  SurfaceState& surface = net.surface[j];
+  const OutdoorState& o = a.in.outdoor;
+  const float Ts = net.T[n];
+  const float sky = e.skyViewFactor *
+                    OutsideRadiativeCoefficient(c.emissivity[2], Ts,
+                                                o.SkyTemperature) /
+                    2.0f;
+  const float ground = e.groundViewFactor *
+                       OutsideRadiativeCoefficient(c.emissivity[2], Ts,
+                                                   o.OutdoorTemperature) /
+                       2.0f;
+  surface.outsideLongWaveHalf = sky + ground;
+  surface.outsideLongWaveSource = static_cast<float>(
+      static_cast<double>(sky) * o.SkyTemperature +
+      static_cast<double>(ground) * o.OutdoorTemperature);
+  AddHeat(a, n, n, surface.outsideLongWaveHalf);
+  return static_cast<double>(surface.outsideLongWaveSource) +
+         surface.outsideLongWaveSourcePrev -
+         static_cast<double>(surface.outsideLongWaveHalfPrev) * net.Tprev[n];
+}
+
 bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
              const HalfCells& h, std::ostream& console) {
   RoomNetwork& net = a.net;
@@ -271,12 +300,21 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
                                           o.WindDirectionCode, e.tilt,
                                           e.azimuth) / 2.0f;
     AddHeat(a, n, n, surface.backHalf);
-    rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
-           static_cast<double>(surface.backHalfPrev) *
-               (o.PreviousOutdoorTemperature - net.Tprev[n]) -
-           static_cast<double>(c.emissivity[2]) * o.MeanNocturnalRadiation *
-               e.skyViewFactor +
-           o.MeanGroundLongWaveTerm * e.groundViewFactor;
+    if (a.in.run.OutsideLongWaveModel == 1) {
+      rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
+             static_cast<double>(surface.backHalfPrev) *
+                 (o.PreviousOutdoorTemperature - net.Tprev[n]);
+      rhs += OutsideLongWave(a, c, e, j, n);
+    } else {
+      // A fixed flux: the nocturnal loss over the sky, the ground term over
+      // the ground, whatever the surface's temperature.
+      rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
+             static_cast<double>(surface.backHalfPrev) *
+                 (o.PreviousOutdoorTemperature - net.Tprev[n]) -
+             static_cast<double>(c.emissivity[2]) * o.MeanNocturnalRadiation *
+                 e.skyViewFactor +
+             o.MeanGroundLongWaveTerm * e.groundViewFactor;
+    }
     const EntrySolar& sun = a.in.solar.entry[a.r][j];
     if (c.kind != kGlazingKind) {
       rhs += 0.5 * (static_cast<double>(sun.total) + sun.totalPrev) *
@@ -779,6 +817,8 @@ void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
     SurfaceState& s = net.surface[j];
     s.hHalfPrev = s.hHalf;
     s.backHalfPrev = s.backHalf;
+    s.outsideLongWaveHalfPrev = s.outsideLongWaveHalf;
+    s.outsideLongWaveSourcePrev = s.outsideLongWaveSource;
     s.netLongWavePrev = s.netLongWave;
     s.aHalfPrev = s.aHalf;
     s.backAHalfPrev = s.backAHalf;
