@@ -233,6 +233,10 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
                      PerAbsorbed(surface.shortWave, entry.solarAbsorptance),
                      c.glazingLayerAbsorption[1]);
   }
+  // The radiant part of the internal gain, absorbed at the surface.
+  if (a.radiantGainFlux != 0.0f) {
+    rhs += static_cast<double>(a.radiantGainFlux) * entry.emissivity;
+  }
   AddHeatRhs(a, s, static_cast<float>(rhs));
   LongWaveExchange(a, j, s);
 }
@@ -485,6 +489,31 @@ void AirExchange(Assembly& a) {
   }
 }
 
+// The share of the hour's internal gain that is radiated.
+double RadiantGainShare(const Assembly& a) {
+  return a.in.run.RadiantGainPercent / 100.0;
+}
+
+// The radiant part of the hour's internal gain reaches the room-side
+// surfaces in proportion to their area and is absorbed at their long-wave
+// emissivity; shared as A_j e_j / sum of A_k e_k, the surfaces absorb all of
+// it. A room without an absorbing surface keeps its whole gain in the air.
+void RadiantGain(Assembly& a) {
+  a.radiantGainFlux = 0;
+  const double share = RadiantGainShare(a);
+  if (share == 0.0) return;
+  double absorbing = 0;  // m2
+  for (int j = 1; j <= a.room.elementCount; ++j) {
+    if (a.layout.chain[j].first == 0) continue;
+    absorbing += static_cast<double>(a.layout.chain[j].area) *
+                 a.room.surfaces[j].emissivity;
+  }
+  if (!(absorbing > 0.0)) return;
+  const float gain =
+      a.in.model.schedules[a.r][a.in.clock.hour].internalHeatGain;
+  a.radiantGainFlux = static_cast<float>(share * gain / absorbing);
+}
+
 // The room air row: capacity, gains, airflows and surface convection, each
 // exchange term weighted between now and the previous sub-step.
 void AirRow(Assembly& a) {
@@ -495,8 +524,12 @@ void AirRow(Assembly& a) {
   const float C = a.airCapacity;
   const float gain =
       in.model.schedules[a.r][in.clock.hour].internalHeatGain;
+  // What the surfaces do not absorb of the gain stays in the air: all of it
+  // when none is radiated, and when no surface absorbs what is.
+  const double airShare =
+      a.radiantGainFlux != 0.0f ? 1.0 - RadiantGainShare(a) : 1.0;
   AddHeat(a, air, air, C);
-  double rhs = static_cast<double>(C) * TaPrev + gain;
+  double rhs = static_cast<double>(C) * TaPrev + gain * airShare;
 
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     if (!FlowsInto(a, k)) continue;
@@ -723,6 +756,7 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   ClearSystem(state.heat, air);
   if (level != 0) ClearSystem(state.moisture, a.airH);
   AirExchange(a);
+  RadiantGain(a);
   for (int j = 1; j <= a.room.elementCount; ++j) {
     if (!AssembleElement(a, j, console)) return false;
   }

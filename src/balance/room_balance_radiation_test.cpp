@@ -1,4 +1,5 @@
-// Long-wave radiation at the exterior surfaces coupled to their temperature.
+// Long-wave radiation at the exterior surfaces coupled to their temperature,
+// and internal gains given partly to the room's surfaces as radiation.
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,58 @@ TEST_F(RadiationBox, FixedOutsideLongWaveIgnoresTheSkyTemperature) {
   EXPECT_EQ(first[0], first[1]);
   const double flux = 0.9 * 80.0 * 0.5 - (-10.0) * 0.5;
   EXPECT_NEAR(To - first[0], flux / 20.0, 0.005);
+}
+
+// A ventilated room of adiabatic elements with 500 W of gains: at steady
+// state every watt leaves with the air, so the air settles at the same
+// temperature whether the gain is convective or partly radiant. The
+// radiant part warms the surfaces, each giving what it absorbs to the air:
+// with no long-wave exchange between them here (the room's exchange table
+// is left empty), surface j stands above the air by
+// p G e_j / (h_c sum A_k e_k), and the surfaces together give the air p G.
+TEST_F(RadiationBox, RadiantGainWarmsTheSurfacesNotTheAir) {
+  const float emissivities[7] = {0, 0.9f, 0.3f, 0.9f, 0.6f, 0.9f, 0.1f};
+  const struct {
+    int percent;
+    bool mixed;  // the emissivities above, else 0.9 everywhere
+  } cases[] = {{0, false}, {60, false}, {100, false}, {40, true}};
+  const double G = 500.0, h = 3.0;
+  float convectiveAir = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.percent << " %, mixed " << c.mixed);
+    state = std::make_unique<BalanceState>();
+    run.RadiantGainPercent = c.percent;
+    double absorbing = 0;
+    for (int j = 1; j <= 6; ++j) {
+      RoomSurface& s = model->rooms[1].surfaces[j];
+      s.emissivity = c.mixed ? emissivities[j] : 0.9f;
+      absorbing += s.area * s.emissivity;
+    }
+    for (int hr = 1; hr <= 24; ++hr) {
+      model->schedules[1][hr].internalHeatGain = static_cast<float>(G);
+    }
+    model->airflowRecordCount = 0;
+    Supply(*model, 0, 1, 100.0f);
+    Start(273.15f);
+    Run(3000);
+    const double rise = G / (outdoor.OutdoorHeatCapacity * 100.0 / 3600.0);
+    EXPECT_NEAR(Air() - 273.15, rise, 0.01);
+    if (c.percent == 0) convectiveAir = Air();
+    EXPECT_NEAR(Air(), convectiveAir, 0.01);
+    const double p = c.percent / 100.0;
+    double given = 0;
+    for (int j = 1; j <= 6; ++j) {
+      const RoomSurface& s = model->rooms[1].surfaces[j];
+      const double Tj = state->room[1].T[state->layout[1].chain[j].first];
+      EXPECT_NEAR(Tj - Air(), p * G * s.emissivity / (h * absorbing), 0.01)
+          << "surface " << j;
+      if (c.percent > 0) {
+        EXPECT_GT(Tj, Air() + 0.1) << "surface " << j;
+      }
+      given += s.area * h * (Tj - Air());
+    }
+    EXPECT_NEAR(given, p * G, 0.01 * G);
+  }
 }
 
 }  // namespace
