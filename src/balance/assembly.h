@@ -26,6 +26,9 @@ struct Assembly {
   // the current half weighs more, so the air never overshoots.
   float airNow = 1.0f;
   float airBefore = 1.0f;
+  // The radiant part of the hour's internal gain absorbed per m2 of a
+  // room-side surface and per unit of its emissivity, W/m2.
+  float radiantGainFlux = 0;
 };
 
 // The rows are written by node number, counted from 1 like the nodes; the

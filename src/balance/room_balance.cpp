@@ -233,6 +233,10 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
                      PerAbsorbed(surface.shortWave, entry.solarAbsorptance),
                      c.glazingLayerAbsorption[1]);
   }
+  // The radiant part of the internal gain, absorbed at the surface.
+  if (a.radiantGainFlux != 0.0f) {
+    rhs += static_cast<double>(a.radiantGainFlux) * entry.emissivity;
+  }
   AddHeatRhs(a, s, static_cast<float>(rhs));
   LongWaveExchange(a, j, s);
 }
@@ -254,6 +258,35 @@ void ReportZeroCavityLength(std::ostream& console, int classification,
   EndMessageGroup(console);
 }
 
+// Long-wave exchange of the exterior back surface n of entry j with the sky
+// at its effective temperature and the ground at the outdoor air
+// temperature, each over its view factor, at the surface's side-2
+// emissivity. Linearised about the latest surface temperature, the halved
+// coefficients go to the diagonal; returns the row's known part, W/m2.
+double OutsideLongWave(Assembly& a, const WallConstruction& c,
+                       const BuildingElement& e, int j, int n) {
+  RoomNetwork& net = a.net;
+  SurfaceState& surface = net.surface[j];
+  const OutdoorState& o = a.in.outdoor;
+  const float Ts = net.T[n];
+  const float sky = e.skyViewFactor *
+                    OutsideRadiativeCoefficient(c.emissivity[2], Ts,
+                                                o.SkyTemperature) /
+                    2.0f;
+  const float ground = e.groundViewFactor *
+                       OutsideRadiativeCoefficient(c.emissivity[2], Ts,
+                                                   o.OutdoorTemperature) /
+                       2.0f;
+  surface.outsideLongWaveHalf = sky + ground;
+  surface.outsideLongWaveSource = static_cast<float>(
+      static_cast<double>(sky) * o.SkyTemperature +
+      static_cast<double>(ground) * o.OutdoorTemperature);
+  AddHeat(a, n, n, surface.outsideLongWaveHalf);
+  return static_cast<double>(surface.outsideLongWaveSource) +
+         surface.outsideLongWaveSourcePrev -
+         static_cast<double>(surface.outsideLongWaveHalfPrev) * net.Tprev[n];
+}
+
 bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
              const HalfCells& h, std::ostream& console) {
   RoomNetwork& net = a.net;
@@ -271,12 +304,21 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
                                           o.WindDirectionCode, e.tilt,
                                           e.azimuth) / 2.0f;
     AddHeat(a, n, n, surface.backHalf);
-    rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
-           static_cast<double>(surface.backHalfPrev) *
-               (o.PreviousOutdoorTemperature - net.Tprev[n]) -
-           static_cast<double>(c.emissivity[2]) * o.MeanNocturnalRadiation *
-               e.skyViewFactor +
-           o.MeanGroundLongWaveTerm * e.groundViewFactor;
+    if (a.in.run.OutsideLongWaveModel == 1) {
+      rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
+             static_cast<double>(surface.backHalfPrev) *
+                 (o.PreviousOutdoorTemperature - net.Tprev[n]);
+      rhs += OutsideLongWave(a, c, e, j, n);
+    } else {
+      // A fixed flux: the nocturnal loss over the sky, the ground term over
+      // the ground, whatever the surface's temperature.
+      rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
+             static_cast<double>(surface.backHalfPrev) *
+                 (o.PreviousOutdoorTemperature - net.Tprev[n]) -
+             static_cast<double>(c.emissivity[2]) * o.MeanNocturnalRadiation *
+                 e.skyViewFactor +
+             o.MeanGroundLongWaveTerm * e.groundViewFactor;
+    }
     const EntrySolar& sun = a.in.solar.entry[a.r][j];
     if (c.kind != kGlazingKind) {
       rhs += 0.5 * (static_cast<double>(sun.total) + sun.totalPrev) *
@@ -447,6 +489,31 @@ void AirExchange(Assembly& a) {
   }
 }
 
+// The share of the hour's internal gain that is radiated.
+double RadiantGainShare(const Assembly& a) {
+  return a.in.run.RadiantGainPercent / 100.0;
+}
+
+// The radiant part of the hour's internal gain reaches the room-side
+// surfaces in proportion to their area and is absorbed at their long-wave
+// emissivity; shared as A_j e_j / sum of A_k e_k, the surfaces absorb all of
+// it. A room without an absorbing surface keeps its whole gain in the air.
+void RadiantGain(Assembly& a) {
+  a.radiantGainFlux = 0;
+  const double share = RadiantGainShare(a);
+  if (share == 0.0) return;
+  double absorbing = 0;  // m2
+  for (int j = 1; j <= a.room.elementCount; ++j) {
+    if (a.layout.chain[j].first == 0) continue;
+    absorbing += static_cast<double>(a.layout.chain[j].area) *
+                 a.room.surfaces[j].emissivity;
+  }
+  if (!(absorbing > 0.0)) return;
+  const float gain =
+      a.in.model.schedules[a.r][a.in.clock.hour].internalHeatGain;
+  a.radiantGainFlux = static_cast<float>(share * gain / absorbing);
+}
+
 // The room air row: capacity, gains, airflows and surface convection, each
 // exchange term weighted between now and the previous sub-step.
 void AirRow(Assembly& a) {
@@ -457,8 +524,12 @@ void AirRow(Assembly& a) {
   const float C = a.airCapacity;
   const float gain =
       in.model.schedules[a.r][in.clock.hour].internalHeatGain;
+  // What the surfaces do not absorb of the gain stays in the air: all of it
+  // when none is radiated, and when no surface absorbs what is.
+  const double airShare =
+      a.radiantGainFlux != 0.0f ? 1.0 - RadiantGainShare(a) : 1.0;
   AddHeat(a, air, air, C);
-  double rhs = static_cast<double>(C) * TaPrev + gain;
+  double rhs = static_cast<double>(C) * TaPrev + gain * airShare;
 
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     if (!FlowsInto(a, k)) continue;
@@ -685,6 +756,7 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   ClearSystem(state.heat, air);
   if (level != 0) ClearSystem(state.moisture, a.airH);
   AirExchange(a);
+  RadiantGain(a);
   for (int j = 1; j <= a.room.elementCount; ++j) {
     if (!AssembleElement(a, j, console)) return false;
   }
@@ -779,6 +851,8 @@ void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
     SurfaceState& s = net.surface[j];
     s.hHalfPrev = s.hHalf;
     s.backHalfPrev = s.backHalf;
+    s.outsideLongWaveHalfPrev = s.outsideLongWaveHalf;
+    s.outsideLongWaveSourcePrev = s.outsideLongWaveSource;
     s.netLongWavePrev = s.netLongWave;
     s.aHalfPrev = s.aHalf;
     s.backAHalfPrev = s.backAHalf;

@@ -91,6 +91,11 @@ struct RoomLayout {
 struct SurfaceState {
   float hHalf = 0, hHalfPrev = 0;          // room-side convection / 2
   float backHalf = 0, backHalfPrev = 0;    // back-side convection / 2
+  // Coupled outside long wave of an exterior back surface: the sky and
+  // ground coefficients / 2 (emissivity and view factors included) and
+  // what they multiply, coefficient times sky or ground temperature, W/m2.
+  float outsideLongWaveHalf = 0, outsideLongWaveHalfPrev = 0;
+  float outsideLongWaveSource = 0, outsideLongWaveSourcePrev = 0;
   float netLongWave = 0, netLongWavePrev = 0;  // W/m2 received by long wave
   float shortWave = 0;                     // absorbed sun, this + last step
   float aHalf = 0, aHalfPrev = 0;          // room-side moisture coefficient / 2

@@ -22,6 +22,9 @@ constexpr int kValueLast = 30;
 constexpr float kLowestSitePressureKPa = 50.0f;
 constexpr float kHighestSitePressureKPa = 110.0f;
 
+// Line 32 opens with the model options, one 4-column integer each.
+constexpr int kModelOptionCount = 3;
+
 // Sub-steps an hour beyond which the count no longer fits its integer.
 constexpr float kMaxStepsPerHour = 2147483648.0f;
 
@@ -51,15 +54,16 @@ bool ReadRealLine(InputFile& file, int line, int last, int decimals,
          ReadReal(file, kValueFirst, last, decimals, {field}, value, err);
 }
 
-// Lines 32-36 carry values that no part of the run uses; they are still
-// read so that a malformed file is reported, not silently accepted.
+// Lines 33, 34 and 36, and the fields of line 32 after its model options,
+// carry values that no part of the run uses; they are still read so that a
+// malformed file is reported, not silently accepted.
 bool ReadUnusedLines(InputFile& file, std::string* err) {
   int unusedInt = 0;
   for (int line = 32; line <= 36; ++line) {
     if (line == 35) continue;
     if (!GoToLine(file, line, err)) return false;
     const int count = line == 36 ? 12 : 10;
-    for (int i = 0; i < count; ++i) {
+    for (int i = line == 32 ? kModelOptionCount : 0; i < count; ++i) {
       const int first = kValueFirst + 4 * i;
       if (!ReadInt(file, first, first + 3, {"unused integer", i + 1},
                    &unusedInt, err)) {
@@ -105,6 +109,45 @@ bool ReadSitePressure(InputFile& file, float* pressureMmHg, std::string* err) {
   return true;
 }
 
+// Line 32, columns 21-32: the outside long-wave model (0 a fixed flux, 1
+// exchange with sky and ground at their temperatures), the sky model (0
+// isotropic, 1 anisotropic) and the radiant share of internal gains in
+// percent.
+bool ReadModelOptions(InputFile& file, RunParameters& run, std::string* err) {
+  constexpr int kLine = 32;
+  const struct {
+    const char* field;
+    int* value;
+    int high;
+    const char* what;
+  } options[kModelOptionCount] = {
+      {"OutsideLongWaveModel", &run.OutsideLongWaveModel, 1,
+       "the outside long-wave model must be 0 (fixed flux) or 1 (coupled to "
+       "the surface)"},
+      {"SkyModel", &run.SkyModel, 1,
+       "the sky model must be 0 (isotropic) or 1 (anisotropic)"},
+      {"RadiantGainPercent", &run.RadiantGainPercent, 100,
+       "the radiant share of internal gains must be 0 to 100 percent"},
+  };
+  if (!GoToLine(file, kLine, err)) return false;
+  for (int i = 0; i < kModelOptionCount; ++i) {
+    const int first = kValueFirst + 4 * i;
+    const int last = first + 3;
+    if (!ReadInt(file, first, last, {options[i].field}, options[i].value,
+                 err)) {
+      return false;
+    }
+    const int value = *options[i].value;
+    if (value < 0 || value > options[i].high) {
+      *err = ControlLineError(kLine, first, last, options[i].field,
+                              std::string(options[i].what) + ", found " +
+                                  std::to_string(value));
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadControlFile(const std::string& path, RunParameters& run,
@@ -141,7 +184,7 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
          ReadRealLine(file, 29, 30, 6, "InsideRadiativeCoefficient",
                       &r.InsideRadiativeCoefficient, err) &&
          ReadSitePressure(file, &r.SitePressure, err) &&
-         ReadUnusedLines(file, err);
+         ReadModelOptions(file, r, err) && ReadUnusedLines(file, err);
 }
 
 bool OpenInputFiles(const RunParameters& run, RunFiles& files,

@@ -27,7 +27,10 @@ struct RunFiles {
 
 /// Reads the 36-line control file into `run`. Line 30 is the site's mean
 /// atmospheric pressure in kPa, 50 to 110, held in mmHg in
-/// `run.SitePressure`; blank or 0 is one standard atmosphere. On failure
+/// `run.SitePressure`; blank or 0 is one standard atmosphere. Line 32 opens
+/// with the model options: columns 21-24 the outside long-wave model (0 or
+/// 1), 25-28 the sky model (0 or 1), 29-32 the radiant share of internal
+/// gains (0 to 100 percent); a value beyond these is refused. On failure
 /// *err holds one line naming the file, line and field.
 bool ReadControlFile(const std::string& path, RunParameters& run,
                      std::string* err);

@@ -22,7 +22,7 @@ std::string ControlText(const std::map<int, std::string>& values = {}) {
       {21, "     15.  "},  {22, "    0.8   "},  {23, "    0.9   "},
       {25, "  9000"},      {27, "          "},  {28, "          "},
       {29, "          "},  {30, "          "},
-      {32, "   1   2   3   4   5   6   7   8   9  10"},
+      {32, "   1   1  30   4   5   6   7   8   9  10"},
       {33, "   0   0   0   0   0   0   0   0   0   0"},
       {34, "   0   0   0   0   0   0   0   0   0   0"},
       {36, "   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15"},
@@ -65,6 +65,9 @@ TEST(ControlFileTest, ReadsNamesAndValues) {
   EXPECT_FLOAT_EQ(l.run.BuildingAxisAzimuth, 15.0f);
   EXPECT_FLOAT_EQ(l.run.TimeStep, 900.0f);  // one implied decimal
   EXPECT_EQ(l.run.InsideConvectiveCoefficient, 0.0f);
+  EXPECT_EQ(l.run.OutsideLongWaveModel, 1);
+  EXPECT_EQ(l.run.SkyModel, 1);
+  EXPECT_EQ(l.run.RadiantGainPercent, 30);
 }
 
 TEST(ControlFileTest, RealsWithoutPointHaveSixImpliedDecimals) {
@@ -136,6 +139,54 @@ TEST(ControlFileTest, Line30IsTheSitePressureInKilopascals) {
   }
   // The sea-level cases are the standard pressure to the last bit.
   EXPECT_EQ(Load(ControlText()).run.SitePressure, kStandardPressure);
+}
+
+// Line 32 opens with the model options; blank fields are today's models,
+// the ends of each range are accepted and a value beyond them is refused
+// with the line and columns of its field. The fields after them stay
+// integers read for their form only.
+TEST(ControlFileTest, Line32HoldsTheModelOptions) {
+  const struct {
+    const char* line;
+    int longWave, sky, radiant;  // expected when accepted
+    const char* refusal;         // the message's tail, or nullptr
+  } cases[] = {
+      {"", 0, 0, 0, nullptr},
+      {"   0   0   0   7", 0, 0, 0, nullptr},
+      {"   1   1 100", 1, 1, 100, nullptr},
+      {"   1   0  25   0   0   0   0   0   0   0", 1, 0, 25, nullptr},
+      {"   2", 0, 0, 0,
+       "line 32, columns 21-24 (OutsideLongWaveModel): the outside long-wave "
+       "model must be 0 (fixed flux) or 1 (coupled to the surface), found 2"},
+      {"   0  -1", 0, 0, 0,
+       "line 32, columns 25-28 (SkyModel): the sky model must be 0 "
+       "(isotropic) or 1 (anisotropic), found -1"},
+      {"   0   0 101", 0, 0, 0,
+       "line 32, columns 29-32 (RadiantGainPercent): the radiant share of "
+       "internal gains must be 0 to 100 percent, found 101"},
+      {"   0   0  -5", 0, 0, 0,
+       "line 32, columns 29-32 (RadiantGainPercent): the radiant share of "
+       "internal gains must be 0 to 100 percent, found -5"},
+      {"   0   0  0.5", 0, 0, 0,
+       "line 32, columns 29-32 (RadiantGainPercent): not an integer"},
+      {"   0   0   0   x", 0, 0, 0,
+       "line 32, columns 33-36 (unused integer 4): not an integer"},
+  };
+  for (const auto& c : cases) {
+    Loaded l = Load(ControlText({{32, c.line}}));
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(l.ok) << c.line << ": " << l.err;
+      EXPECT_EQ(l.run.OutsideLongWaveModel, c.longWave) << c.line;
+      EXPECT_EQ(l.run.SkyModel, c.sky) << c.line;
+      EXPECT_EQ(l.run.RadiantGainPercent, c.radiant) << c.line;
+    } else {
+      EXPECT_FALSE(l.ok) << c.line;
+      EXPECT_NE(l.err.find(std::string("t.dat, ") + c.refusal),
+                std::string::npos)
+          << l.err;
+      EXPECT_EQ(l.err.find('\n'), std::string::npos) << l.err;
+    }
+  }
 }
 
 RunParameters Derivable(float timeStep, float inside, float outside) {

@@ -15,6 +15,11 @@ struct OutdoorState {
   float DiffuseSkyRadiation = 0;       // W/m2
   double MeanNocturnalRadiation = 0;   // W/m2, mean of this and the last sub-step
   double MeanGroundLongWaveTerm = 0;   // W/m2, mean of this and the last sub-step
+  // K: the sky's effective temperature, sigma Tsky^4 = sigma To^4 - RN with
+  // the interpolated nocturnal radiation RN of the sub-step, and that of the
+  // sub-step before.
+  float SkyTemperature = 0;
+  float PreviousSkyTemperature = 0;
   float WindSpeed = 0;                 // m/s
   float WindDirectionCode = 0;         // 0 to below 16
   float PreviousOutdoorTemperature = 0;   // K, of the sub-step before

@@ -42,6 +42,17 @@ struct RunParameters {
   // (circumsolar and horizon brightening).
   int SkyModel = 0;
 
+  // Model options of line 32, columns 21-24, 25-28 and 29-32.
+  // Outside long-wave radiation of exterior surfaces: 0 a fixed flux from the
+  // nocturnal radiation and the ground term, 1 exchange with the sky at its
+  // effective temperature and with the ground at the outdoor air temperature,
+  // coupled to the surface temperature.
+  int OutsideLongWaveModel = 0;
+  int SkyModel = 0;  // diffuse sky radiance: 0 isotropic, 1 anisotropic
+  // Share of each room's internal heat gain, percent 0-100, that reaches the
+  // room's surfaces as radiation; the rest goes to the room air.
+  int RadiantGainPercent = 0;
+
   // Derived once by DeriveRunValues.
   int StepsPerHour = 0;
   bool FixedCoefficientFlag = false;

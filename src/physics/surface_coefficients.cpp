@@ -52,6 +52,21 @@ float ExteriorConvection(const RunParameters& run, float windSpeed,
   return static_cast<float>(h / 0.8598);
 }
 
+float SkyTemperature(float To, double nocturnalRadiation) {
+  const double T = To;
+  const double skyEmission =
+      static_cast<double>(kStefanBoltzmann) * (T * T) * (T * T) -
+      nocturnalRadiation;
+  if (!(skyEmission > 0.0)) return 0.0f;
+  return static_cast<float>(
+      std::sqrt(std::sqrt(skyEmission / static_cast<double>(kStefanBoltzmann))));
+}
+
+float OutsideRadiativeCoefficient(float emissivity, float Ts, float Tx) {
+  const float tm = (Ts + Tx) / 2.0f;
+  return 4.0f * kStefanBoltzmann * emissivity * tm * tm * tm;
+}
+
 float InteriorRadiativeCoefficient(const RunParameters& run, float emissivity,
                                    float Ti, float Tj) {
   if (run.FixedCoefficientFlag) return run.InsideRadiativeCoefficient;

@@ -34,6 +34,17 @@ inline int FaceSeenFromBeyond(int face) {
 float ExteriorConvection(const RunParameters& run, float windSpeed,
                          float windDirectionCode, float tilt, float azimuth);
 
+/// Effective temperature of the sky (K) from the outdoor air temperature To
+/// (K) and the nocturnal radiation RN (W/m2), the net long-wave loss of a
+/// horizontal black surface at To: sigma Tsky^4 = sigma To^4 - RN. A loss
+/// beyond what a black surface at To emits gives 0 K.
+float SkyTemperature(float To, double nocturnalRadiation);
+
+/// Long-wave exchange between an exterior surface of emissivity e at Ts and
+/// a black surrounding (sky or ground) at Tx, linearised: 4 e sigma Tm^3 with
+/// Tm = (Ts + Tx) / 2, per m2 of the surface and per unit view factor.
+float OutsideRadiativeCoefficient(float emissivity, float Ts, float Tx);
+
 /// Long-wave coefficient between room surfaces i (emissivity e_i) and j.
 float InteriorRadiativeCoefficient(const RunParameters& run, float emissivity,
                                    float Ti, float Tj);

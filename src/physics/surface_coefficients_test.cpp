@@ -63,6 +63,53 @@ TEST(SurfaceCoefficientsTest, RadiativeCoefficientsMatchLinearisedBlackBody) {
   EXPECT_EQ(InteriorRadiativeCoefficient(run, 0.5f, 290.0f, 300.0f), 4.7f);
 }
 
+// The sky radiates what a black surface at the air temperature emits less
+// the nocturnal radiation it loses; no loss leaves the sky at the air
+// temperature, and a loss of all a black body emits, or more, a sky at 0 K.
+TEST(SurfaceCoefficientsTest, SkyTemperatureReturnsTheNocturnalLoss) {
+  const double sigma = 5.67e-8;
+  const struct {
+    float To;
+    double RN;
+  } cases[] = {{278.15f, 0.0}, {278.15f, 90.0}, {303.15f, 40.0},
+               {253.15f, 120.0}, {268.15f, 1.0}};
+  for (const auto& c : cases) {
+    const double Tsky = SkyTemperature(c.To, c.RN);
+    const double lost = sigma * (std::pow(c.To, 4) - std::pow(Tsky, 4));
+    EXPECT_NEAR(lost, c.RN, 1e-3) << c.To << " " << c.RN;
+    EXPECT_LE(Tsky, c.To);
+  }
+  EXPECT_EQ(SkyTemperature(278.15f, 0.0), 278.15f);
+  const double black = sigma * std::pow(278.15, 4);
+  EXPECT_EQ(SkyTemperature(278.15f, black * 1.0000001), 0.0f);
+  EXPECT_EQ(SkyTemperature(278.15f, 1e4), 0.0f);
+}
+
+// Outside, the linearised coefficient carries the surface's emissivity and
+// reproduces e sigma (Ts^4 - Tx^4) to within the linearisation: exact at
+// equal temperatures, some 0.2 % off across 20 K.
+TEST(SurfaceCoefficientsTest, OutsideRadiativeCoefficientLinearisesTheExchange) {
+  const double sigma = 5.67e-8;
+  const struct {
+    float e, Ts, Tx;
+    double within;  // relative
+  } cases[] = {{1.0f, 283.15f, 283.15f, 1e-6},
+               {1.0f, 283.15f, 263.15f, 3e-3},
+               {0.9f, 275.15f, 255.15f, 3e-3},
+               {0.5f, 300.15f, 290.15f, 1e-3}};
+  for (const auto& c : cases) {
+    const double h = OutsideRadiativeCoefficient(c.e, c.Ts, c.Tx);
+    const double Tm = 0.5 * (c.Ts + c.Tx);
+    EXPECT_NEAR(h, 4 * c.e * sigma * Tm * Tm * Tm, 1e-6 * h);
+    if (c.Ts != c.Tx) {
+      const double exact =
+          c.e * sigma * (std::pow(c.Ts, 4) - std::pow(c.Tx, 4));
+      EXPECT_NEAR(h * (c.Ts - c.Tx), exact, c.within * std::abs(exact))
+          << c.Ts << " " << c.Tx;
+    }
+  }
+}
+
 TEST(SurfaceCoefficientsTest, CavityFlowRisesWithTemperatureDifference) {
   EXPECT_EQ(CavityFlowVelocity(300.0f, 300.0f, 0.02f, 3.0f), 0.0);
   const double small = CavityFlowVelocity(301.0f, 300.0f, 0.02f, 3.0f);

@@ -204,7 +204,14 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
   out << "input report\n\nrun: " << run.RunDays << " days from " << run.StartMonth
       << "/" << run.StartDay << ", the first " << run.WarmUpDays
       << " without results; time step " << Format("%.0f", run.TimeStep) << " s ("
-      << run.StepsPerHour << " a hour)\n\n";
+      << run.StepsPerHour << " a hour)\n"
+      << "  outside long wave: "
+      << (run.OutsideLongWaveModel == 1
+              ? "exchanged with the sky and the ground at their temperatures"
+              : "fixed flux from the nocturnal radiation and the ground")
+      << "; sky: " << (run.SkyModel == 1 ? "anisotropic" : "isotropic")
+      << "; internal gains " << run.RadiantGainPercent << " % radiant, "
+      << 100 - run.RadiantGainPercent << " % to the air\n\n";
   for (int k = 1; k <= kMaxConstructions; ++k) {
     if (model.constructions[k].layerCount > 0) {
       WriteConstruction(run, k, model.constructions[k], out);

@@ -109,3 +109,39 @@ TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
 
 }  // namespace
 }  // namespace hamsim
+
+namespace hamsim {
+namespace {
+
+// The run's part states the model options of the control file's line 32.
+TEST(InputReportTest, RunPartStatesTheModelOptions) {
+  auto model = std::make_unique<BuildingModel>();
+  const struct {
+    int longWave, sky, radiant;
+    const char* line;
+  } cases[] = {
+      {0, 0, 0,
+       "  outside long wave: fixed flux from the nocturnal radiation and the "
+       "ground; sky: isotropic; internal gains 0 % radiant, 100 % to the "
+       "air\n"},
+      {1, 1, 40,
+       "  outside long wave: exchanged with the sky and the ground at their "
+       "temperatures; sky: anisotropic; internal gains 40 % radiant, 60 % to "
+       "the air\n"},
+  };
+  for (const auto& c : cases) {
+    RunParameters run;
+    run.OutsideLongWaveModel = c.longWave;
+    run.SkyModel = c.sky;
+    run.RadiantGainPercent = c.radiant;
+    std::ostringstream out;
+    WriteInputReport(run, *model, out);
+    const std::string text = out.str();
+    const auto runPart = text.find("run: ");
+    ASSERT_NE(runPart, std::string::npos) << text;
+    EXPECT_EQ(text.find(c.line), text.find('\n', runPart) + 1) << text;
+  }
+}
+
+}  // namespace
+}  // namespace hamsim

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/psychrometrics.h"
+#include "physics/surface_coefficients.h"
 #include "common/units.h"
 #include "model/calendar.h"
 
@@ -119,6 +120,9 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
   outdoor.PreviousOutdoorPotential = 0;
   outdoor.previousNocturnal = 0;
   outdoor.previousGroundLongWave = 0;
+  // No nocturnal radiation before the first sub-step: the sky at the air's
+  // temperature.
+  outdoor.PreviousSkyTemperature = outdoor.PreviousOutdoorTemperature;
   return true;
 }
 
@@ -183,6 +187,7 @@ void DeriveOutdoorState(const RunParameters& run, OutdoorState& outdoor) {
   outdoor.groundLongWaveTerm = ground;
   outdoor.MeanGroundLongWaveTerm =
       0.5 * (outdoor.previousGroundLongWave + static_cast<double>(ground));
+  outdoor.SkyTemperature = SkyTemperature(t, outdoor.interpolatedNocturnal);
 }
 
 void EndWeatherSubStep(OutdoorState& outdoor) {
@@ -190,6 +195,7 @@ void EndWeatherSubStep(OutdoorState& outdoor) {
   outdoor.PreviousOutdoorPotential = outdoor.OutdoorPotential;
   outdoor.previousNocturnal = outdoor.interpolatedNocturnal;
   outdoor.previousGroundLongWave = outdoor.groundLongWaveTerm;
+  outdoor.PreviousSkyTemperature = outdoor.SkyTemperature;
 }
 
 void EndWeatherHour(WeatherState& weather) { weather.previous = weather.current; }

@@ -133,8 +133,14 @@ TEST(WeatherTest, OutdoorStateFromHumidityRatio) {
   EXPECT_NEAR(out.MeanGroundLongWaveTerm, 0.5 * ground, 1e-3);
   EXPECT_DOUBLE_EQ(out.MeanNocturnalRadiation, 40.0);
 
+  // The sky radiates a black body's emission at the air temperature less
+  // the nocturnal loss.
+  const double sky = std::pow(out.SkyTemperature, 4);
+  EXPECT_NEAR(5.67e-8 * (std::pow(293.15, 4) - sky), 80.0, 1e-3);
+
   EndWeatherSubStep(out);
   EXPECT_EQ(out.PreviousOutdoorTemperature, 293.15f);
+  EXPECT_EQ(out.PreviousSkyTemperature, out.SkyTemperature);
   DeriveOutdoorState(run, out);
   EXPECT_NEAR(out.MeanGroundLongWaveTerm, ground, 1e-3);
   EXPECT_DOUBLE_EQ(out.MeanNocturnalRadiation, 80.0);
