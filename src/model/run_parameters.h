@@ -38,9 +38,6 @@ struct RunParameters {
   // moist air in every psychrometric relation of the run. Line 30 gives it
   // in kPa; blank or 0 keeps one standard atmosphere.
   float SitePressure = kStandardPressure;
-  // Diffuse sky on tilted exterior elements: 0 isotropic, 1 anisotropic
-  // (circumsolar and horizon brightening).
-  int SkyModel = 0;
 
   // Model options of line 32, columns 21-24, 25-28 and 29-32.
   // Outside long-wave radiation of exterior surfaces: 0 a fixed flux from the
@@ -48,7 +45,9 @@ struct RunParameters {
   // effective temperature and with the ground at the outdoor air temperature,
   // coupled to the surface temperature.
   int OutsideLongWaveModel = 0;
-  int SkyModel = 0;  // diffuse sky radiance: 0 isotropic, 1 anisotropic
+  // Diffuse sky on tilted exterior elements: 0 isotropic, 1 anisotropic
+  // (circumsolar and horizon brightening).
+  int SkyModel = 0;
   // Share of each room's internal heat gain, percent 0-100, that reaches the
   // room's surfaces as radiation; the rest goes to the room air.
   int RadiantGainPercent = 0;
