@@ -10,6 +10,7 @@
 
 #include "physics/psychrometrics.h"
 #include "balance/room_balance.h"
+#include "common/units.h"
 
 namespace hamsim {
 
@@ -118,6 +119,49 @@ struct BalanceTestRoom {
       ShiftAirflows(*model, *state);
       for (int r = 1; r <= model->roomCount; ++r) {
         ShiftRoomState(*model, r, *state);
+      }
+    }
+  }
+
+  // Ten-minute steps with fixed coefficients (3 W/(m2 K) convection and
+  // 5 long-wave inside, 20 outside), and construction 1 a 50 mm solid layer
+  // (0.25 W/(m K), 100 kJ/(m3 K)) in four cells.
+  void FixedCoefficientsAndOneSolidLayer() {
+    run.TimeStep = 600;
+    run.StepsPerHour = 6;
+    run.InsideConvectiveCoefficient = 3.0f;
+    run.OutsideConvectiveCoefficient = 20.0f;
+    run.InsideRadiativeCoefficient = 5.0f;
+    run.FixedCoefficientFlag = true;
+    run.GroundEmissivity = 1.0f;
+    model->constructions[1] =
+        SolidConstruction(0.05f, 0.25f, 100.0f, 1000.0f, 4, run.TimeStep);
+  }
+
+  // Rooms 1 to `rooms`, each a box of 4 x 5 x 2.5 m (50 m3) bounded by six
+  // elements of construction 1: walls of classification `wallClass` on
+  // faces 1-4, floor and ceiling of `slabClass`, emissivity 0.9 inside.
+  // Room r's elements are numbered 6 (r - 1) + face.
+  void BuildBoxes(int wallClass, int slabClass, int rooms) {
+    model->roomCount = rooms;
+    const float areas[7] = {0, 10, 12.5f, 10, 12.5f, 20, 20};
+    for (int r = 1; r <= rooms; ++r) {
+      Room& room = model->rooms[r];
+      room.volume = 50;
+      room.elementCount = 6;
+      for (int face = 1; face <= 6; ++face) {
+        RoomSurface& s = room.surfaces[face];
+        s.face = face;
+        s.classification = face <= 4 ? wallClass : slabClass;
+        s.elementNumber = 6 * (r - 1) + face;
+        s.construction = 1;
+        s.area = areas[face];
+        s.tilt = face <= 4 ? 90 * kRadiansPerDegree : 0;
+        s.emissivity = 0.9f;
+        BuildingElement& e = model->elements[s.classification][s.elementNumber];
+        e.construction = 1;
+        e.area = s.area;
+        e.tilt = s.tilt;
       }
     }
   }

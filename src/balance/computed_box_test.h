@@ -42,25 +42,7 @@ struct ComputedBox : ::testing::Test, BalanceTestRoom {
     l.cellHeatCapacity = 100.0f * 1000.0f * 0.025f / (2 * run.TimeStep);
     l.cellConductance = 0.25f / (2 * 0.025f);
     l.cellMoistureCapacity = 1e-3f;
-    model->roomCount = 1;
-    Room& room = model->rooms[1];
-    room.volume = 50;
-    room.elementCount = 6;
-    const float areas[7] = {0, 10, 12.5f, 10, 12.5f, 20, 20};
-    for (int face = 1; face <= 6; ++face) {
-      RoomSurface& s = room.surfaces[face];
-      s.face = face;
-      s.classification = kAdiabaticElement;
-      s.elementNumber = face;
-      s.construction = 1;
-      s.area = areas[face];
-      s.tilt = face <= 4 ? 90 * kRadiansPerDegree : 0;
-      s.emissivity = 0.9f;
-      BuildingElement& e = model->elements[kAdiabaticElement][face];
-      e.construction = 1;
-      e.area = s.area;
-      e.tilt = s.tilt;
-    }
+    BuildBoxes(kAdiabaticElement, kAdiabaticElement, 1);
     clock.hour = 1;
     clock.subStep = 1;
     clock.CouplingActive = true;
@@ -88,18 +70,6 @@ struct ComputedBox : ::testing::Test, BalanceTestRoom {
   void Start(float T) {
     ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
     InitialiseRooms(*model, T, *state);
-  }
-
-  // A second room like the first, of its own six adiabatic elements.
-  void AddSecondRoom() {
-    model->roomCount = 2;
-    Room& room = model->rooms[2];
-    room = model->rooms[1];
-    for (int face = 1; face <= 6; ++face) {
-      room.surfaces[face].elementNumber = 6 + face;
-      model->elements[kAdiabaticElement][6 + face] =
-          model->elements[kAdiabaticElement][face];
-    }
   }
 
   const RoomNetwork& Net(int r = 1) const { return state->room[r]; }

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 // temperatures.
 TEST_F(ComputedBox, AirFromAnotherRoomBringsItsHumidityRatio) {
   Outdoors(278.15f, 0.8f);
-  AddSecondRoom();
+  BuildBoxes(kAdiabaticElement, kAdiabaticElement, 2);  // a second room alike
   model->airflowRecordCount = 2;
   model->airflows[1].toRoom = 2;
   model->airflows[1].fromRoom = 0;

@@ -22,34 +22,8 @@ struct RadiationBox : ::testing::Test, BalanceTestRoom {
   using BalanceTestRoom::Run;  // not the test's own
 
   void SetUp() override {
-    run.TimeStep = 600;
-    run.StepsPerHour = 6;
-    run.InsideConvectiveCoefficient = 3.0f;
-    run.OutsideConvectiveCoefficient = 20.0f;
-    run.InsideRadiativeCoefficient = 5.0f;
-    run.FixedCoefficientFlag = true;
-    run.GroundEmissivity = 1.0f;
-    model->constructions[1] =
-        SolidConstruction(0.05f, 0.25f, 100.0f, 1000.0f, 4, run.TimeStep);
-    model->roomCount = 1;
-    Room& room = model->rooms[1];
-    room.volume = 50;
-    room.elementCount = 6;
-    const float areas[7] = {0, 10, 12.5f, 10, 12.5f, 20, 20};
-    for (int face = 1; face <= 6; ++face) {
-      RoomSurface& s = room.surfaces[face];
-      s.face = face;
-      s.classification = kAdiabaticElement;
-      s.elementNumber = face;
-      s.construction = 1;
-      s.area = areas[face];
-      s.tilt = face <= 4 ? 90 * kRadiansPerDegree : 0;
-      s.emissivity = 0.9f;
-      BuildingElement& e = model->elements[kAdiabaticElement][face];
-      e.construction = 1;
-      e.area = s.area;
-      e.tilt = s.tilt;
-    }
+    FixedCoefficientsAndOneSolidLayer();
+    BuildBoxes(kAdiabaticElement, kAdiabaticElement, 1);
     outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = 273.15f;
     outdoor.SkyTemperature = outdoor.PreviousSkyTemperature = 273.15f;
     outdoor.OutdoorHeatCapacity = 1205.856f;

@@ -123,6 +123,20 @@ bool RunHour(const RunParameters& run, const BuildingModel& model,
   return true;
 }
 
+// The terminal's one progress line, rewritten in place after `daysDone`.
+void RewriteTerminalLine(const RunParameters& run, const Clock& clock,
+                         const Simulation& sim, const ProgressOptions& progress,
+                         int daysDone, const char* end) {
+  if (progress.status == nullptr) return;
+  const std::chrono::duration<double> elapsed =
+      std::chrono::steady_clock::now() - sim.started;
+  *progress.status << '\r'
+                   << TerminalProgressLine(daysDone, run.RunDays,
+                                           clock.recordMonth, clock.recordDay,
+                                           elapsed.count())
+                   << "\x1b[K" << end << std::flush;
+}
+
 // The day's progress, in the style asked for.
 void TellProgress(const RunParameters& run, const Clock& clock,
                   Simulation& sim, const ProgressOptions& progress,
@@ -130,17 +144,9 @@ void TellProgress(const RunParameters& run, const Clock& clock,
   switch (progress.style) {
     case Progress::kNone:
       return;
-    case Progress::kTerminal: {
-      if (progress.status == nullptr) return;
-      const std::chrono::duration<double> elapsed =
-          std::chrono::steady_clock::now() - sim.started;
-      *progress.status << '\r'
-                       << TerminalProgressLine(clock.day - 1, run.RunDays,
-                                               clock.recordMonth,
-                                               clock.recordDay, elapsed.count())
-                       << "\x1b[K" << std::flush;
+    case Progress::kTerminal:
+      RewriteTerminalLine(run, clock, sim, progress, clock.day - 1, "");
       return;
-    }
     case Progress::kShiftJisLines:
     case Progress::kUtf8Lines:
       sim.consoleLine.clear();
@@ -175,14 +181,9 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
       CloseMonth(sim.summary, clock.recordMonth, model.roomCount);
     }
   }
-  if (progress.style == Progress::kTerminal && progress.status != nullptr) {
-    const std::chrono::duration<double> elapsed =
-        std::chrono::steady_clock::now() - sim.started;
-    *progress.status << '\r'
-                     << TerminalProgressLine(run.RunDays, run.RunDays,
-                                             clock.recordMonth, clock.recordDay,
-                                             elapsed.count())
-                     << "\x1b[K\n" << std::flush;
+  if (progress.style == Progress::kTerminal) {
+    // The last state of the line stays on the terminal.
+    RewriteTerminalLine(run, clock, sim, progress, run.RunDays, "\n");
   }
   WriteSummaries(sim.summary, model.roomCount, files.result);
   files.result.flush();
