@@ -531,6 +531,51 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
   }
 }
 
+// An airflow that is on for six hours and off for six: when it stops, the
+// half of its last sub-step is still due, and when it starts again it has no
+// half from before. In a room whose elements store next to nothing, what the
+// air and contents store is then the gains plus what the air brought, each
+// sub-step's air counted as the mean of its two ends.
+TEST_F(BoxFixture, AnAirflowThatStopsAndStartsCarriesItsHeatOnce) {
+  Build(kAdiabaticElement, kAdiabaticElement);
+  model->constructions[1] =
+      SolidConstruction(0.05f, 0.25f, 0.1f, 1000.0f, 4, run.TimeStep);
+  model->rooms[1].contentsHeatCapacity = 10000.0f;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  InitialiseRooms(*model, 283.15f, *state);
+  Supply(*model, 0, 1, 0.0f);
+  for (int h = 1; h <= 24; ++h) {
+    const bool on = ((h - 1) / 6) % 2 == 0;
+    model->airflows[1].hourlyAirflow[h] = on ? 360.0f : 0.0f;
+    model->schedules[1][h].internalHeatGain = on ? 0.0f : 200.0f;
+  }
+  const double capacity = (1205.856 + 10000.0) * 50.0 / run.TimeStep;  // W/K
+  const double halfFlow = 0.5 * 1205.856 * 360.0 / 3600.0;              // W/K
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  const double start = Air();
+  double brought = 0, gross = 0;
+  double before = 0;  // the air's half of the sub-step before
+  for (int day = 1; day <= 2; ++day) {
+    for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+      for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
+        ResetControl(*model, *state);
+        ASSERT_TRUE(SweepRooms(in, *state, console));
+        const bool on = model->airflows[1].hourlyAirflow[clock.hour] != 0.0f;
+        const double now = on ? halfFlow * (273.15 - Air()) : 0.0;
+        const double gain = model->schedules[1][clock.hour].internalHeatGain;
+        brought += now + before + gain;
+        gross += std::abs(now + before) + gain;
+        before = now;
+        ShiftAirflows(*model, *state);
+        ShiftRoomState(*model, 1, *state);
+      }
+    }
+  }
+  // The elements store a little too: 0.1 kg/m3 against the contents.
+  EXPECT_NEAR(capacity * (Air() - start), brought, 0.003 * gross);
+}
+
 // With fixed coefficients the inverse is kept, but the hourly airflows sit
 // on the air row's diagonal: when they step, the kept inverse belongs to
 // another matrix. The kept-inverse path must solve what a fresh inversion
