@@ -410,7 +410,7 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
          "table{border-collapse:collapse;font-size:12px;margin:0.5em 0 1em}\n"
          "th,td{border:1px solid #ccc;padding:3px 6px;text-align:right}\n"
          "th{background:#f2f2f2}td:first-child{text-align:left}\n"
-         "tr.total td{font-weight:bold;background:#fafafa}\n"
+         "td{white-space:nowrap}tr.total td{font-weight:bold;background:#fafafa}\n"
          "figure{margin:1em 0}figcaption{font-size:12px;color:#555;"
          "max-width:760px}\n"
          "</style>\n</head>\n<body>\n<h1>hamsim report</h1>\n<p>" << period
