@@ -311,5 +311,27 @@ TEST(ReportFilesTest, TheRunWithoutArgumentsAndNoReportWriteNone) {
   }
 }
 
+// A warm-up longer than the run writes no record: the run ends as it
+// always did, with nothing to summarise; `hamsim report` says why it
+// writes nothing.
+TEST(ReportFilesTest, ARunWithoutRecordsEndsWithoutSummaries) {
+  TempDir dir;
+  const fs::path work = dir.path / "case";
+  fs::copy(kCases / "two_rooms_heating", work, fs::copy_options::recursive);
+  fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
+  std::string control = Slurp(work / "t.dat");
+  const std::size_t line = control.find("warm-up days");
+  ASSERT_NE(line, std::string::npos);
+  control.replace(line + 20, 10, "         9");
+  std::ofstream(work / "t.dat", std::ios::binary) << control;
+  ASSERT_EQ(Hamsim(work, "run --quiet"), 0) << Slurp(dir.path / "stderr.txt");
+  // No record: the file opens with the empty line of the first block.
+  EXPECT_EQ(Slurp(work / "result.txt").rfind('\n', 0), 0u);
+  EXPECT_FALSE(fs::exists(work / "summary.csv"));
+  EXPECT_EQ(Hamsim(work, "report"), 1);
+  EXPECT_NE(Slurp(dir.path / "stderr.txt").find("no result records"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace hamsim

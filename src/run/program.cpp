@@ -107,7 +107,9 @@ int RunProgram(std::ostream& console, std::ostream& errors,
                    options.progress) ||
       (options.writeReports &&
        (!CloseRoomRecords(*s, roomRecords, &err) ||
-        !WriteReports(s->run, *s->model, &err)))) {
+        // A run whose warm-up outlasts it has no records to summarise.
+        (s->sim->recordsWritten > 0 &&
+         !WriteReports(s->run, *s->model, &err))))) {
     return Stop(errors, err);
   }
   if (options.tellWhereResultsAre) errors << WhereResultsAre(*s) << '\n';
