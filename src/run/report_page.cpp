@@ -406,9 +406,9 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
                 s.lastHour, s.stepsPerHour, records.count());
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<title>hamsim report</title>\n<style>\n"
-         "body{font-family:sans-serif;margin:1.5em;max-width:1100px;color:#222}\n"
-         "table{border-collapse:collapse;font-size:12px;margin:0.5em 0 1em}\n"
-         "th,td{border:1px solid #ccc;padding:3px 6px;text-align:right}\n"
+         "body{font-family:sans-serif;margin:1.5em;max-width:1300px;color:#222}\n"
+         "table{border-collapse:collapse;font-size:11px;margin:0.5em 0 1em}\n"
+         "th,td{border:1px solid #ccc;padding:2px 4px;text-align:right}\n"
          "th{background:#f2f2f2}td:first-child{text-align:left}\n"
          "td{white-space:nowrap}tr.total td{font-weight:bold;background:#fafafa}\n"
          "figure{margin:1em 0}figcaption{font-size:12px;color:#555;"
