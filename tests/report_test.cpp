@@ -104,8 +104,8 @@ TEST_F(ExampleReportTest, TheResultFileIsAsWithoutTheReports) {
 
 // Per room and record, what the air gained by convection, air streams and
 // gains, plus the sensible load, is the change of its stored heat: within
-// the rounding of the dozen values written to 0.01 W, for held rooms (the
-// load is the row's residual) and free-floating ones (the row is solved).
+// the rounding of the values written to 0.01 W, for held rooms (the load is
+// the row's residual) and free-floating ones (the row is solved).
 TEST_F(ExampleReportTest, TheHeatBalanceOfEveryRoomCloses) {
   const auto rows = ReadCsv(work / "rooms-hourly.csv");
   ASSERT_EQ(rows.size(), 73u * kRooms);
@@ -121,7 +121,10 @@ TEST_F(ExampleReportTest, TheHeatBalanceOfEveryRoomCloses) {
       largest = std::max(largest, std::abs(Value(row, term)));
     }
     sum -= Value(row, "stored_heat_change_W");
-    EXPECT_NEAR(sum, 0.0, 0.08)
+    // Eleven values rounded to 0.01 W, and for free-floating air the row
+    // solved in single precision: its temperature to some 3e-5 K against
+    // conductances of a few hundred W/K, a part in 1e4 of its largest terms.
+    EXPECT_NEAR(sum, 0.0, 0.06 + 1e-4 * largest)
         << "record " << row.at("record") << ", room " << row.at("room");
     if (Value(row, "sensible_load_W") != 0) ++held;
     if (largest > 300) ++largeTerms;
