@@ -4,6 +4,7 @@
 // directory, exactly as it always has. Subcommands:
 //   hamsim run [CASE] [--quiet | --progress] [--console utf8|shift-jis]
 //   hamsim check [CASE]
+//   hamsim report [CASE]
 //   hamsim help | --help | --version
 
 #include <CLI/CLI.hpp>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   app.fallthrough(false);
 
   std::string folder = ".";
-  bool quiet = false, progress = false;
+  bool quiet = false, progress = false, noReport = false;
   std::string console = "shift-jis";
   CLI::App* run = app.add_subcommand(
       "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
@@ -62,10 +63,17 @@ int main(int argc, char** argv) {
   run->add_option("--console", console,
                   "Encoding of the daily lines: shift-jis (default) or utf8")
       ->check(CLI::IsMember({"shift-jis", "utf8"}));
+  run->add_flag("--no-report", noReport,
+                "No summaries, rooms' records or report page beside the result");
 
   CLI::App* check = app.add_subcommand(
       "check", "Read and check every input of the case in CASE; run nothing, write nothing");
   check->add_option("CASE", folder, "Folder holding t.dat");
+
+  CLI::App* report = app.add_subcommand(
+      "report", "Write the summaries and the report page of the finished run "
+                "in CASE again");
+  report->add_option("CASE", folder, "Folder holding t.dat");
 
   CLI::App* help = app.add_subcommand("help", "Show this help");
   const std::string usage = app.help();
@@ -87,10 +95,12 @@ int main(int argc, char** argv) {
 
   if (!EnterCase(folder)) return 1;
   if (check->parsed()) return hamsim::CheckProgram(std::cout, std::cerr);
+  if (report->parsed()) return hamsim::ReportProgram(std::cout, std::cerr);
 
   hamsim::RunOptions options;
   options.tellWhereResultsAre = !quiet;
   options.writeInputReport = true;
+  options.writeReports = !noReport;
   if (quiet) {
     options.progress.style = hamsim::Progress::kNone;
   } else if (progress) {
