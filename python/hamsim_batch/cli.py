@@ -42,8 +42,9 @@ def arguments(argv):
     p.add_argument("--workers", type=int, metavar="N",
                    help="workers of the local cluster (default: the cores)")
     p.add_argument("--scheduler", metavar="ADDRESS",
-                   help="a running Dask scheduler, e.g. tcp://host:8786, "
-                        "instead of a local cluster")
+                   help="a running Dask scheduler instead of a local cluster: "
+                        "its address (tcp://host:8786) or the file written by "
+                        "dask scheduler --scheduler-file")
     p.add_argument("--hamsim", metavar="PATH",
                    help="the hamsim program (default: the one beside this "
                         "tool, else hamsim on the PATH; with --scheduler, "
@@ -132,6 +133,13 @@ def run_on(client, tasks, hamsim, study_file, progress):
         progress.update(record)
 
 
+def cluster_client(scheduler):
+    from distributed import Client
+    if os.path.isfile(scheduler):
+        return Client(scheduler_file=scheduler)
+    return Client(scheduler)
+
+
 def local_client(workers):
     from distributed import Client, LocalCluster
     cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
@@ -140,66 +148,93 @@ def local_client(workers):
     return Client(cluster), cluster
 
 
+def prepare(args, hamsim):
+    """Reads the base and the variations and writes the variants' folders;
+    returns the variants and the plan of the run."""
+    study_dir = os.path.abspath(args.out)
+    table = read_table(args.variations) if args.variations else None
+    variants = expand(table, [parse_grid(g) for g in args.grid])
+    os.makedirs(study_dir, exist_ok=True)
+    base = load_base(args.base, study_dir, hamsim or "hamsim")
+    label = os.path.basename(args.base.rstrip("/"))
+    plan = plan_study(variants, (*base, label), study_dir, args.force,
+                      read_previous(study_dir))
+    return variants, plan
+
+
+def execute(args, plan, hamsim, study_file, progress, client):
+    """Records the variants that could not be written, then runs the others
+    on the given client, a running cluster or a local one."""
+    for name, error in plan.refused.items():
+        record = failed(name, error)
+        study_file.add(record)
+        progress.update(record)
+    if not plan.tasks:
+        return
+    own, cluster = client is None, None
+    if own and args.scheduler:
+        try:
+            client = cluster_client(args.scheduler)
+        except (OSError, ValueError) as e:
+            raise StudyError(f"{args.scheduler}: cannot reach the Dask "
+                             f"scheduler: {e}") from e
+    elif own:
+        client, cluster = local_client(args.workers)
+    try:
+        run_on(client, plan.tasks, hamsim, study_file, progress)
+    finally:
+        if own:
+            client.close()
+            if cluster is not None:
+                cluster.close()
+
+
+def closing_line(args, study_file):
+    failures = [n for n in study_file.order
+                if n in study_file.rows and study_file.rows[n].get("status") != "ok"]
+    line = (f"{PROGRAM}: {len(study_file.rows)} variants in "
+            f"{os.path.join(args.out, STUDY_FILE)}: "
+            f"{len(study_file.rows) - len(failures)} finished, {len(failures)} failed")
+    if failures:
+        line += f" ({', '.join(failures[:5])}{' ...' if len(failures) > 5 else ''})"
+    return line, bool(failures)
+
+
 def run_study(args, launcher, stderr=sys.stderr, client=None):
     """The whole study; returns the exit status. client: a Dask client to
     use instead of the one the arguments ask for (tests)."""
-    hamsim = args.hamsim or default_hamsim(launcher)
     local = client is None and not args.scheduler
+    hamsim = args.hamsim or (default_hamsim(launcher) if local or
+                             os.path.isdir(args.base) else None)
     if hamsim is None and (local or os.path.isdir(args.base)):
         stderr.write(f"{PROGRAM}: no hamsim program: build it (cmake --build "
                      "build) or give --hamsim PATH\n")
         return 1
     if hamsim and os.sep in hamsim:
         hamsim = os.path.abspath(hamsim)
-    study_dir = os.path.abspath(args.out)
     try:
-        table = read_table(args.variations) if args.variations else None
-        grids = [parse_grid(g) for g in args.grid]
-        variants = expand(table, grids)
-        os.makedirs(study_dir, exist_ok=True)
-        base = load_base(args.base, study_dir, hamsim or "hamsim")
-        plan = plan_study(variants, (*base, os.path.basename(args.base.rstrip("/"))),
-                          study_dir, args.force, read_previous(study_dir))
+        variants, plan = prepare(args, hamsim)
     except (VariationError, BuildingError, StudyError, OSError) as e:
         stderr.write(f"{PROGRAM}: {e}\n")
         return 1
-    study_file = StudyFile(study_dir, variants)
+    study_file = StudyFile(os.path.abspath(args.out), variants)
     study_file.start(plan.kept)
-    progress = Progress(len(plan.tasks) + len(plan.refused), stderr)
-    stderr.write(f"{PROGRAM}: {len(variants)} variants: {len(plan.kept)} finished "
-                 f"before, {len(plan.tasks) + len(plan.refused)} to run\n")
+    to_run = len(plan.tasks) + len(plan.refused)
+    stderr.write(f"{PROGRAM}: {len(variants)} variants: {len(plan.kept)} "
+                 f"finished before, {to_run} to run\n")
+    # On a running cluster each worker finds hamsim on its own PATH unless
+    # --hamsim names it.
+    runner = hamsim if (local or args.hamsim) else "hamsim"
     try:
-        for name, error in plan.refused.items():
-            record = failed(name, error)
-            study_file.add(record)
-            progress.update(record)
-        if plan.tasks:
-            own = client is None
-            cluster = None
-            if own:
-                if args.scheduler:
-                    from distributed import Client
-                    client = Client(args.scheduler)
-                else:
-                    client, cluster = local_client(args.workers)
-            try:
-                run_on(client, plan.tasks,
-                       hamsim if (local or args.hamsim) else "hamsim",
-                       study_file, progress)
-            finally:
-                if own:
-                    client.close()
-                    if cluster is not None:
-                        cluster.close()
+        execute(args, plan, runner, study_file, Progress(to_run, stderr), client)
+    except StudyError as e:
+        stderr.write(f"{PROGRAM}: {e}\n")
+        return 1
     finally:
         study_file.finish()
-    failures = [r["name"] for r in study_file.rows.values() if r.get("status") != "ok"]
-    stderr.write(f"{PROGRAM}: {len(study_file.rows)} variants in "
-                 f"{os.path.join(args.out, STUDY_FILE)}: {len(study_file.rows) - len(failures)} "
-                 f"finished, {len(failures)} failed"
-                 + (f" ({', '.join(failures[:5])}{' ...' if len(failures) > 5 else ''})"
-                    if failures else "") + "\n")
-    return 1 if failures else 0
+    line, any_failed = closing_line(args, study_file)
+    stderr.write(line + "\n")
+    return 1 if any_failed else 0
 
 
 def main(argv=None, launcher=None):

@@ -94,7 +94,8 @@ class StudyOnClusterTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not os.access(HAMSIM, os.X_OK):
-            raise unittest.SkipTest(f"{HAMSIM}: build the program first")
+            raise AssertionError(f"{HAMSIM}: no program; build it first "
+                                 "(cmake --build build --target hamsim)")
         cls.cluster = LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                    dashboard_address=None,
                                    silence_logs=logging.CRITICAL)
