@@ -117,8 +117,9 @@ def run_variant(task):
         record["exit_status"] = str(proc.returncode)
         summary = os.path.join(attempt, "summary.csv")
         if proc.returncode != 0:
-            record["error"] = last_message(messages) or \
-                f"hamsim stopped with status {proc.returncode}"
+            record["error"] = last_message(messages) or (
+                f"hamsim ended by signal {-proc.returncode}" if proc.returncode < 0
+                else f"hamsim stopped with status {proc.returncode}")
             replace_folder(attempt, os.path.join(folder, FAILED))
         elif not os.path.isfile(summary):
             record["error"] = "the run wrote no summary.csv (no records after the warm-up?)"
