@@ -143,6 +143,13 @@ class Inputs:
         return name
 
 
+def results_folder(text):
+    """Where in its output folder a run of the building file writes its
+    results: the folder of output.result_file."""
+    output = tomllib.loads(text).get("output", {})
+    return os.path.dirname(output.get("result_file", "result.txt"))
+
+
 def variant_building(base_doc, base_dir, variant, inputs, base_name):
     """The text of a variant's building file."""
     doc = copy.deepcopy(base_doc)

@@ -16,7 +16,7 @@ import os
 import shutil
 
 from .building import (BUILDING_FILE, VARIANTS, BuildingError, Inputs,
-                       variant_building)
+                       results_folder, variant_building)
 from .worker import FAILED, FIGURES, OUTPUT
 
 STUDY_FILE = "study.csv"
@@ -76,9 +76,10 @@ def plan_study(variants, base, study_dir, force, previous):
         if old is not None and old != text and not force:
             changed.append(v.name)
             continue
+        summary = os.path.join(results_folder(text), "summary.csv")
         row = previous.get(v.name)
         if (not force and old == text and row and row.get("status") == "ok"
-                and os.path.isfile(os.path.join(folder, OUTPUT, "summary.csv"))):
+                and os.path.isfile(os.path.join(folder, OUTPUT, summary))):
             plan.kept[v.name] = row
             continue
         os.makedirs(folder, exist_ok=True)
@@ -88,7 +89,7 @@ def plan_study(variants, base, study_dir, force, previous):
         if old != text:
             write_atomically(building, text)
         plan.tasks.append({"name": v.name, "folder": os.path.abspath(folder),
-                           "building": BUILDING_FILE})
+                           "building": BUILDING_FILE, "summary": summary})
     if changed:
         more = f" and {len(changed) - 3} more" if len(changed) > 3 else ""
         raise StudyError(

@@ -7,10 +7,12 @@ refuses."""
 
 import contextlib
 import csv
+import glob
 import io
 import logging
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -26,6 +28,7 @@ from hamsim_batch.worker import FIGURES
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HAMSIM = os.environ.get("HAMSIM", os.path.join(REPO, "build", "hamsim"))
 STARTER = os.path.join(REPO, "examples", "starter.toml")
+HOUSE = os.path.join(REPO, "examples", "house")
 WEATHER = os.path.join(REPO, "examples", "weather", "725650TYCST.epw")
 INSULATION = "constructions.wall.layers[1].thickness_m"
 THICKNESSES = ("0.02", "0.05", "0.1", "0.2")
@@ -61,7 +64,9 @@ def run_alone(building_text, folder):
     building = write(os.path.join(folder, "alone.toml"), building_text)
     subprocess.run([HAMSIM, "run", building, "--output", os.path.join(folder, "alone"),
                     "--quiet"], check=True)
-    for row in read_rows(os.path.join(folder, "alone", "summary.csv")):
+    # Beside the result file, which output.result_file may put in a folder.
+    summary, = glob.glob(os.path.join(folder, "alone", "**", "summary.csv"), recursive=True)
+    for row in read_rows(summary):
         if row["period"] == "all" and row["room_number"] == "0":
             return {name: row[name] for name in FIGURES}
     raise AssertionError("no building row in summary.csv")
@@ -84,7 +89,8 @@ def alive(pid):
 
 def study(base, table, out, client, *options):
     """Runs hamsim-batch on the client's cluster; its status and messages."""
-    args = cli.arguments([base, table, "--out", out, "--hamsim", HAMSIM, *options])
+    args = cli.arguments([base, *([table] if table else []), "--out", out,
+                          "--hamsim", HAMSIM, *options])
     messages = io.StringIO()
     status = cli.run_study(args, HAMSIM, stderr=messages, client=client)
     return status, messages.getvalue()
@@ -113,6 +119,7 @@ class StudyOnClusterTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.client.close()
         cls.cluster.close()
+        shutil.rmtree(cls.folder)
 
     def result_times(self):
         return {name: os.stat(os.path.join(self.out, "variants", name, "output",
@@ -206,6 +213,25 @@ class StudyOnClusterTest(unittest.TestCase):
         # The attempt cut short is gone; the run that ended is the output.
         self.assertEqual(sorted(os.listdir(os.path.join(out, "variants", lost))),
                          ["building.toml", "output"])
+
+    def test_6_a_case_folder_is_varied_through_its_building_file(self):
+        out = os.path.join(self.folder, "house")
+        status, messages = study(HOUSE, None, out, self.client, "--grid",
+                                 "run.warm_up_days=1", "--grid", "run.days=2,3")
+        self.assertEqual(status, 0, messages)
+        rows = read_rows(os.path.join(out, "study.csv"))
+        self.assertEqual([r["name"] for r in rows], ["1_2", "1_3"])
+        # The conversion, days set by hand: the same figures.
+        with open(os.path.join(out, "inputs", "base.toml"), encoding="utf-8") as f:
+            converted = f.read()
+        weather = re.search(r'(?m)^file = "(.*)"', converted).group(1)
+        for row in rows:
+            text = re.sub(r"(?m)^days = \d+", f"days = {row['run.days']}", converted)
+            text = re.sub(r"(?m)^warm_up_days = \d+", "warm_up_days = 1", text)
+            folder = tempfile.mkdtemp(dir=self.folder)
+            text = text.replace(f'"{weather}"', '"' + os.path.normpath(
+                os.path.join(out, "inputs", weather)) + '"')
+            self.assertEqual({k: row[k] for k in FIGURES}, run_alone(text, folder))
 
 
 if __name__ == "__main__":

@@ -87,7 +87,8 @@ def replace_folder(source, target):
 
 def run_variant(task):
     """task: name, folder (absolute), hamsim (program), building (file in
-    the folder). Returns the variant's record; never raises for a run that
+    the folder), summary (where the run writes summary.csv, within its
+    output folder). Returns the variant's record; never raises for a run that
     fails."""
     start = time.monotonic()
     record = {"name": task["name"], "status": "failed", "exit_status": "",
@@ -115,7 +116,7 @@ def run_variant(task):
         with open(os.path.join(attempt, MESSAGES), "w", encoding="utf-8") as f:
             f.write(messages)
         record["exit_status"] = str(proc.returncode)
-        summary = os.path.join(attempt, "summary.csv")
+        summary = os.path.join(attempt, task["summary"])
         if proc.returncode != 0:
             record["error"] = last_message(messages) or (
                 f"hamsim ended by signal {-proc.returncode}" if proc.returncode < 0
