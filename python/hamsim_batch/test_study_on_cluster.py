@@ -19,6 +19,7 @@ import tempfile
 import threading
 import time
 import unittest
+import warnings
 
 from distributed import Client, LocalCluster
 
@@ -102,6 +103,8 @@ class StudyOnClusterTest(unittest.TestCase):
         if not os.access(HAMSIM, os.X_OK):
             raise AssertionError(f"{HAMSIM}: no program; build it first "
                                  "(cmake --build build --target hamsim)")
+        # Debian's tornado and distributed disagree about event loops: noise.
+        warnings.filterwarnings("ignore", category=DeprecationWarning, module="tornado")
         cls.cluster = LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                    dashboard_address=None,
                                    silence_logs=logging.CRITICAL)
