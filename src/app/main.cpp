@@ -3,6 +3,7 @@
 // With no arguments it runs the case described by "t.dat" in the working
 // directory, exactly as it always has. Subcommands:
 //   hamsim run [CASE] [--quiet | --progress] [--console utf8|shift-jis]
+//              [--solver structured|dense]
 //   hamsim check [CASE]
 //   hamsim help | --help | --version
 
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
   run->add_option("--console", console,
                   "Encoding of the daily lines: shift-jis (default) or utf8")
       ->check(CLI::IsMember({"shift-jis", "utf8"}));
+  std::string solver = "structured";
+  run->add_option("--solver", solver,
+                  "How each room's system is solved: structured (default: "
+                  "element chains onto their surfaces, double precision) or "
+                  "dense (the whole matrix inverted in single precision, the "
+                  "reference)")
+      ->check(CLI::IsMember({"structured", "dense"}));
 
   CLI::App* check = app.add_subcommand(
       "check", "Read and check every input of the case in CASE; run nothing, write nothing");
@@ -89,6 +97,8 @@ int main(int argc, char** argv) {
   if (check->parsed()) return hamsim::CheckProgram(std::cout, std::cerr);
 
   hamsim::RunOptions options;
+  options.solver = solver == "dense" ? hamsim::RoomSolver::kDense
+                                     : hamsim::RoomSolver::kStructured;
   options.tellWhereResultsAre = !quiet;
   options.writeInputReport = true;
   if (quiet) {

@@ -349,7 +349,8 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
     return true;
   }
   const int n = a.heldH ? a.airH - 1 : a.airH;
-  if (!SolveSystem(a.state.moisture, n, nullptr)) {
+  if (!SolveSystem(a.state.moisture, n, a.layout.moistureShape,
+                   a.in.run.Solver, nullptr)) {
     console << " no inverse matrix for humidity\n";
     return false;
   }

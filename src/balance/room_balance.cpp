@@ -598,8 +598,9 @@ float HeldAirLoad(const Assembly& a) {
 bool SolveTemperatures(Assembly& a, std::ostream& console) {
   RoomNetwork& net = a.net;
   const int n = a.held ? a.air - 1 : a.air;
-  KeptInverse* kept = a.in.run.FixedCoefficientFlag ? &net.kept : nullptr;
-  if (!SolveSystem(a.state.heat, n, kept)) {
+  KeptFactors* kept = a.in.run.FixedCoefficientFlag ? &net.kept : nullptr;
+  if (!SolveSystem(a.state.heat, n, a.layout.heatShape, a.in.run.Solver,
+                   kept)) {
     console << " no inverse matrix for temperature\n";
     return false;
   }
@@ -636,8 +637,9 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
   for (int r = 1; r <= model.roomCount; ++r) {
     if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
     if (run.FixedCoefficientFlag) {
-      // Room for the kept inverse, so that no sub-step allocates.
-      ReserveKept(state.room[r].kept, state.layout[r].elementNodes + 1);
+      // Room for what the solve keeps, so that no sub-step allocates.
+      ReserveKept(state.room[r].kept, state.layout[r].heatShape,
+                  state.layout[r].elementNodes + 1);
     }
   }
   for (int k = 1; k <= kMaxConstructions; ++k) {

@@ -8,6 +8,12 @@
 
 namespace hamsim {
 
+/// How each room's heat and moisture systems are solved: by eliminating
+/// every element's chain of nodes onto its room-side surface and solving the
+/// small system of surfaces and air (double precision), or by the dense
+/// single-precision inversion of the whole system, kept as the reference.
+enum class RoomSolver { kStructured, kDense };
+
 struct RunParameters {
   // The seven files of the run, as named in columns 21-40 of lines 3-9.
   std::string ResultFile;
@@ -51,6 +57,9 @@ struct RunParameters {
   // Share of each room's internal heat gain, percent 0-100, that reaches the
   // room's surfaces as radiation; the rest goes to the room air.
   int RadiantGainPercent = 0;
+
+  // Chosen on the command line, not in the control file.
+  RoomSolver Solver = RoomSolver::kStructured;
 
   // Derived once by DeriveRunValues.
   int StepsPerHour = 0;

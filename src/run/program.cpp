@@ -69,8 +69,9 @@ int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
-  if (!StartRun(*s, console, errors, &err) ||
-      !CreateResultFile(s->run, s->files, &err) ||
+  if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
+  s->run.Solver = options.solver;
+  if (!CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
                    options.progress)) {

@@ -17,6 +17,8 @@ struct RunOptions {
   // Before the time loop, the input report into "input-report.txt" beside
   // the result file.
   bool writeInputReport = false;
+  // How the rooms' systems are solved.
+  RoomSolver solver = RoomSolver::kStructured;
 };
 
 /// Runs the simulation described by "t.dat" in the working directory.

@@ -1,0 +1,149 @@
+#include "numerics/structured_solve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace hamsim {
+
+namespace {
+
+// A chain pivot smaller than this share of the largest entry left in its
+// row is not trusted without pivoting.
+constexpr double kChainPivotShare = 1e-8;
+// A junction pivot at or below this share of the largest entry of its row
+// counts as zero: the system is singular.
+constexpr double kSingularShare = 1e-13;
+
+// Eliminates the unknowns of chain `c` onto its head, from the far end:
+// the multipliers go where the eliminated entries were, each row keeps its
+// entries toward the head, and the head's diagonal slot gathers what the
+// chain adds to the head's row.
+bool EliminateChain(const ChainBlock& c, double* v) {
+  const int w = c.band;
+  for (int p = c.length; p >= 1; --p) {
+    const int low = std::max(0, p - w);
+    const double pivot = BandValue(v, c, p, p);
+    double largest = 0;
+    for (int q = low; q < p; ++q) {
+      largest = std::max(largest, std::fabs(BandValue(v, c, p, q)));
+    }
+    if (!(std::fabs(pivot) > kChainPivotShare * largest)) return false;
+    for (int q = low; q < p; ++q) {
+      double& entry = BandValue(v, c, q, p);
+      if (entry == 0.0) continue;
+      const double multiplier = entry / pivot;
+      entry = multiplier;
+      for (int r = low; r < p; ++r) {
+        BandValue(v, c, q, r) -= multiplier * BandValue(v, c, p, r);
+      }
+    }
+  }
+  return true;
+}
+
+// LU with partial pivoting of the m x m row-major matrix `a`. A pivot
+// counts as zero against the largest finite entry of its own row as
+// assembled (`scale`, one per row): rows of a room differ in scale by
+// orders of magnitude, and an infinite entry leads to a solution that is
+// not finite rather than to a matrix called singular.
+bool FactorJunctions(double* a, int m, int* pivots, double* scale) {
+  for (int i = 0; i < m; ++i) {
+    double largest = 0;
+    for (int j = 0; j < m; ++j) {
+      const double entry = std::fabs(a[i * m + j]);
+      if (std::isfinite(entry)) largest = std::max(largest, entry);
+    }
+    scale[i] = largest;
+  }
+  for (int k = 0; k < m; ++k) {
+    int best = k;
+    for (int i = k + 1; i < m; ++i) {
+      if (std::fabs(a[i * m + k]) > std::fabs(a[best * m + k])) best = i;
+    }
+    if (!(std::fabs(a[best * m + k]) > kSingularShare * scale[best])) {
+      return false;
+    }
+    pivots[k] = best;
+    if (best != k) {
+      std::swap_ranges(a + k * m, a + (k + 1) * m, a + best * m);
+      std::swap(scale[k], scale[best]);
+    }
+    const double* pivotRow = a + k * m;
+    const double pivot = pivotRow[k];
+    for (int i = k + 1; i < m; ++i) {
+      double* row = a + i * m;
+      if (row[k] == 0.0) continue;
+      const double multiplier = row[k] / pivot;
+      row[k] = multiplier;
+      for (int j = k + 1; j < m; ++j) row[j] -= multiplier * pivotRow[j];
+    }
+  }
+  return true;
+}
+
+void SolveJunctions(const double* a, int m, const int* pivots, double* y) {
+  for (int k = 0; k < m; ++k) {
+    if (pivots[k] != k) std::swap(y[k], y[pivots[k]]);
+  }
+  for (int i = 1; i < m; ++i) {
+    const double* row = a + i * m;
+    double sum = y[i];
+    for (int j = 0; j < i; ++j) sum -= row[j] * y[j];
+    y[i] = sum;
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    const double* row = a + i * m;
+    double sum = y[i];
+    for (int j = i + 1; j < m; ++j) sum -= row[j] * y[j];
+    y[i] = sum / row[i];
+  }
+}
+
+}  // namespace
+
+FactorResult FactorStructured(const StructuredLayout& l, double* values,
+                              int* pivots, double* scratch) {
+  const int m = l.junctionCount;
+  double* junctions = values + l.junctionOffset;
+  for (int k = 0; k < l.chainCount; ++k) {
+    const ChainBlock& c = l.chain[k];
+    if (!EliminateChain(c, values)) return FactorResult::kNeedsPivoting;
+    junctions[c.headPosition * m + c.headPosition] += BandValue(values, c, 0, 0);
+  }
+  return FactorJunctions(junctions, m, pivots, scratch) ? FactorResult::kFactored
+                                               : FactorResult::kSingular;
+}
+
+void SolveStructured(const StructuredLayout& l, const double* factors,
+                     const int* pivots, double* x, double* scratch) {
+  // The right-hand sides of the chains carried onto their heads.
+  for (int k = 0; k < l.chainCount; ++k) {
+    const ChainBlock& c = l.chain[k];
+    double* chain = x + c.head;
+    for (int p = c.length; p >= 1; --p) {
+      const double value = chain[p];
+      for (int q = std::max(0, p - c.band); q < p; ++q) {
+        chain[q] -= BandValue(factors, c, q, p) * value;
+      }
+    }
+  }
+  const int m = l.junctionCount;
+  for (int k = 0; k < m; ++k) scratch[k] = x[l.junction[k]];
+  SolveJunctions(factors + l.junctionOffset, m, pivots, scratch);
+  for (int k = 0; k < m; ++k) x[l.junction[k]] = scratch[k];
+  // Each chain back from its head.
+  for (int k = 0; k < l.chainCount; ++k) {
+    const ChainBlock& c = l.chain[k];
+    double* chain = x + c.head;
+    for (int p = 1; p <= c.length; ++p) {
+      double sum = chain[p];
+      for (int q = std::max(0, p - c.band); q < p; ++q) {
+        sum -= BandValue(factors, c, p, q) * chain[q];
+      }
+      chain[p] = sum / BandValue(factors, c, p, p);
+    }
+  }
+}
+
+}  // namespace hamsim
