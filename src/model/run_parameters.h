@@ -8,11 +8,15 @@
 
 namespace hamsim {
 
-/// How each room's heat and moisture systems are solved: by eliminating
-/// every element's chain of nodes onto its room-side surface and solving the
-/// small system of surfaces and air (double precision), or by the dense
-/// single-precision inversion of the whole system, kept as the reference.
-enum class RoomSolver { kStructured, kDense };
+/// How each room's heat and moisture systems are solved:
+///  - structured: every element's chain of nodes eliminated onto its
+///    room-side surface, the small system of surfaces and air by LU, in
+///    double precision;
+///  - dense: the whole system inverted in single precision, kept as the
+///    reference;
+///  - long double: the whole system by LU in long double, slow; a check of
+///    the other two.
+enum class RoomSolver { kStructured, kDense, kLongDouble };
 
 struct RunParameters {
   // The seven files of the run, as named in columns 21-40 of lines 3-9.

@@ -190,6 +190,7 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
   for (;;) {
     Gather(s);
     if (kept != nullptr && StructuredFits(*kept, w, whole)) {
+      s.solvedWhole = whole;
       Substitute(s, kept->factors.data(), kept->pivots.data());
       return true;
     }
@@ -204,6 +205,7 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
       LayOutWhole(n, w);
       continue;
     }
+    s.solvedWhole = whole;
     if (result != FactorResult::kFactored) {
       if (kept != nullptr) Forget(*kept);
       return false;
@@ -222,6 +224,23 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
     Substitute(s, w.values.data(), w.pivots.data());
     return true;
   }
+}
+
+// ---- the long-double check
+
+bool SolveLongDouble(RoomSystem& s, int n) {
+  LongDoubleWork& w = s.wide;
+  for (int j = 0; j < n; ++j) {
+    const float* column = Column(s.A, j + 1);
+    for (int i = 0; i < n; ++i) w.a[i * n + j] = column[i];
+  }
+  for (int i = 0; i < n; ++i) w.x[i] = s.b[i + 1];
+  if (!SolveWholeLongDouble(w.a.data(), n, w.x.data(), w.pivots.data(),
+                            w.scratch.data())) {
+    return false;
+  }
+  for (int i = 0; i < n; ++i) s.b[i + 1] = static_cast<float>(w.x[i]);
+  return true;
 }
 
 // Values the structured solver keeps of a system of this shape.
@@ -258,6 +277,10 @@ bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
   if (n < 2) {
     if (kept != nullptr) Forget(*kept);
     return false;
+  }
+  if (solver == RoomSolver::kLongDouble) {
+    if (kept != nullptr) Forget(*kept);
+    return SolveLongDouble(s, n);
   }
   return SolveStructuredSystem(s, n, shape, kept);
 }

@@ -14,7 +14,9 @@
 //     the matrix has the shape it was told; where it has not, or where a
 //     chain would need pivoting, the whole system is solved by LU instead.
 //  2. dense: the Gauss-Jordan inversion of the whole matrix in single
-//     precision, kept as the reference.
+//     precision, kept as the reference;
+//  3. long double: the whole matrix by LU in long double, a slow check of
+//     the other two.
 // A room whose coefficients are fixed for the run may keep what it solved
 // with (the factors, or the dense solver's inverse) and reuse it while its
 // matrix is, entry for entry, the matrix it was formed from; `Forget` drops
@@ -23,7 +25,8 @@
 // A solve of the leading n unknowns leaves every row and column beyond them
 // as assembled, so a row left out of the solve (air held at a set point) can
 // still be evaluated with the solution. The structured solver leaves the
-// whole matrix as assembled; the dense one overwrites the leading n x n.
+// whole matrix as assembled (so does the long-double one); the dense one
+// overwrites the leading n x n.
 
 #include <array>
 #include <cstdint>
@@ -70,6 +73,14 @@ struct StructuredWork {
   std::array<double, kBalanceMatrixDim> scratch{};
 };
 
+/// Scratch storage of the long-double solve. Large.
+struct LongDoubleWork {
+  std::array<long double, kBalanceMatrixDim * kBalanceMatrixDim> a{};
+  std::array<long double, kBalanceMatrixDim> x{};
+  std::array<long double, kBalanceMatrixDim> scratch{};
+  std::array<int, kBalanceMatrixDim> pivots{};
+};
+
 struct WrittenEntry {
   std::uint16_t row = 0, column = 0;
 };
@@ -83,7 +94,11 @@ struct RoomSystem {
   std::array<WrittenEntry, kMaxWrittenEntries> written{};
   int writtenCount = 0;
   int denseBlock = 0;  // leading block a dense solve overwrote
+  // The last structured solve found the matrix outside its shape, or a
+  // chain that needed pivoting, and solved it whole.
+  bool solvedWhole = false;
   StructuredWork structured;
+  LongDoubleWork wide;
 };
 
 /// What a room keeps between solves, and the matrix it belongs to.
@@ -131,7 +146,8 @@ inline float Solution(const RoomSystem& s, int i) { return s.b[i + 1]; }
 
 /// Solves for the leading n unknowns with `solver`; `shape` serves the
 /// structured solver. With `kept`, what was kept from the same matrix is
-/// reused, and what a fresh solve formed is kept. Returns false when the
+/// reused, and what a fresh solve formed is kept (the long-double solver
+/// keeps nothing). Returns false when the
 /// matrix is singular (fewer than two unknowns count as singular); the
 /// solution is then not to be used.
 bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,

@@ -47,11 +47,12 @@ bool EliminateChain(const ChainBlock& c, double* v) {
 // assembled (`scale`, one per row): rows of a room differ in scale by
 // orders of magnitude, and an infinite entry leads to a solution that is
 // not finite rather than to a matrix called singular.
-bool FactorJunctions(double* a, int m, int* pivots, double* scale) {
+template <typename Real>
+bool FactorJunctions(Real* a, int m, int* pivots, Real* scale) {
   for (int i = 0; i < m; ++i) {
-    double largest = 0;
+    Real largest = 0;
     for (int j = 0; j < m; ++j) {
-      const double entry = std::fabs(a[i * m + j]);
+      const Real entry = std::fabs(a[i * m + j]);
       if (std::isfinite(entry)) largest = std::max(largest, entry);
     }
     scale[i] = largest;
@@ -69,12 +70,12 @@ bool FactorJunctions(double* a, int m, int* pivots, double* scale) {
       std::swap_ranges(a + k * m, a + (k + 1) * m, a + best * m);
       std::swap(scale[k], scale[best]);
     }
-    const double* pivotRow = a + k * m;
-    const double pivot = pivotRow[k];
+    const Real* pivotRow = a + k * m;
+    const Real pivot = pivotRow[k];
     for (int i = k + 1; i < m; ++i) {
-      double* row = a + i * m;
-      if (row[k] == 0.0) continue;
-      const double multiplier = row[k] / pivot;
+      Real* row = a + i * m;
+      if (row[k] == 0) continue;
+      const Real multiplier = row[k] / pivot;
       row[k] = multiplier;
       for (int j = k + 1; j < m; ++j) row[j] -= multiplier * pivotRow[j];
     }
@@ -82,19 +83,20 @@ bool FactorJunctions(double* a, int m, int* pivots, double* scale) {
   return true;
 }
 
-void SolveJunctions(const double* a, int m, const int* pivots, double* y) {
+template <typename Real>
+void SolveJunctions(const Real* a, int m, const int* pivots, Real* y) {
   for (int k = 0; k < m; ++k) {
     if (pivots[k] != k) std::swap(y[k], y[pivots[k]]);
   }
   for (int i = 1; i < m; ++i) {
-    const double* row = a + i * m;
-    double sum = y[i];
+    const Real* row = a + i * m;
+    Real sum = y[i];
     for (int j = 0; j < i; ++j) sum -= row[j] * y[j];
     y[i] = sum;
   }
   for (int i = m - 1; i >= 0; --i) {
-    const double* row = a + i * m;
-    double sum = y[i];
+    const Real* row = a + i * m;
+    Real sum = y[i];
     for (int j = i + 1; j < m; ++j) sum -= row[j] * y[j];
     y[i] = sum / row[i];
   }
@@ -144,6 +146,13 @@ void SolveStructured(const StructuredLayout& l, const double* factors,
       chain[p] = sum / BandValue(factors, c, p, p);
     }
   }
+}
+
+bool SolveWholeLongDouble(long double* a, int n, long double* x, int* pivots,
+                          long double* scratch) {
+  if (!FactorJunctions(a, n, pivots, scratch)) return false;
+  SolveJunctions(a, n, pivots, x);
+  return true;
 }
 
 }  // namespace hamsim

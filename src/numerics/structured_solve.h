@@ -83,4 +83,11 @@ FactorResult FactorStructured(const StructuredLayout& l, double* values,
 void SolveStructured(const StructuredLayout& l, const double* factors,
                      const int* pivots, double* x, double* scratch);
 
+/// Solves the n x n row-major system `a` (overwritten) for the right-hand
+/// side x (replaced by the solution) by LU with partial pivoting in long
+/// double: a check of the other solvers. False when singular, by the rule
+/// of the junction system. `scratch` holds one value per unknown.
+bool SolveWholeLongDouble(long double* a, int n, long double* x, int* pivots,
+                          long double* scratch);
+
 }  // namespace hamsim
