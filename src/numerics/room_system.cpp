@@ -59,22 +59,22 @@ bool SolveDense(RoomSystem& s, int n, KeptFactors* kept) {
 // ---- the structured solver
 
 // Chains and junctions of the leading n unknowns as the shape says; false
-// when the shape does not fit them or its values would not fit the storage.
+// when the shape does not fit them (chains outside the n unknowns or
+// overlapping) or its values would not fit the storage.
 bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
   StructuredLayout& l = w.layout;
   l.n = n;
   l.chainCount = 0;
-  std::fill_n(w.owner.begin(), n, -1);
+  std::fill_n(w.chainOf.begin(), n, -1);
   int offset = 0;
   for (int k = 0; k < shape.chainCount; ++k) {
     const SystemChain& sc = shape.chain[k];
-    if (sc.head < 0 || sc.last <= sc.head || sc.last >= n || sc.band < 1 ||
-        w.owner[sc.head] >= 0) {
+    if (sc.head < 0 || sc.last <= sc.head || sc.last >= n || sc.band < 1) {
       return false;
     }
-    for (int i = sc.head + 1; i <= sc.last; ++i) {
-      if (w.owner[i] >= 0) return false;
-      w.owner[i] = l.chainCount;
+    for (int i = sc.head; i <= sc.last; ++i) {
+      if (w.chainOf[i] >= 0) return false;
+      w.chainOf[i] = l.chainCount;
     }
     ChainBlock& c = l.chain[l.chainCount++];
     c.head = sc.head;
@@ -85,16 +85,13 @@ bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
   }
   l.junctionCount = 0;
   for (int i = 0; i < n; ++i) {
-    if (w.owner[i] < 0) l.junction[l.junctionCount++] = i;
+    const int k = w.chainOf[i];
+    const bool junction = k < 0 || l.chain[k].head == i;
+    w.junctionAt[i] = junction ? l.junctionCount : -1;
+    if (junction) l.junction[l.junctionCount++] = i;
   }
   for (int k = 0; k < l.chainCount; ++k) {
-    ChainBlock& c = l.chain[k];
-    // A head owned by a later chain is not a junction.
-    if (w.owner[c.head] >= 0) return false;
-    c.headPosition = static_cast<int>(
-        std::lower_bound(l.junction.begin(), l.junction.begin() + l.junctionCount,
-                         c.head) -
-        l.junction.begin());
+    l.chain[k].headPosition = w.junctionAt[l.chain[k].head];
   }
   l.junctionOffset = offset;
   l.valueCount = offset + l.junctionCount * l.junctionCount;
@@ -112,48 +109,45 @@ void LayOutWhole(int n, StructuredWork& w) {
   l.valueCount = n * n;
 }
 
-// Whether every entry written within the leading n unknowns lies where the
-// layout looks: between junctions, or within one chain's band.
-bool WrittenWithinShape(const RoomSystem& s, int n) {
+// The values of every entry written within the leading n unknowns, in
+// double precision, where the layout keeps them: between two junctions in
+// the junction matrix, within a chain's band in the band. False when an
+// entry lies elsewhere (the matrix does not have the shape it was told) or
+// when more entries were written than recorded. Unwritten entries are 0.
+bool GatherWithinShape(RoomSystem& s, int n) {
   if (s.writtenCount > kMaxWrittenEntries) return false;
-  const StructuredWork& w = s.structured;
+  StructuredWork& w = s.structured;
+  const StructuredLayout& l = w.layout;
+  double* v = w.values.data();
+  std::fill_n(v, l.valueCount, 0.0);
+  double* junctions = v + l.junctionOffset;
+  const int m = l.junctionCount;
   for (int e = 0; e < s.writtenCount; ++e) {
     const int r = s.written[e].row;
     const int c = s.written[e].column;
     if (r >= n || c >= n) continue;
-    const int owner = w.owner[r] >= 0 ? w.owner[r] : w.owner[c];
-    if (owner < 0) continue;  // two junctions
-    const ChainBlock& chain = w.layout.chain[owner];
-    const auto inChain = [&](int i) {
-      return w.owner[i] == owner || i == chain.head;
-    };
-    if (!inChain(r) || !inChain(c) || std::abs(r - c) > chain.band) {
-      return false;
+    const double value = s.A(r + 1, c + 1);
+    const int jr = w.junctionAt[r];
+    const int jc = w.junctionAt[c];
+    if (jr >= 0 && jc >= 0) {
+      junctions[jr * m + jc] = value;
+      continue;
     }
+    const int k = w.chainOf[r];
+    if (k < 0 || k != w.chainOf[c]) return false;
+    const ChainBlock& chain = l.chain[k];
+    if (std::abs(r - c) > chain.band) return false;
+    BandValue(v, chain, r - chain.head, c - chain.head) = value;
   }
   return true;
 }
 
-// The matrix's values where the layout looks, in double precision.
-void Gather(RoomSystem& s) {
-  StructuredWork& w = s.structured;
-  const StructuredLayout& l = w.layout;
-  double* v = w.values.data();
-  for (int k = 0; k < l.chainCount; ++k) {
-    const ChainBlock& c = l.chain[k];
-    for (int p = 0; p <= c.length; ++p) {
-      for (int q = p - c.band; q <= p + c.band; ++q) {
-        const bool inside = q >= 0 && q <= c.length && (p != 0 || q != 0);
-        BandValue(v, c, p, q) =
-            inside ? s.A(c.head + p + 1, c.head + q + 1) : 0.0;
-      }
-    }
-  }
-  const int m = l.junctionCount;
-  double* junctions = v + l.junctionOffset;
-  for (int j = 0; j < m; ++j) {
-    const float* column = Column(s.A, l.junction[j] + 1);  // from row 1
-    for (int i = 0; i < m; ++i) junctions[i * m + j] = column[l.junction[i]];
+// The whole leading n x n block, in double precision.
+void GatherWhole(RoomSystem& s, int n) {
+  double* v = s.structured.values.data();
+  for (int j = 0; j < n; ++j) {
+    const float* column = Column(s.A, j + 1);  // from row 1
+    for (int i = 0; i < n; ++i) v[i * n + j] = column[i];
   }
 }
 
@@ -185,10 +179,12 @@ void Substitute(RoomSystem& s, const double* factors, const int* pivots) {
 bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
                            KeptFactors* kept) {
   StructuredWork& w = s.structured;
-  bool whole = !LayOutChains(shape, n, w) || !WrittenWithinShape(s, n);
-  if (whole) LayOutWhole(n, w);
+  bool whole = !LayOutChains(shape, n, w) || !GatherWithinShape(s, n);
+  if (whole) {
+    LayOutWhole(n, w);
+    GatherWhole(s, n);
+  }
   for (;;) {
-    Gather(s);
     if (kept != nullptr && StructuredFits(*kept, w, whole)) {
       s.solvedWhole = whole;
       Substitute(s, kept->factors.data(), kept->pivots.data());
@@ -203,6 +199,7 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
     if (result == FactorResult::kNeedsPivoting && !whole) {
       whole = true;
       LayOutWhole(n, w);
+      GatherWhole(s, n);
       continue;
     }
     s.solvedWhole = whole;

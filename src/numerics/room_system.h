@@ -66,7 +66,10 @@ inline constexpr int kMaxStructuredValues =
 /// Scratch storage of the structured solver. Large.
 struct StructuredWork {
   StructuredLayout layout;
-  std::array<int, kBalanceMatrixDim> owner{};  // chain of each unknown, -1
+  // Per unknown: the chain whose head-to-last range holds it (-1: none),
+  // and its place among the junctions (-1: inside a chain).
+  std::array<int, kBalanceMatrixDim> chainOf{};
+  std::array<int, kBalanceMatrixDim> junctionAt{};
   std::array<double, kMaxStructuredValues> values{};
   std::array<int, kBalanceMatrixDim> pivots{};
   std::array<double, kBalanceMatrixDim> x{};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/vectorise.h"
+
 namespace hamsim {
 
 namespace {
@@ -15,12 +17,30 @@ constexpr double kChainPivotShare = 1e-8;
 // counts as zero: the system is singular.
 constexpr double kSingularShare = 1e-13;
 
+// A chain of plain conduction (band 1) as EliminateChain does it, with
+// the same arithmetic, written out for the common case.
+bool EliminateTridiagonal(const ChainBlock& c, double* v) {
+  double* row = v + c.offset;  // row p at row + 3 p: left, diagonal, right
+  for (int p = c.length; p >= 1; --p) {
+    const double pivot = row[3 * p + 1];
+    const double left = row[3 * p];
+    if (!(std::fabs(pivot) > kChainPivotShare * std::fabs(left))) return false;
+    double& entry = row[3 * (p - 1) + 2];
+    if (entry == 0.0) continue;
+    const double multiplier = entry / pivot;
+    entry = multiplier;
+    row[3 * (p - 1) + 1] -= multiplier * left;
+  }
+  return true;
+}
+
 // Eliminates the unknowns of chain `c` onto its head, from the far end:
 // the multipliers go where the eliminated entries were, each row keeps its
 // entries toward the head, and the head's diagonal slot gathers what the
 // chain adds to the head's row.
 bool EliminateChain(const ChainBlock& c, double* v) {
   const int w = c.band;
+  if (w == 1) return EliminateTridiagonal(c, v);
   for (int p = c.length; p >= 1; --p) {
     const int low = std::max(0, p - w);
     const double pivot = BandValue(v, c, p, p);
@@ -47,6 +67,13 @@ bool EliminateChain(const ChainBlock& c, double* v) {
 // assembled (`scale`, one per row): rows of a room differ in scale by
 // orders of magnitude, and an infinite entry leads to a solution that is
 // not finite rather than to a matrix called singular.
+// row[j] -= multiplier * pivotRow[j] for j in [from, to).
+template <typename Real>
+HAMSIM_VECTORISE void SubtractScaledRow(Real* row, const Real* pivotRow,
+                                        Real multiplier, int from, int to) {
+  for (int j = from; j < to; ++j) row[j] -= multiplier * pivotRow[j];
+}
+
 template <typename Real>
 bool FactorJunctions(Real* a, int m, int* pivots, Real* scale) {
   for (int i = 0; i < m; ++i) {
@@ -77,7 +104,7 @@ bool FactorJunctions(Real* a, int m, int* pivots, Real* scale) {
       if (row[k] == 0) continue;
       const Real multiplier = row[k] / pivot;
       row[k] = multiplier;
-      for (int j = k + 1; j < m; ++j) row[j] -= multiplier * pivotRow[j];
+      SubtractScaledRow(row, pivotRow, multiplier, k + 1, m);
     }
   }
   return true;
@@ -123,6 +150,13 @@ void SolveStructured(const StructuredLayout& l, const double* factors,
   for (int k = 0; k < l.chainCount; ++k) {
     const ChainBlock& c = l.chain[k];
     double* chain = x + c.head;
+    if (c.band == 1) {
+      const double* row = factors + c.offset;
+      for (int p = c.length; p >= 1; --p) {
+        chain[p - 1] -= row[3 * (p - 1) + 2] * chain[p];
+      }
+      continue;
+    }
     for (int p = c.length; p >= 1; --p) {
       const double value = chain[p];
       for (int q = std::max(0, p - c.band); q < p; ++q) {
@@ -138,6 +172,13 @@ void SolveStructured(const StructuredLayout& l, const double* factors,
   for (int k = 0; k < l.chainCount; ++k) {
     const ChainBlock& c = l.chain[k];
     double* chain = x + c.head;
+    if (c.band == 1) {
+      const double* row = factors + c.offset;
+      for (int p = 1; p <= c.length; ++p) {
+        chain[p] = (chain[p] - row[3 * p] * chain[p - 1]) / row[3 * p + 1];
+      }
+      continue;
+    }
     for (int p = 1; p <= c.length; ++p) {
       double sum = chain[p];
       for (int q = std::max(0, p - c.band); q < p; ++q) {
