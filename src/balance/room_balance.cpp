@@ -154,19 +154,34 @@ void InteriorRow(Assembly& a, int n, const HalfCells& h) {
 // that what one loses the other gains even where the absorption factors of
 // the pair are not reciprocal. An entry without nodes (an opening) has no
 // row: j's own direction alone sets what passes through it.
-float PairConductance(const Assembly& a, int j, int k, float Tj, float Tk) {
+//
+// The pair's sum is the same from either side, so it is formed once per
+// assembly, by whichever of the two surfaces has its row written first (the
+// rows are written in list order, and the temperatures stay as they are
+// until the solve).
+float PairConductance(Assembly& a, int j, int k, float Tj, float Tk) {
   const auto& phi = a.in.model.radiation[a.r].ReciprocalViewFunction;
   const RunParameters& run = a.in.run;
-  const float hj = InteriorRadiativeCoefficient(run, a.room.surfaces[j].emissivity,
-                                                Tj, Tk);
-  if (a.layout.chain[k].first == 0) return hj / 2.0f * phi[j][k];
+  if (a.layout.chain[k].first == 0) {
+    const float hj = InteriorRadiativeCoefficient(
+        run, a.room.surfaces[j].emissivity, Tj, Tk);
+    return hj / 2.0f * phi[j][k];
+  }
   const float areaJ = a.layout.chain[j].area;
   if (areaJ <= 0.0f) return 0.0f;
   const float areaK = a.layout.chain[k].area;
-  const float hk = InteriorRadiativeCoefficient(run, a.room.surfaces[k].emissivity,
-                                                Tk, Tj);
-  const double pair = static_cast<double>(areaJ) * hj * phi[j][k] +
-                      static_cast<double>(areaK) * hk * phi[k][j];
+  double pair;
+  if (k < j && areaK > 0.0f) {
+    pair = a.state.pairSum[k][j];
+  } else {
+    const float hj = InteriorRadiativeCoefficient(
+        run, a.room.surfaces[j].emissivity, Tj, Tk);
+    const float hk = InteriorRadiativeCoefficient(
+        run, a.room.surfaces[k].emissivity, Tk, Tj);
+    pair = static_cast<double>(areaJ) * hj * phi[j][k] +
+           static_cast<double>(areaK) * hk * phi[k][j];
+    if (k > j) a.state.pairSum[j][k] = pair;
+  }
   return static_cast<float>(pair / (4.0 * areaJ));
 }
 
