@@ -315,9 +315,12 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
   if (IsExterior(cls)) {
     const BuildingElement& e = a.in.model.elements[cls][entry.elementNumber];
     const OutdoorState& o = a.in.outdoor;
-    surface.backHalf = ExteriorConvection(a.in.run, o.WindSpeed,
-                                          o.WindDirectionCode, e.tilt,
-                                          e.azimuth) / 2.0f;
+    // The wind's coefficient holds for the whole sub-step.
+    if (!a.state.laterSweep) {
+      surface.backHalf = ExteriorConvection(a.in.run, o.WindSpeed,
+                                            o.WindDirectionCode, e.tilt,
+                                            e.azimuth) / 2.0f;
+    }
     AddHeat(a, n, n, surface.backHalf);
     if (a.in.run.OutsideLongWaveModel == 1) {
       rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
@@ -791,13 +794,12 @@ bool Sweep(const StepInputs& in, BalanceState& state, std::ostream& console) {
   for (int r = 1; r <= in.model.roomCount; ++r) {
     if (!AssembleAndSolveRoom(in, r, state, console)) return false;
   }
+  state.laterSweep = true;
   return true;
 }
 
-}  // namespace
-
-bool SweepRooms(const StepInputs& in, BalanceState& state,
-                std::ostream& console) {
+bool SweepUntilAgreed(const StepInputs& in, BalanceState& state,
+                      std::ostream& console) {
   if (!Sweep(in, state, console)) return false;
   if (!in.clock.CouplingActive) return true;
   for (int sweeps = 1;; ++sweeps) {
@@ -813,6 +815,16 @@ bool SweepRooms(const StepInputs& in, BalanceState& state,
     }
     if (!Sweep(in, state, console)) return false;
   }
+}
+
+}  // namespace
+
+bool SweepRooms(const StepInputs& in, BalanceState& state,
+                std::ostream& console) {
+  state.laterSweep = false;
+  const bool done = SweepUntilAgreed(in, state, console);
+  state.laterSweep = false;
+  return done;
 }
 
 bool RoomsAgree(const BalanceState& state) {
