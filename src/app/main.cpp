@@ -3,8 +3,9 @@
 // With no arguments it runs the case described by "t.dat" in the working
 // directory, exactly as it always has. Subcommands:
 //   hamsim run [CASE] [--quiet | --progress] [--console utf8|shift-jis]
-//              [--solver structured|dense|long-double]
+//              [--no-report] [--solver structured|dense|long-double]
 //   hamsim check [CASE]
+//   hamsim report [CASE]
 //   hamsim help | --help | --version
 
 #include <CLI/CLI.hpp>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   app.fallthrough(false);
 
   std::string folder = ".";
-  bool quiet = false, progress = false;
+  bool quiet = false, progress = false, noReport = false;
   std::string console = "shift-jis";
   CLI::App* run = app.add_subcommand(
       "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   run->add_option("--console", console,
                   "Encoding of the daily lines: shift-jis (default) or utf8")
       ->check(CLI::IsMember({"shift-jis", "utf8"}));
+  run->add_flag("--no-report", noReport,
+                "No summaries, rooms' records or report page beside the result");
   std::string solver = "structured";
   run->add_option("--solver", solver,
                   "How each room's system is solved: structured (default: "
@@ -75,6 +78,11 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand(
       "check", "Read and check every input of the case in CASE; run nothing, write nothing");
   check->add_option("CASE", folder, "Folder holding t.dat");
+
+  CLI::App* report = app.add_subcommand(
+      "report", "Write the summaries and the report page of the finished run "
+                "in CASE again");
+  report->add_option("CASE", folder, "Folder holding t.dat");
 
   CLI::App* help = app.add_subcommand("help", "Show this help");
   const std::string usage = app.help();
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
 
   if (!EnterCase(folder)) return 1;
   if (check->parsed()) return hamsim::CheckProgram(std::cout, std::cerr);
+  if (report->parsed()) return hamsim::ReportProgram(std::cout, std::cerr);
 
   hamsim::RunOptions options;
   options.solver = solver == "dense"         ? hamsim::RoomSolver::kDense
@@ -103,6 +112,7 @@ int main(int argc, char** argv) {
                                              : hamsim::RoomSolver::kStructured;
   options.tellWhereResultsAre = !quiet;
   options.writeInputReport = true;
+  options.writeReports = !noReport;
   if (quiet) {
     options.progress.style = hamsim::Progress::kNone;
   } else if (progress) {

@@ -9,6 +9,7 @@
 #include "input/control_file.h"
 #include "model/building_model.h"
 #include "run/input_report.h"
+#include "run/report.h"
 #include "run/start_up.h"
 
 namespace hamsim {
@@ -63,21 +64,66 @@ bool WriteReportBesideResults(const StartedRun& s, std::string* err) {
   return true;
 }
 
+// Opens the rooms' records beside the result file and writes their header.
+bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
+  const std::string path = BesideResults(s.run, kRoomRecordsFile);
+  out.open(path, std::ios::binary | std::ios::trunc);
+  std::string header;
+  AppendRoomRecordHeader(header);
+  out << header;
+  if (!out) {
+    *err = path + ": cannot write the rooms' records";
+    return false;
+  }
+  s.sim->roomRecords = &out;
+  s.sim->roomNames = RoomNames(s.run, s.model->roomCount);
+  s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
+  return true;
+}
+
+bool CloseRoomRecords(const StartedRun& s, std::ofstream& out,
+                      std::string* err) {
+  out.close();
+  if (!out) {
+    *err = BesideResults(s.run, kRoomRecordsFile) +
+           ": writing the rooms' records failed";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
+  std::ofstream roomRecords;
   if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
   s->run.Solver = options.solver;
   if (!CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
+      (options.writeReports && !OpenRoomRecords(*s, roomRecords, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
-                   options.progress)) {
+                   options.progress) ||
+      (options.writeReports &&
+       (!CloseRoomRecords(*s, roomRecords, &err) ||
+        // A run whose warm-up outlasts it has no records to summarise.
+        (s->sim->recordsWritten > 0 &&
+         !WriteReports(s->run, *s->model, &err))))) {
     return Stop(errors, err);
   }
   if (options.tellWhereResultsAre) errors << WhereResultsAre(*s) << '\n';
+  return 0;
+}
+
+int ReportProgram(std::ostream& console, std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartRun(*s, console, errors, &err) ||
+      !WriteReports(s->run, *s->model, &err)) {
+    return Stop(errors, err);
+  }
   return 0;
 }
 

@@ -17,6 +17,9 @@ struct RunOptions {
   // Before the time loop, the input report into "input-report.txt" beside
   // the result file.
   bool writeInputReport = false;
+  // The rooms' records during the run, then the summaries and the report
+  // page from them and the result file (see report.h).
+  bool writeReports = false;
   // How the rooms' systems are solved.
   RoomSolver solver = RoomSolver::kStructured;
 };
@@ -29,6 +32,12 @@ struct RunOptions {
 /// complete run, 1 when the run had to stop.
 int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options = {});
+
+/// Writes the summaries and the report page of the finished run described
+/// by "t.dat" in the working directory again, from its result file and the
+/// rooms' records beside it; reads and checks the input, runs nothing.
+/// Returns 0 when they are written, 1 otherwise.
+int ReportProgram(std::ostream& console, std::ostream& errors);
 
 /// Reads, checks and prepares every input of the run described by "t.dat"
 /// in the working directory and writes nothing but to `out` and `errors`.
