@@ -683,6 +683,8 @@ bool SolutionIsFinite(const Assembly& a, const RoomSystem& s, int n,
 
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {
+  PrepareSolver(state.heat, run.Solver);
+  PrepareSolver(state.moisture, run.Solver);
   for (int r = 1; r <= model.roomCount; ++r) {
     if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
     if (run.FixedCoefficientFlag) {

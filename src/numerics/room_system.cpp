@@ -226,6 +226,7 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
 // ---- the long-double check
 
 bool SolveLongDouble(RoomSystem& s, int n) {
+  PrepareSolver(s, RoomSolver::kLongDouble);
   LongDoubleWork& w = s.wide;
   for (int j = 0; j < n; ++j) {
     const float* column = Column(s.A, j + 1);
@@ -280,6 +281,11 @@ bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
     return SolveLongDouble(s, n);
   }
   return SolveStructuredSystem(s, n, shape, kept);
+}
+
+void PrepareSolver(RoomSystem& s, RoomSolver solver) {
+  if (solver != RoomSolver::kLongDouble) return;
+  s.wide.a.resize(static_cast<std::size_t>(kBalanceMatrixDim) * kBalanceMatrixDim);
 }
 
 void ReserveKept(KeptFactors& kept, const SystemShape& shape, int n) {

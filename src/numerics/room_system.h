@@ -76,9 +76,10 @@ struct StructuredWork {
   std::array<double, kBalanceMatrixDim> scratch{};
 };
 
-/// Scratch storage of the long-double solve. Large.
+/// Scratch storage of the long-double solve; its matrix (4 MB) is sized
+/// only for a run that uses it (PrepareSolver).
 struct LongDoubleWork {
-  std::array<long double, kBalanceMatrixDim * kBalanceMatrixDim> a{};
+  std::vector<long double> a;
   std::array<long double, kBalanceMatrixDim> x{};
   std::array<long double, kBalanceMatrixDim> scratch{};
   std::array<int, kBalanceMatrixDim> pivots{};
@@ -155,6 +156,11 @@ inline float Solution(const RoomSystem& s, int i) { return s.b[i + 1]; }
 /// solution is then not to be used.
 bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
                  RoomSolver solver, KeptFactors* kept);
+
+/// Storage the solver needs beyond what every system has, so that no solve
+/// allocates: the long-double solver's matrix. (A long-double solve of an
+/// unprepared system makes room at its first solve.)
+void PrepareSolver(RoomSystem& s, RoomSolver solver);
 
 /// Drops what was kept: the next solve factors afresh.
 inline void Forget(KeptFactors& kept) { kept.size = 0; }

@@ -99,9 +99,9 @@ int RunProgram(std::ostream& console, std::ostream& errors,
   std::string err;
   auto s = std::make_unique<StartedRun>();
   std::ofstream roomRecords;
-  if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
-  s->run.Solver = options.solver;
-  if (!CreateResultFile(s->run, s->files, &err) ||
+  s->run.Solver = options.solver;  // the control file leaves it as it is
+  if (!StartRun(*s, console, errors, &err) ||
+      !CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
       (options.writeReports && !OpenRoomRecords(*s, roomRecords, &err)) ||
       !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
