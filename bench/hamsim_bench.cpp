@@ -5,7 +5,7 @@
 // heavyweight 900), each with the structured and the dense solver.
 //
 //   build/hamsim_bench [--benchmark_filter=...]
-//   taskset -c 0 build/hamsim_bench --benchmark_filter='Year|RoomSolve'
+//   taskset -c 0 build/hamsim_bench --benchmark_filter='WholeRun|RoomSolve'
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -154,15 +154,10 @@ void RoomSolve(benchmark::State& state, RoomSolver solver) {
   }
 }
 
-void BM_RoomSolveStructured(benchmark::State& state) {
-  RoomSolve(state, RoomSolver::kStructured);
-}
-BENCHMARK(BM_RoomSolveStructured)->Arg(40)->Arg(150)->Arg(500);
-
-void BM_RoomSolveDense(benchmark::State& state) {
-  RoomSolve(state, RoomSolver::kDense);
-}
-BENCHMARK(BM_RoomSolveDense)->Arg(40)->Arg(150)->Arg(500);
+BENCHMARK_CAPTURE(RoomSolve, Structured, RoomSolver::kStructured)
+    ->Arg(40)->Arg(150)->Arg(500);
+BENCHMARK_CAPTURE(RoomSolve, Dense, RoomSolver::kDense)
+    ->Arg(40)->Arg(150)->Arg(500);
 
 // The dense inversion alone on a room-like system.
 void FillRoomLikeSystem(BalanceMatrix& a, BalanceVector& b, int n) {
@@ -233,31 +228,20 @@ void WholeRun(benchmark::State& state, const char* folder, const char* name,
   }
 }
 
-void BM_YearHouseStructured(benchmark::State& state) {
-  WholeRun(state, "examples", "house", RoomSolver::kStructured);
-}
-void BM_YearHouseDense(benchmark::State& state) {
-  WholeRun(state, "examples", "house", RoomSolver::kDense);
-}
-// The lightweight (600) and heavyweight (900) single-zone boxes.
-void BM_YearLightBoxStructured(benchmark::State& state) {
-  WholeRun(state, "validation/ashrae140", "600", RoomSolver::kStructured);
-}
-void BM_YearLightBoxDense(benchmark::State& state) {
-  WholeRun(state, "validation/ashrae140", "600", RoomSolver::kDense);
-}
-void BM_YearHeavyBoxStructured(benchmark::State& state) {
-  WholeRun(state, "validation/ashrae140", "900", RoomSolver::kStructured);
-}
-void BM_YearHeavyBoxDense(benchmark::State& state) {
-  WholeRun(state, "validation/ashrae140", "900", RoomSolver::kDense);
-}
-BENCHMARK(BM_YearHouseStructured)->Unit(benchmark::kSecond);
-BENCHMARK(BM_YearHouseDense)->Unit(benchmark::kSecond);
-BENCHMARK(BM_YearLightBoxStructured)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearLightBoxDense)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearHeavyBoxStructured)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YearHeavyBoxDense)->Unit(benchmark::kMillisecond);
+// The example house, and the lightweight (600) and heavyweight (900)
+// single-zone boxes.
+BENCHMARK_CAPTURE(WholeRun, HouseStructured, "examples", "house",
+                  RoomSolver::kStructured)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(WholeRun, HouseDense, "examples", "house",
+                  RoomSolver::kDense)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(WholeRun, LightBoxStructured, "validation/ashrae140", "600",
+                  RoomSolver::kStructured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeRun, LightBoxDense, "validation/ashrae140", "600",
+                  RoomSolver::kDense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeRun, HeavyBoxStructured, "validation/ashrae140", "900",
+                  RoomSolver::kStructured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeRun, HeavyBoxDense, "validation/ashrae140", "900",
+                  RoomSolver::kDense)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hamsim
