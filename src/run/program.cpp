@@ -99,6 +99,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
   std::string err;
   auto s = std::make_unique<StartedRun>();
   std::ofstream roomRecords;
+  s->run.Solver = options.solver;  // the control file leaves it as it is
   if (!StartRun(*s, console, errors, &err) ||
       !CreateResultFile(s->run, s->files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
