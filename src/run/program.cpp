@@ -63,27 +63,72 @@ bool WriteReportBesideResults(const StartedRun& s, std::string* err) {
   return true;
 }
 
+// A started run from its result file to the summaries.
+int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
+                const RunOptions& options) {
+  std::string err;
+  if (!CreateResultFile(s.run, s.files, &err) ||
+      (options.writeInputReport && !WriteReportBesideResults(s, &err)) ||
+      !RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
+                   options.progress)) {
+    return Stop(errors, err);
+  }
+  if (options.tellWhereResultsAre) errors << WhereResultsAre(s) << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
-  if (!StartRun(*s, console, errors, &err) ||
-      !CreateResultFile(s->run, s->files, &err) ||
-      (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
-      !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
-                   options.progress)) {
-    return Stop(errors, err);
-  }
-  if (options.tellWhereResultsAre) errors << WhereResultsAre(*s) << '\n';
-  return 0;
+  if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
+  return CompleteRun(*s, console, errors, options);
 }
 
 int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, out, errors, &err)) return Stop(errors, err);
+  WriteInputReport(s->run, *s->model, out);
+  return 0;
+}
+
+std::string DefaultOutputFolder(const std::string& buildingFile) {
+  const std::filesystem::path file(buildingFile);
+  return (file.parent_path() / file.stem()).string();
+}
+
+int RunBuildingFile(const std::string& buildingFile,
+                    const std::string& outputFolder, std::ostream& console,
+                    std::ostream& errors, const RunOptions& options) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartBuildingFileRun(*s, buildingFile, outputFolder, console, errors,
+                            &err)) {
+    return Stop(errors, err);
+  }
+  // The output folder, and any folder the result file's name adds to it.
+  const std::filesystem::path folder =
+      std::filesystem::path(s->run.ResultFile).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (error) {
+    return Stop(errors, folder.string() + ": cannot create the output folder (" +
+                            error.message() + ")");
+  }
+  return CompleteRun(*s, console, errors, options);
+}
+
+int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
+                      std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartBuildingFileRun(*s, buildingFile, DefaultOutputFolder(buildingFile),
+                            out, errors, &err)) {
+    return Stop(errors, err);
+  }
   WriteInputReport(s->run, *s->model, out);
   return 0;
 }
