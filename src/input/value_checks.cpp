@@ -37,8 +37,12 @@ void Add(ValueFindings* f, Finding kind, const Place& at,
          const std::string& problem) {
   std::vector<std::string>& lines = kind == kFault ? f->faults : f->warnings;
   if (f->places != nullptr) {
-    lines.push_back(FieldPlaceMessage(*f->places, at.value,
-                                      FieldNameText(at.field), problem));
+    // One key may give many values (a rate for every hour): one line.
+    std::string line = FieldPlaceMessage(*f->places, at.value,
+                                         FieldNameText(at.field), problem);
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+      lines.push_back(std::move(line));
+    }
     return;
   }
   lines.push_back(

@@ -79,10 +79,16 @@ int FolderToBuildingFile(const fs::path& folder, const fs::path& target,
   }
   // The weather as the building file names it: relative to its folder.
   const fs::path base = fs::absolute(target).parent_path();
-  const fs::path weather = fs::absolute(folder / run->WeatherFile);
+  const fs::path weather =
+      fs::absolute(folder / run->WeatherFile).lexically_normal();
   std::error_code error;
   fs::path relative = fs::relative(weather, base, error);
-  if (error || relative.empty()) relative = weather;
+  // A path that climbs all the way to the root says no more than the
+  // absolute one.
+  int ups = 0, depth = 0;
+  for (const fs::path& part : relative) ups += part == ".." ? 1 : 0;
+  for (const fs::path& part : base.relative_path()) depth += part.empty() ? 0 : 1;
+  if (error || relative.empty() || ups >= depth) relative = weather;
   if (!WriteBuildingFileText(*run, *model, relative.generic_string(),
                              folder.string(), &text, &err) ||
       !WriteText(target, text, &err)) {
