@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "balance/balance_test_room.h"
+#include "physics/cavity_convection.h"
 #include "physics/psychrometrics.h"
 #include "common/units.h"
 
@@ -622,6 +623,44 @@ TEST_F(BoxFixture, ComputedClosedCavityConductsAtLeastLikeStillAir) {
   InitialiseRooms(*model, 290.0f, *state);  // every face at one temperature
   Run(1);
   EXPECT_FLOAT_EQ(state->layers[1][2].cellConductance, 0.5f * 0.022f / 0.02f);
+}
+
+// A glazing-like gap of 12 mm whose faces are some 10 K apart hardly
+// convects: its Rayleigh number, some thousands, lies where the air in a
+// narrow cavity only conducts (a Nusselt number of about 1). At steady
+// state, with coefficients computed from the state and no radiation across
+// the gap, what crosses each wall's gap is what still air conducts.
+TEST_F(BoxFixture, ANarrowClosedCavityPassesWhatStillAirConducts) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  ComputedCoefficients(run);
+  const float d = 0.012f;
+  Layer& cavity = CavityBetweenSolidLayers(model->constructions[1],
+                                           kClosedCavity, d, 1);
+  cavity.faceEmissivity = {0, 0.0f, 0.0f};
+  cavity.cellHeatCapacity = 0.01f;
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 2000;
+  Run(1500);
+  const Layer& solid = model->constructions[1].layers[1];
+  const float solidU = solid.conductivity / solid.thickness;
+  for (int j = 1; j <= 4; ++j) {
+    const ElementChain& chain = state->layout[1].chain[j];
+    const float* T = &state->room[1].T[0];
+    // Room-side solid layer: nodes first .. first + 4; the gap's faces are
+    // first + 4 and first + 5.
+    const float inner = T[chain.first + 4], outer = T[chain.first + 5];
+    const float flux = solidU * (T[chain.first] - inner);
+    const float meanT = (inner + outer) / 2;
+    const double nu = AirKinematicViscosity(meanT);
+    const double rayleigh = (inner - outer) * 9.81 * d * d * d /
+                            (meanT * nu * nu) * 0.71;
+    ASSERT_GT(inner - outer, 2.0f) << j;
+    ASSERT_LT(rayleigh, 5000.0) << j;
+    EXPECT_NEAR(flux / (inner - outer), kStillAirConductivity / d,
+                0.03 * kStillAirConductivity / d)
+        << "wall " << j << ", Ra " << rayleigh;
+  }
 }
 
 // An element between two rooms convects on its back surface as the room

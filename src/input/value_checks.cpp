@@ -191,6 +191,32 @@ void CheckLayer(const std::string& file, int i, int k,
               layer.moistureCapacityRead);
 }
 
+// A glazing cavity takes the emissivity of the pane on each side of it. A
+// pane face of emissivity 0 toward a gap (its column of lines 3 and 4 left
+// blank, say) lets no long-wave radiation cross the gap, which no real
+// glass does: warn, naming the pane's field. `line` is the line of the
+// emissivities toward side 1.
+void WarnOfDarkPaneFaces(const std::string& file, int i, int line,
+                         const WallConstruction& c, ValueFindings* f) {
+  const int n = std::min(c.layerCount, kMaxLayers);
+  for (int k = 2; k < n; ++k) {
+    if (!IsCavityLayer(c.layers[k].layerType)) continue;
+    // The pane before the gap faces it with side 2, the pane after with side 1.
+    for (const auto& [pane, side] : {std::pair{k - 1, 2}, std::pair{k + 1, 1}}) {
+      if (c.layers[pane].faceEmissivityRead[side] != 0) continue;
+      const char* sideWords =
+          side == 1 ? "side 1 of construction" : "side 2 of construction";
+      Add(f->warnings,
+          {file, line + side - 1, LayerFirst(pane), LayerLast(pane),
+           FieldName{"face emissivity of layer", pane, sideWords, i}},
+          "0: this face of the pane emits nothing toward the gap of layer " +
+              std::to_string(k) +
+              ", so no long-wave radiation crosses the gap; a cavity takes "
+              "the emissivity of each pane from the pane's own column");
+    }
+  }
+}
+
 void CheckCavityBlock(const std::string& file, int i,
                       const WallConstruction& c, ValueFindings* f) {
   const bool glazing = c.kind == kGlazingKind;
@@ -245,6 +271,7 @@ void CheckCavityBlock(const std::string& file, int i,
                  &layer.cavityAirVelocity},
                 layer.cavityAirVelocity, " m/s");
   }
+  if (glazing) WarnOfDarkPaneFaces(file, i, line, c, f);
 }
 
 // ---- element file ----

@@ -311,6 +311,13 @@ const Suspicious kSuspicious[] = {
      },
      "element.dat, line 5, columns 18-61 (openings of exterior element 1): the "
      "windows cover 96 % of the wall's 10 m2, more than 95 %; check the areas"},
+    {"a pane dark toward the gap",
+     [](BuildingModel& m) {
+       m.constructions[2].layers[3].faceEmissivityRead[1] = 0;
+     },
+     "wall.dat, line 23, columns 21-30 (face emissivity of layer 3 side 1 of "
+     "construction 2): 0: this face of the pane emits nothing toward the gap "
+     "of layer 2, so no long-wave radiation crosses the gap"},
 };
 
 class SuspiciousTest : public ::testing::TestWithParam<Suspicious> {};

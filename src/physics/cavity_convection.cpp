@@ -21,6 +21,10 @@ constexpr float kMinTurbulentReynolds = 1.0f;
 
 }  // namespace
 
+// Natural convection across a vertical gas gap, Nu = 0.035 (Gr Pr)^0.38, the
+// correlation of glazing standards for insulating glass units. It reaches
+// Nu = 1 near Ra = 6800; below that the air of a narrow gap only conducts,
+// which the still-air floor of ClosedCavityConductance provides.
 float ClosedCavityConvection(float thickness, float T1, float T2) {
   const float d = thickness;
   const float meanT = (T1 + T2) / 2.0f;
@@ -28,7 +32,7 @@ float ClosedCavityConvection(float thickness, float T1, float T2) {
   const float lambda = AirThermalConductivity(meanT);
   const float rayleigh =
       std::fabs(T1 - T2) * kGravity * (d * d * d) / (meanT * (nu * nu)) * kPrandtl;
-  return lambda * 0.35f * std::pow(rayleigh, 0.38f) / d;
+  return lambda * 0.035f * std::pow(rayleigh, 0.38f) / d;
 }
 
 float ClosedCavityConductance(float thickness, float T1, float T2) {

@@ -1,5 +1,6 @@
 #include "physics/cavity_convection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(ClosedCavityConvectionTest, SetUpValueFromRayleighCorrelation) {
   const double nu = AirKinematicViscosity(static_cast<float>(tm));
   const double lambda = AirThermalConductivity(static_cast<float>(tm));
   const double ra = 1.0 * 9.81 * d * d * d / (tm * nu * nu) * 0.71;
-  const double expected = lambda * 0.35 * std::pow(ra, 0.38) / d;
+  const double expected = lambda * 0.035 * std::pow(ra, 0.38) / d;
   EXPECT_NEAR(ClosedCavityConvection(d, kTr, kTr + 1.0f), expected, 1e-5 * expected);
 }
 
@@ -31,6 +32,36 @@ TEST(ClosedCavityConvectionTest, ScalesWithTemperatureDifferenceAndGap) {
               std::pow(8.0, 0.38), 1e-4);
   EXPECT_NEAR(ClosedCavityConvection(2.0f * d, kTr - 0.5f, kTr + 0.5f) / base,
               std::pow(2.0, 0.14), 1e-4);
+}
+
+// Nusselt number of a tall vertical air cavity by an independent
+// correlation (ElSherbiny, Raithby and Hollands, 1982): the larger of its
+// boundary-layer and transition branches, for gaps much taller than wide.
+double VerticalCavityNusselt(double rayleigh) {
+  const double nu1 = 0.0605 * std::cbrt(rayleigh);
+  const double inner = 0.104 * std::pow(rayleigh, 0.293) /
+                       (1.0 + std::pow(6310.0 / rayleigh, 1.36));
+  const double nu2 = std::cbrt(1.0 + inner * inner * inner);
+  return std::max(nu1, nu2);
+}
+
+// From the narrow gaps of glazing, where the air only conducts, to wide
+// wall cavities where it convects (Rayleigh numbers up to about 10^6), what
+// a closed cavity passes stays within 15 % of that correlation.
+TEST(ClosedCavityConductanceTest, FollowsTheVerticalCavityFromConductionToConvection) {
+  const struct {
+    float d, dT;
+  } gaps[] = {{0.006f, 5}, {0.012f, 2}, {0.013f, 10}, {0.016f, 20},
+              {0.03f, 10}, {0.05f, 10}, {0.1f, 10}};
+  for (const auto& g : gaps) {
+    const float T1 = 283.15f + g.dT / 2, T2 = 283.15f - g.dT / 2;
+    const double nu = AirKinematicViscosity(283.15f);
+    const double lambda = AirThermalConductivity(283.15f);
+    const double ra = g.dT * 9.81 * g.d * g.d * g.d / (283.15 * nu * nu) * 0.71;
+    const double expected = VerticalCavityNusselt(ra) * lambda / g.d;
+    EXPECT_NEAR(ClosedCavityConductance(g.d, T1, T2), expected, 0.15 * expected)
+        << "d " << g.d << " m, dT " << g.dT << " K, Ra " << ra;
+  }
 }
 
 TEST(ClosedCavityConvectionTest, EqualFacesGiveZeroWithoutFloor) {

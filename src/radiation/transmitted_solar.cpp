@@ -37,8 +37,11 @@ float FacePlane(const Room& room, int face) {
   }
 }
 
+// An element of classification 4 gives only its plan, which places it as a
+// floor: a sun patch can land on it there, at the floor of the room's box.
+// As a roof or a wall it has no corners to sample.
 bool HasCorners(const RoomSurface& s) {
-  return s.classification != kOrientedExteriorElement;
+  return s.classification != kOrientedExteriorElement || s.face == 5;
 }
 
 // Samples along one axis from `start` to `end`, 0.1 m apart (0 when there
@@ -167,12 +170,12 @@ int LitWallPoints(const BuildingElement& e, const SunPatchAperture& a) {
   return lit;
 }
 
-int LitFloorPoints(const BuildingElement& e, const SunPatchAperture& a) {
+// Lit points of a floor element lying at height z.
+int LitFloorPoints(const BuildingElement& e, float z, const SunPatchAperture& a) {
   const Point3& p1 = e.corner[1];
   const Point3& p2 = e.corner[2];
   const float x0 = std::min(p1.x, p2.x);
   const float y0 = std::min(p1.y, p2.y);
-  const float z = std::min(p1.z, p2.z);
   const long long nx = SampleCount(x0, std::max(p1.x, p2.x));
   const long long ny = SampleCount(y0, std::max(p1.y, p2.y));
   if (nx <= 0 || ny <= 0 || !(a.tanAltitude > 0.0f)) return 0;
@@ -304,7 +307,13 @@ int LitSamplePoints(const BuildingModel& model, int room, int position,
   if (!HasCorners(s)) return 0;
   const BuildingElement& e = model.elements[s.classification][s.elementNumber];
   if (s.face >= 1 && s.face <= 4) return LitWallPoints(e, aperture);
-  if (s.face == 5) return LitFloorPoints(e, aperture);
+  if (s.face == 5) {
+    const Room& r = model.rooms[room];
+    const float z = s.classification == kOrientedExteriorElement
+                        ? std::min(r.boxCorner[1].z, r.boxCorner[2].z)
+                        : std::min(e.corner[1].z, e.corner[2].z);
+    return LitFloorPoints(e, z, aperture);
+  }
   return 0;
 }
 

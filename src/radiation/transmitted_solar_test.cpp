@@ -154,6 +154,8 @@ struct TransmittedSolarTest : ::testing::Test {
 
   const Room& room() const { return model->rooms[1]; }
 
+  void ExpectTheWindowDisplacedOntoTheFloor(bool oriented);
+
   // Sun on the outer side of a window entry, as the exterior steps leave it.
   void Glazing(int position, float transmittance, float direct, float diffuse) {
     EntrySolar& e = (*solar)[position];
@@ -340,14 +342,18 @@ TEST_F(TransmittedSolarTest, UnderADeviceTheApertureEndsAtTheShadow) {
   EXPECT_FLOAT_EQ(a.zLow, 0.8f);
 }
 
-TEST_F(TransmittedSolarTest, TheFloorPatchIsTheWindowDisplacedIntoTheRoom) {
-  // Window x 1.03..2.97, z 0.83..2.03 (edges off the 0.1 m grid), sun
-  // straight in front at 45 degrees: a floor point y m from the wall is lit
-  // when its x lies within the window's and y within its height range.
+// Window x 1.03..2.97, z 0.83..2.03 (edges off the 0.1 m grid), sun
+// straight in front at 45 degrees: a floor point y m from the wall is lit
+// when its x lies within the window's and y within its height range. The
+// floor is an adiabatic element, or with `oriented` an element of
+// classification 4 (a floor over a crawl space), which gives only its plan.
+void TransmittedSolarTest::ExpectTheWindowDisplacedOntoTheFloor(bool oriented) {
   BuildingElement& w = model->elements[kWindow][1];
   w.corner[1] = {1.03f, 0, 0.83f};
   w.corner[2] = {2.97f, 0, 2.03f};
-  ReadRoom(false, false);
+  ReadRoom(false, false, oriented);
+  ASSERT_EQ(room().surfaces[kFloor].classification,
+            oriented ? kOrientedExteriorElement : kAdiabaticElement);
   const SunPosition sun = Sun(45, 0);
   SunPatchAperture a;
   ASSERT_TRUE(BuildSunPatchAperture(*model, 1, kSouthWindow, sun, 0, &a));
@@ -379,6 +385,14 @@ TEST_F(TransmittedSolarTest, TheFloorPatchIsTheWindowDisplacedIntoTheRoom) {
     EXPECT_NEAR((*solar)[c].AbsorbedSolarFlux, direct + reflected, 1e-3f) << c;
     EXPECT_EQ((*solar)[c].AbsorbedDiffuseFlux, 0.0f) << c;
   }
+}
+
+TEST_F(TransmittedSolarTest, TheFloorPatchIsTheWindowDisplacedIntoTheRoom) {
+  ExpectTheWindowDisplacedOntoTheFloor(false);
+}
+
+TEST_F(TransmittedSolarTest, AFloorGivenByItsPlanTakesTheSamePatch) {
+  ExpectTheWindowDisplacedOntoTheFloor(true);
 }
 
 TEST_F(TransmittedSolarTest, WallsFacingAwayAndTheCeilingGetNoSun) {
@@ -482,8 +496,10 @@ TEST_P(TransmittedSolarBalanceTest, AbsorbedPlusEscapedIsTransmitted) {
   for (int k = 1; k <= n; ++k) {
     patches[k] = static_cast<double>(work->SunPatchIrradiance[k]) * room().surfaces[k].area;
     patchPower += patches[k];
-    // Without corners there is nowhere to place a sun patch.
-    if (room().surfaces[k].classification == kOrientedExteriorElement) {
+    // A roof of classification 4 has no corners to place a sun patch on
+    // (and faces down into the room).
+    if (room().surfaces[k].classification == kOrientedExteriorElement &&
+        room().surfaces[k].face == 6) {
       EXPECT_EQ(patches[k], 0.0) << k;
     }
   }

@@ -247,6 +247,14 @@ class VariantsTest(unittest.TestCase):
         self.assertIn("| Peak heating (kW) | 2.443 to 2.778 | 3.000 (outside) | "
                       "3.000 (outside) |", text)
 
+    def test_a_conditioned_case_can_show_its_free_floating_room(self):
+        summary = run.summarise(run.parse_result(ONE_ROOM))
+        text = run.comparison_table("960 sunspace", {"today": summary},
+                                    temperatures=True)
+        self.assertIn("### Case 960 sunspace", text)
+        self.assertIn("| Maximum air temperature (°C) |  | 27.00 |", text)
+        self.assertNotIn("Annual heating", text)
+
 
 if __name__ == "__main__":
     unittest.main()
