@@ -206,9 +206,10 @@ void WarnOfDarkPaneFaces(const std::string& file, int i, int line,
       if (c.layers[pane].faceEmissivityRead[side] != 0) continue;
       const char* sideWords =
           side == 1 ? "side 1 of construction" : "side 2 of construction";
-      Add(f->warnings,
+      Add(f, kWarning,
           {file, line + side - 1, LayerFirst(pane), LayerLast(pane),
-           FieldName{"face emissivity of layer", pane, sideWords, i}},
+           FieldName{"face emissivity of layer", pane, sideWords, i},
+           &c.layers[pane].faceEmissivityRead[side]},
           "0: this face of the pane emits nothing toward the gap of layer " +
               std::to_string(k) +
               ", so no long-wave radiation crosses the gap; a cavity takes "
