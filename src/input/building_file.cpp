@@ -62,17 +62,33 @@ std::vector<std::string> NamesOf(const auto& table) {
   return names;
 }
 
+// "no <kind> of this name", with the nearest name suggested.
+template <typename Table>
+std::string NoSuchName(const char* kind, const std::string& name,
+                       const Table& table) {
+  const std::string nearest = NearestWord(name, NamesOf(table));
+  return std::string("no ") + kind + " of this name" +
+         (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?");
+}
+
 // A name given as text at `key` of `t` that must be one of `table`'s.
 template <typename Table>
 bool Reference(Reader& rd, const TomlTable& t, std::string_view key,
                const Table& table, const char* kind, std::string* name) {
   SourcePlace at;
   if (!Text(rd.r, t, key, true, name, &at)) return false;
-  if (table.count(*name) != 0) return true;
-  const std::string nearest = NearestWord(*name, NamesOf(table));
-  return Fail(rd.r, at,
-              std::string("no ") + kind + " of this name" +
-                  (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?"));
+  return table.count(*name) != 0 || Fail(rd.r, at, NoSuchName(kind, *name, table));
+}
+
+using Entries = std::vector<std::pair<std::string, TomlTable>>;
+
+// The named tables of section `key`, in the order of the file; none when an
+// optional section is absent.
+bool NamedSection(Reader& rd, const TomlTable& root, std::string_view key,
+                  bool required, TomlTable* all, Entries* entries) {
+  entries->clear();
+  return SubTable(rd.r, root, key, required, all) &&
+         (all->table == nullptr || NamedTables(rd.r, *all, entries));
 }
 
 bool TooMany(Reader& rd, const TomlTable& t, const char* what, int limit) {
@@ -252,9 +268,8 @@ bool ReadOutput(Reader& rd, const TomlTable& root) {
 
 bool ReadMaterials(Reader& rd, const TomlTable& root) {
   TomlTable all;
-  std::vector<std::pair<std::string, TomlTable>> entries;
-  if (!SubTable(rd.r, root, "materials", true, &all) ||
-      !NamedTables(rd.r, all, &entries)) {
+  Entries entries;
+  if (!NamedSection(rd, root, "materials", true, &all, &entries)) {
     return false;
   }
   static constexpr const char* kKeys[5] = {
@@ -451,9 +466,8 @@ bool ReadLayers(Reader& rd, const TomlTable& t, WallConstruction& c) {
 
 bool ReadConstructions(Reader& rd, const TomlTable& root) {
   TomlTable all;
-  std::vector<std::pair<std::string, TomlTable>> entries;
-  if (!SubTable(rd.r, root, "constructions", true, &all) ||
-      !NamedTables(rd.r, all, &entries)) {
+  Entries entries;
+  if (!NamedSection(rd, root, "constructions", true, &all, &entries)) {
     return false;
   }
   int i = 0;
@@ -502,10 +516,8 @@ bool ReadPoint(Reader& rd, const TomlTable& t, std::string_view key,
 
 bool ReadOverhangs(Reader& rd, const TomlTable& root) {
   TomlTable all;
-  if (!SubTable(rd.r, root, "overhangs", false, &all)) return false;
-  if (all.table == nullptr) return true;
-  std::vector<std::pair<std::string, TomlTable>> entries;
-  if (!NamedTables(rd.r, all, &entries)) return false;
+  Entries entries;
+  if (!NamedSection(rd, root, "overhangs", false, &all, &entries)) return false;
   int d = 0;
   for (const auto& [name, t] : entries) {
     if (++d > kMaxShadingDevices) return TooMany(rd, t, "overhang", kMaxShadingDevices);
@@ -565,12 +577,8 @@ bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
   if (const auto* name = node->as_string()) {
     std::string given = name->get();
     if (rd.profiles.count(given) == 0) {
-      const std::string nearest = NearestWord(given, NamesOf(rd.profiles));
       return FailValue(rd.r, *node, path,
-                       "no profile of this name" +
-                           (nearest.empty()
-                                ? std::string("")
-                                : "; did you mean \"" + nearest + "\"?"));
+                       NoSuchName("profile", given, rd.profiles));
     }
     *out = rd.profiles[given];
     return true;
@@ -705,9 +713,8 @@ bool ReadBox(Reader& rd, const TomlTable& t, Room& room) {
 
 bool ReadRooms(Reader& rd, const TomlTable& root) {
   TomlTable all;
-  std::vector<std::pair<std::string, TomlTable>> entries;
-  if (!SubTable(rd.r, root, "rooms", true, &all) ||
-      !NamedTables(rd.r, all, &entries)) {
+  Entries entries;
+  if (!NamedSection(rd, root, "rooms", true, &all, &entries)) {
     return false;
   }
   if (entries.empty()) {
@@ -752,7 +759,7 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
 
 // First pass: every element's kind, numbered within its kind in the order
 // of the file, so that openings may name elements further on.
-bool NumberElements(Reader& rd, const std::vector<std::pair<std::string, TomlTable>>& entries) {
+bool NumberElements(Reader& rd, const Entries& entries) {
   for (const auto& [name, t] : entries) {
     int c = 0;
     if (!Choice(rd.r, t, "type", true, kElementTypeWords, 0, &c)) return false;
@@ -817,11 +824,8 @@ bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
     }
     const auto found = rd.elements.find(name->get());
     if (found == rd.elements.end()) {
-      const std::string nearest = NearestWord(name->get(), NamesOf(rd.elements));
       return FailValue(rd.r, item, itemPath,
-                       "no element of this name" +
-                           (nearest.empty() ? std::string("")
-                                            : "; did you mean \"" + nearest + "\"?"));
+                       NoSuchName("element", name->get(), rd.elements));
     }
     if (found->second.classification != wanted) {
       return FailValue(rd.r, item, itemPath,
@@ -913,12 +917,9 @@ bool ReadBoundedRooms(Reader& rd, const TomlTable& t, int c, int n,
     const std::string path = KeyPath(bounds.path, key.str());
     const auto found = rd.rooms.find(std::string(key.str()));
     if (found == rd.rooms.end()) {
-      const std::string nearest = NearestWord(key.str(), NamesOf(rd.rooms));
       const toml::source_position p = key.source().begin;
       return Fail(rd.r, {static_cast<int>(p.line), static_cast<int>(p.column), path},
-                  "no room of this name" +
-                      (nearest.empty() ? std::string("")
-                                       : "; did you mean \"" + nearest + "\"?"));
+                  NoSuchName("room", std::string(key.str()), rd.rooms));
     }
     int face = 0;
     if (!Choice(rd.r, bounds, key.str(), true, kFaceWords, 0, &face)) return false;
@@ -993,9 +994,8 @@ bool ReadElement(Reader& rd, const std::string& name, const TomlTable& t) {
 
 bool ReadElements(Reader& rd, const TomlTable& root) {
   TomlTable all;
-  std::vector<std::pair<std::string, TomlTable>> entries;
-  if (!SubTable(rd.r, root, "elements", true, &all) ||
-      !NamedTables(rd.r, all, &entries) || !NumberElements(rd, entries)) {
+  Entries entries;
+  if (!NamedSection(rd, root, "elements", true, &all, &entries) || !NumberElements(rd, entries)) {
     return false;
   }
   for (const auto& [name, t] : entries) {
@@ -1008,10 +1008,8 @@ bool ReadElements(Reader& rd, const TomlTable& root) {
 
 bool ReadAirflows(Reader& rd, const TomlTable& root) {
   TomlTable all;
-  if (!SubTable(rd.r, root, "airflows", false, &all)) return false;
-  if (all.table == nullptr) return true;
-  std::vector<std::pair<std::string, TomlTable>> entries;
-  if (!NamedTables(rd.r, all, &entries)) return false;
+  Entries entries;
+  if (!NamedSection(rd, root, "airflows", false, &all, &entries)) return false;
   int q = 0;
   for (const auto& [name, t] : entries) {
     if (++q > kMaxAirflowRecords) return TooMany(rd, t, "airflow", kMaxAirflowRecords);
