@@ -157,6 +157,9 @@ TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   EXPECT_NE(ran.errors.find("starter/result.txt"), std::string::npos);
   const std::string result = Slurp(s.dir.path / "starter" / "result.txt");
   EXPECT_NE(result.find("heating & cooling load of period"), std::string::npos);
+  // The summaries name the rooms as the building file does.
+  EXPECT_NE(Slurp(s.dir.path / "starter" / "rooms-hourly.csv").find(",living,"),
+            std::string::npos);
 
   const Ran check = Hamsim(s.dir.path, "check starter.toml");
   EXPECT_EQ(check.status, 0) << check.errors;

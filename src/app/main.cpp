@@ -5,6 +5,7 @@
 //   hamsim run [CASE] [--output DIR] [--quiet | --progress]
 //              [--console utf8|shift-jis]
 //   hamsim check [CASE]
+//   hamsim report [CASE] [--output DIR]
 //   hamsim convert CASE OUT
 //   hamsim help | --help | --version
 // CASE is a folder holding t.dat or a building file (NAME.toml).
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   app.fallthrough(false);
 
   std::string folder = ".";
-  bool quiet = false, progress = false;
+  bool quiet = false, progress = false, noReport = false;
   std::string console = "shift-jis";
   CLI::App* run = app.add_subcommand(
       "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   run->add_option("--console", console,
                   "Encoding of the daily lines: shift-jis (default) or utf8")
       ->check(CLI::IsMember({"shift-jis", "utf8"}));
+  run->add_flag("--no-report", noReport,
+                "No summaries, rooms' records or report page beside the result");
 
   CLI::App* check = app.add_subcommand(
       "check", "Read and check every input of the case in CASE; run nothing, write nothing");
@@ -95,6 +98,15 @@ int main(int argc, char** argv) {
   convert->add_option("OUT", convertTo,
                       "The building file (NAME.toml) or the folder to write")
       ->required();
+
+  CLI::App* report = app.add_subcommand(
+      "report", "Write the summaries and the report page of the finished run "
+                "in CASE again");
+  report->add_option("CASE", folder,
+                     "Folder holding t.dat, or a building file (NAME.toml)");
+  report->add_option("--output", output,
+                     "Folder of a building file's results (default: a folder "
+                     "named after the file, beside it)");
 
   CLI::App* help = app.add_subcommand("help", "Show this help");
   const std::string usage = app.help();
@@ -123,17 +135,28 @@ int main(int argc, char** argv) {
                  "case folder go where its t.dat names them\n";
     return 2;
   }
+  if (buildingFile && output.empty()) {
+    output = hamsim::DefaultOutputFolder(folder);
+  }
   if (check->parsed()) {
     return buildingFile
                ? hamsim::CheckBuildingFile(folder, std::cout, std::cerr)
                : (EnterCase(folder) ? hamsim::CheckProgram(std::cout, std::cerr)
                                     : 1);
   }
+  if (report->parsed()) {
+    return buildingFile
+               ? hamsim::ReportBuildingFile(folder, output, std::cout, std::cerr)
+               : (EnterCase(folder)
+                      ? hamsim::ReportProgram(std::cout, std::cerr)
+                      : 1);
+  }
   if (!buildingFile && !EnterCase(folder)) return 1;
 
   hamsim::RunOptions options;
   options.tellWhereResultsAre = !quiet;
   options.writeInputReport = true;
+  options.writeReports = !noReport;
   if (quiet) {
     options.progress.style = hamsim::Progress::kNone;
   } else if (progress) {
@@ -145,7 +168,6 @@ int main(int argc, char** argv) {
     options.progress.style = hamsim::Progress::kUtf8Lines;
   }
   if (buildingFile) {
-    if (output.empty()) output = hamsim::DefaultOutputFolder(folder);
     return hamsim::RunBuildingFile(folder, output, std::cout, std::cerr,
                                    options);
   }

@@ -530,6 +530,7 @@ void AirRow(Assembly& a) {
       a.radiantGainFlux != 0.0f ? 1.0 - RadiantGainShare(a) : 1.0;
   AddHeat(a, air, air, C);
   double rhs = static_cast<double>(C) * TaPrev + gain * airShare;
+  net.airHeat.internalGain = gain * airShare;
 
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     if (!FlowsInto(a, k)) continue;
@@ -550,9 +551,14 @@ void AirRow(Assembly& a) {
     const SurfaceState& surface = net.surface[j];
     const float hNow = a.airNow * surface.hHalf;
     const float hBefore = a.airBefore * surface.hHalfPrev;
-    AddHeat(a, air, air, area * hNow);
-    AddHeat(a, air, s, -(area * hNow));
-    rhs += static_cast<double>(area) * hBefore * (net.Tprev[s] - TaPrev);
+    const float now = area * hNow;
+    const double before =
+        static_cast<double>(area) * hBefore * (net.Tprev[s] - TaPrev);
+    AddHeat(a, air, air, now);
+    AddHeat(a, air, s, -now);
+    rhs += before;
+    net.surface[j].airConvectionNow = now;
+    net.surface[j].airConvectionBefore = before;
   }
   AddHeatRhs(a, air, static_cast<float>(rhs));
 }
@@ -577,6 +583,31 @@ void AirflowHeat(Assembly& a) {
                           (static_cast<double>(flow.GsrcPrev) * src.Tprev -
                            static_cast<double>(flow.GPrev) * TaPrev);
     flow.heat = static_cast<float>(now + before);
+  }
+}
+
+// After the solve: the air row's terms with the temperatures just found,
+// each as the row counted it, so that with the load they close the row.
+void CountAirHeat(Assembly& a) {
+  RoomNetwork& net = a.net;
+  const double Ta = net.T[a.air];
+  AirHeatFlows& flows = net.airHeat;
+  flows.storedChange = static_cast<double>(a.airCapacity) * (Ta - net.Tprev[a.air]);
+  for (int j = 1; j <= a.room.elementCount; ++j) {
+    const int s = a.layout.chain[j].first;
+    if (s == 0) continue;
+    SurfaceState& surface = net.surface[j];
+    surface.airConvection =
+        static_cast<double>(surface.airConvectionNow) * (net.T[s] - Ta) +
+        surface.airConvectionBefore;
+  }
+  flows.outdoorAir = 0;
+  flows.otherRoomAir = 0;
+  for (int k = 1; k <= a.in.model.airflowRecordCount; ++k) {
+    const AirflowRecord& record = a.in.model.airflows[k];
+    if (record.toRoom != a.r) continue;
+    const double heat = a.state.airflow[k].heat;
+    (record.fromRoom == 0 ? flows.outdoorAir : flows.otherRoomAir) += heat;
   }
 }
 
@@ -765,6 +796,7 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   if (!SolveTemperatures(a, console)) return false;
   if (a.held) net.sensibleLoad = HeldAirLoad(a);
   AirflowHeat(a);
+  CountAirHeat(a);
   return level == 0 || SolveMoisture(a, console);
 }
 

@@ -101,6 +101,26 @@ struct SurfaceState {
   float aHalf = 0, aHalfPrev = 0;          // room-side moisture coefficient / 2
   float backAHalf = 0, backAHalfPrev = 0;  // back-side moisture coefficient / 2
   float evaporation = 0;                   // g/(s m2) leaving the surface
+  // Convection from this surface to the room air as the air row counts it:
+  // the row's coefficient on the surface temperature now (W/K, weighted as
+  // the air node weighs it) and its known part from the sub-step before (W);
+  // after the solve, the heat the surface gave the air over the sub-step (W).
+  float airConvectionNow = 0;
+  double airConvectionBefore = 0;
+  double airConvection = 0;
+};
+
+/// The heat of a room's air over one sub-step, W, term by term as its row
+/// counts them after the solve; with the convection of each room-side
+/// surface (SurfaceState::airConvection) they close the row:
+///   sensible load = storedChange - internalGain - outdoorAir - otherRoomAir
+///                   - sum of airConvection.
+/// Free-floating air has no load: the terms then close on zero.
+struct AirHeatFlows {
+  double storedChange = 0;  // C (Ta - Ta°), into the air and its contents
+  double internalGain = 0;  // the part of the hour's gain given to the air
+  double outdoorAir = 0;    // brought by air streams from outdoors
+  double otherRoomAir = 0;  // brought by air streams from other rooms
 };
 
 /// Set-point state of a room within a sub-step.
@@ -151,6 +171,7 @@ struct RoomNetwork {
   float sensibleLoad = 0;   // W
   float moistureLoad = 0;   // g/s
   float meanRadiantTemperature = 0;  // K
+  AirHeatFlows airHeat;  // of the latest solve
 
   // Fixed-coefficient mode: the inverse of the temperature system, reused
   // while the room's matrix is the one it was formed from.

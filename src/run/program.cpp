@@ -9,6 +9,7 @@
 #include "input/control_file.h"
 #include "model/building_model.h"
 #include "run/input_report.h"
+#include "run/report.h"
 #include "run/start_up.h"
 
 namespace hamsim {
@@ -63,14 +64,51 @@ bool WriteReportBesideResults(const StartedRun& s, std::string* err) {
   return true;
 }
 
-// A started run from its result file to the summaries.
+// Opens the rooms' records beside the result file and writes their header.
+bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
+  const std::string path = BesideResults(s.run, kRoomRecordsFile);
+  out.open(path, std::ios::binary | std::ios::trunc);
+  std::string header;
+  AppendRoomRecordHeader(header);
+  out << header;
+  if (!out) {
+    *err = path + ": cannot write the rooms' records";
+    return false;
+  }
+  s.sim->roomRecords = &out;
+  s.sim->roomNames = s.roomNames.empty()
+                         ? RoomNames(s.run, s.model->roomCount)
+                         : s.roomNames;
+  s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
+  return true;
+}
+
+bool CloseRoomRecords(const StartedRun& s, std::ofstream& out,
+                      std::string* err) {
+  out.close();
+  if (!out) {
+    *err = BesideResults(s.run, kRoomRecordsFile) +
+           ": writing the rooms' records failed";
+    return false;
+  }
+  return true;
+}
+
+// A started run from its result file to the summaries and reports.
 int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
   std::string err;
+  std::ofstream roomRecords;
   if (!CreateResultFile(s.run, s.files, &err) ||
       (options.writeInputReport && !WriteReportBesideResults(s, &err)) ||
+      (options.writeReports && !OpenRoomRecords(s, roomRecords, &err)) ||
       !RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
-                   options.progress)) {
+                   options.progress) ||
+      (options.writeReports &&
+       (!CloseRoomRecords(s, roomRecords, &err) ||
+        // A run whose warm-up outlasts it has no records to summarise.
+        (s.sim->recordsWritten > 0 &&
+         !WriteReports(s.run, *s.model, &err, &s.sim->roomNames))))) {
     return Stop(errors, err);
   }
   if (options.tellWhereResultsAre) errors << WhereResultsAre(s) << '\n';
@@ -85,6 +123,16 @@ int RunProgram(std::ostream& console, std::ostream& errors,
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
   return CompleteRun(*s, console, errors, options);
+}
+
+int ReportProgram(std::ostream& console, std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartRun(*s, console, errors, &err) ||
+      !WriteReports(s->run, *s->model, &err)) {
+    return Stop(errors, err);
+  }
+  return 0;
 }
 
 int CheckProgram(std::ostream& out, std::ostream& errors) {
@@ -119,6 +167,19 @@ int RunBuildingFile(const std::string& buildingFile,
                             error.message() + ")");
   }
   return CompleteRun(*s, console, errors, options);
+}
+
+int ReportBuildingFile(const std::string& buildingFile,
+                       const std::string& outputFolder, std::ostream& console,
+                       std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartBuildingFileRun(*s, buildingFile, outputFolder, console, errors,
+                            &err) ||
+      !WriteReports(s->run, *s->model, &err, &s->roomNames)) {
+    return Stop(errors, err);
+  }
+  return 0;
 }
 
 int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,

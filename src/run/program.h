@@ -18,6 +18,9 @@ struct RunOptions {
   // Before the time loop, the input report into "input-report.txt" beside
   // the result file.
   bool writeInputReport = false;
+  // The rooms' records during the run, then the summaries and the report
+  // page from them and the result file (see report.h).
+  bool writeReports = false;
 };
 
 /// Runs the simulation described by "t.dat" in the working directory.
@@ -28,6 +31,12 @@ struct RunOptions {
 /// complete run, 1 when the run had to stop.
 int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options = {});
+
+/// Writes the summaries and the report page of the finished run described
+/// by "t.dat" in the working directory again, from its result file and the
+/// rooms' records beside it; reads and checks the input, runs nothing.
+/// Returns 0 when they are written, 1 otherwise.
+int ReportProgram(std::ostream& console, std::ostream& errors);
 
 /// Reads, checks and prepares every input of the run described by "t.dat"
 /// in the working directory and writes nothing but to `out` and `errors`.
@@ -46,6 +55,12 @@ std::string DefaultOutputFolder(const std::string& buildingFile);
 int RunBuildingFile(const std::string& buildingFile,
                     const std::string& outputFolder, std::ostream& console,
                     std::ostream& errors, const RunOptions& options = {});
+
+/// Writes the summaries and the report page of the finished run of the
+/// building file again, from its results in `outputFolder`.
+int ReportBuildingFile(const std::string& buildingFile,
+                       const std::string& outputFolder, std::ostream& console,
+                       std::ostream& errors);
 
 /// Reads, checks and prepares the building file and writes its input
 /// report to `out`; runs and writes nothing else.

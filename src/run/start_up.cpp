@@ -243,6 +243,7 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
                            err)) {
     return false;
   }
+  s.roomNames = settings.roomNames;
   return StartSimulation(s.run, *s.model, s.files, *s.sim, err);
 }
 

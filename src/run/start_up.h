@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "model/building_model.h"
 #include "input/control_file.h"
@@ -41,6 +42,7 @@ struct StartedRun {
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
   FieldPlaces places;  // where a building file gave each value
+  std::vector<std::string> roomNames;  // a building file's, in room order
 };
 
 /// What a caller may do between the stages: change the run as read from the

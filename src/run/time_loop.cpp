@@ -86,6 +86,22 @@ void PostProcessRooms(const BuildingModel& model, const Clock& clock,
   }
 }
 
+// The rooms' own rows of the record just written.
+void WriteRoomRecords(const BuildingModel& model, Simulation& sim) {
+  ++sim.recordsWritten;
+  if (sim.roomRecords == nullptr) return;
+  std::string& line = sim.roomRecordLine;
+  line.clear();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const RoomRecord room =
+        GatherRoomRecord(model, sim.clock, r, sim.balance.room[r],
+                         sim.balance.layout[r], sim.comfort[r]);
+    AppendRoomRecordRow(line, sim.recordsWritten, sim.clock, r,
+                        sim.roomNames[r - 1], room);
+  }
+  *sim.roomRecords << line;
+}
+
 bool RunSubStep(const RunParameters& run, const BuildingModel& model,
                 RunFiles& files, Simulation& sim, std::ostream& console) {
   Clock& clock = sim.clock;
@@ -107,6 +123,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
              sim.roomResults, files.result);
+  if (sim.summary.WritingOn) WriteRoomRecords(model, sim);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "balance/room_balance.h"
 #include "comfort/comfort.h"
@@ -17,6 +18,7 @@
 #include "model/calendar.h"
 #include "input/control_file.h"
 #include "run/results.h"
+#include "run/room_records.h"
 #include "model/run_parameters.h"
 #include "weather/weather.h"
 
@@ -35,6 +37,12 @@ struct Simulation {
   OneBased<RoomComfort, kMaxRooms> comfort{};
   RoomStepResults roomResults;  // what each room reports for the sub-step
   LoadSummary summary;
+  // When given, the rooms' comfort and heat balance of every record written
+  // (see room_records.h), each room under its name.
+  std::ostream* roomRecords = nullptr;
+  std::vector<std::string> roomNames;
+  std::string roomRecordLine;  // reused for every record
+  long recordsWritten = 0;
 };
 
 /// Appends the daily progress line without line end: 37 bytes in Shift-JIS,

@@ -1,0 +1,35 @@
+#pragma once
+// What a finished run leaves beside its result file for people to read:
+// "summary.csv", "summary.txt" and "report.html", made from the result file
+// and the rooms' records the run wrote beside it ("rooms-hourly.csv"), so
+// that they can be made again at any time from those two files and the
+// input.
+
+#include <string>
+#include <vector>
+
+#include "model/building_model.h"
+#include "model/run_parameters.h"
+
+namespace hamsim {
+
+inline constexpr const char* kSummaryCsvFile = "summary.csv";
+inline constexpr const char* kSummaryTextFile = "summary.txt";
+inline constexpr const char* kReportPageFile = "report.html";
+
+/// `name` in the folder of the run's result file.
+std::string BesideResults(const RunParameters& run, const char* name);
+
+/// The rooms' names: the labels (columns 1-13) of the room records of the
+/// element file, "room r" for a blank or missing one.
+std::vector<std::string> RoomNames(const RunParameters& run, int roomCount);
+
+/// Writes the three files. Fails with one line naming the file when the
+/// result file or the rooms' records cannot be read, do not belong to each
+/// other, or a file cannot be written. `names` (a building file's room
+/// names) stand in for the element file's labels when given.
+bool WriteReports(const RunParameters& run, const BuildingModel& model,
+                  std::string* err,
+                  const std::vector<std::string>* names = nullptr);
+
+}  // namespace hamsim

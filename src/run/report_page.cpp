@@ -1,0 +1,462 @@
+#include "run/report_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "run/svg_chart.h"
+
+namespace hamsim {
+
+RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
+                             int stepsPerHour) {
+  RoomAirBalance b;
+  const double kWhPerW = 1.0 / std::max(stepsPerHour, 1) / 1000.0;
+  const long count = rooms.roomCount > 0
+                         ? static_cast<long>(rooms.rows.size()) / rooms.roomCount
+                         : 0;
+  for (long k = 0; k < count; ++k) {
+    const RoomRecord& row = rooms.At(k, r);
+    for (int g = 0; g < kElementGroups; ++g) {
+      b.convection[g] += row.convection[g] * kWhPerW;
+    }
+    b.outdoorAir += row.outdoorAir * kWhPerW;
+    b.otherRoomAir += row.otherRoomAir * kWhPerW;
+    b.internalGain += row.internalGain * kWhPerW;
+    b.sensibleLoad += row.sensibleLoad * kWhPerW;
+    b.storedChange += row.storedChange * kWhPerW;
+    b.solarAbsorbed += row.solarAbsorbed * kWhPerW;
+  }
+  return b;
+}
+
+int MainRoom(const BuildingModel& model) {
+  int main = 1;
+  for (int r = 2; r <= model.roomCount; ++r) {
+    if (FloorArea(model.rooms[r]) > FloorArea(model.rooms[main])) main = r;
+  }
+  return main;
+}
+
+namespace {
+
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string Fixed(double value, int decimals) {
+  if (std::isnan(value)) return "&ndash;";
+  if (std::abs(value) * std::pow(10.0, decimals) < 0.5) value = 0.0;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Name(const RunSummary& s, int r) {
+  return r == 0 ? "building" : s.names[r - 1];
+}
+
+std::string When(const PeakLoad& peak) {
+  if (peak.month == 0) return "&ndash;";
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d h%d", peak.month, peak.day,
+                peak.hour);
+  return text;
+}
+
+// Range of values with a margin, never empty and always holding 0 when
+// `withZero`.
+void Range(std::vector<double> values, bool withZero, double* low,
+           double* high) {
+  double lo = withZero ? 0 : NAN, hi = withZero ? 0 : NAN;
+  for (double v : values) {
+    if (std::isnan(v)) continue;
+    lo = std::isnan(lo) ? v : std::min(lo, v);
+    hi = std::isnan(hi) ? v : std::max(hi, v);
+  }
+  if (std::isnan(lo)) lo = hi = 0;
+  if (hi - lo < 1e-9) {
+    lo -= 1;
+    hi += 1;
+  }
+  const double margin = 0.05 * (hi - lo);
+  *low = lo < 0 || !withZero ? lo - margin : lo;
+  *high = hi + margin;
+}
+
+void SummaryTable(const RunSummary& s, std::ostream& out) {
+  out << "<table>\n<tr><th>room</th><th>floor<br>m&sup2;</th>"
+         "<th>heating<br>kWh</th><th>heating<br>kWh/m&sup2;</th>"
+         "<th>cooling<br>kWh</th><th>cooling<br>kWh/m&sup2;</th>"
+         "<th>latent heating<br>kWh</th><th>latent cooling<br>kWh</th>"
+         "<th>peak heating<br>kW</th><th>at</th>"
+         "<th>peak cooling<br>kW</th><th>at</th>"
+         "<th>conditioned<br>h</th><th>unmet<br>h</th>"
+         "<th>|PMV|&gt;0.5<br>h</th><th>|PMV|&gt;1<br>h</th>"
+         "<th>air mean (min&ndash;max)<br>&deg;C</th>"
+         "<th>RH mean (min&ndash;max)<br>%</th></tr>\n";
+  for (int i = 1; i <= s.roomCount + 1; ++i) {
+    const int r = i <= s.roomCount ? i : 0;
+    const SummaryFigures& f = s.figures[0][r];
+    const auto perArea = [&](double v) {
+      return f.floorArea > 0 ? Fixed(v / f.floorArea, 1) : "&ndash;";
+    };
+    out << (r == 0 ? "<tr class=\"total\">" : "<tr>") << "<td>"
+        << EscapeMarkup(Name(s, r)) << "</td><td>" << Fixed(f.floorArea, 1)
+        << "</td><td>" << Fixed(f.heating, 0) << "</td><td>"
+        << perArea(f.heating) << "</td><td>" << Fixed(f.cooling, 0)
+        << "</td><td>" << perArea(f.cooling) << "</td><td>"
+        << Fixed(f.latentHeating, 0) << "</td><td>"
+        << Fixed(f.latentCooling, 0) << "</td><td>"
+        << Fixed(f.peakHeating.kW, 2) << "</td><td>" << When(f.peakHeating)
+        << "</td><td>" << Fixed(f.peakCooling.kW, 2) << "</td><td>"
+        << When(f.peakCooling) << "</td><td>" << Fixed(f.conditionedHours, 0)
+        << "</td><td>" << Fixed(f.unmetHours, 1) << "</td><td>"
+        << Fixed(f.pmvAboveHalfHours, 0) << "</td><td>"
+        << Fixed(f.pmvAboveOneHours, 0) << "</td><td>" << Fixed(f.meanAir, 1)
+        << " (" << Fixed(f.minAir, 1) << "&ndash;" << Fixed(f.maxAir, 1)
+        << ")</td><td>" << Fixed(f.meanHumidity, 0) << " ("
+        << Fixed(f.minHumidity, 0) << "&ndash;" << Fixed(f.maxHumidity, 0)
+        << ")</td></tr>\n";
+  }
+  out << "</table>\n";
+}
+
+std::string MonthlyLoadsChart(const RunSummary& s) {
+  ChartFrame f;
+  f.title = "Monthly loads of the building";
+  f.yLabel = "kWh per month (cooling below zero)";
+  f.categories.assign(kMonths, kMonths + 12);
+  f.xMin = -0.5;
+  f.xMax = 11.5;
+  std::vector<double> values;
+  for (int m = 1; m <= 12; ++m) {
+    const SummaryFigures& b = s.figures[m][0];
+    values.insert(values.end(), {b.heating, b.latentHeating, -b.cooling,
+                                 -b.latentCooling});
+  }
+  Range(values, true, &f.yMin, &f.yMax);
+  std::string svg;
+  BeginChart(svg, f);
+  const struct {
+    const char* label;
+    const char* colour;
+    double offset;
+  } series[4] = {{"sensible heating", "#d62728", -0.3},
+                 {"latent heating", "#ff9896", -0.1},
+                 {"sensible cooling", "#1f77b4", 0.1},
+                 {"latent cooling", "#aec7e8", 0.3}};
+  for (int m = 1; m <= 12; ++m) {
+    const SummaryFigures& b = s.figures[m][0];
+    const double v[4] = {b.heating, b.latentHeating, -b.cooling,
+                         -b.latentCooling};
+    for (int i = 0; i < 4; ++i) {
+      Bar(svg, f, m - 1, series[i].offset, 0.2, 0, v[i], series[i].colour,
+          std::string(kMonths[m - 1]) + " " + series[i].label + ": " +
+              Fixed(std::abs(v[i]), 1) + " kWh");
+    }
+  }
+  Legend(svg, f, {{series[0].label, series[0].colour},
+                  {series[1].label, series[1].colour},
+                  {series[2].label, series[2].colour},
+                  {series[3].label, series[3].colour}});
+  EndChart(svg);
+  return svg;
+}
+
+std::string BalanceChart(const RunSummary& s, const RoomRecordTable& rooms) {
+  const char* const labels[] = {
+      "exterior walls", "roof", "floor", "windows", "interior elements",
+      "outdoor air", "air from other rooms", "internal gains",
+      "sensible load", "stored heat (released)"};
+  const char* const colours[] = {"#8c564b", "#9467bd", "#7f7f7f", "#17becf",
+                                 "#bcbd22", "#1f77b4", "#aec7e8", "#ff7f0e",
+                                 "#d62728", "#c7c7c7"};
+  constexpr int kTerms = 10;
+  ChartFrame f;
+  f.title = "Heat balance of the room air over the period";
+  f.yLabel = "kWh (gains above zero, losses below)";
+  f.xMin = -0.5;
+  f.xMax = s.roomCount - 0.5;
+  f.right = 200;
+  std::vector<std::array<double, kTerms>> terms;
+  std::vector<double> extents;
+  for (int r = 1; r <= s.roomCount; ++r) {
+    f.categories.push_back(s.names[r - 1]);
+    const RoomAirBalance b = SumAirBalance(rooms, r, s.stepsPerHour);
+    std::array<double, kTerms> t{};
+    for (int g = 0; g < kElementGroups; ++g) t[g] = b.convection[g];
+    t[5] = b.outdoorAir;
+    t[6] = b.otherRoomAir;
+    t[7] = b.internalGain;
+    t[8] = b.sensibleLoad;
+    t[9] = -b.storedChange;
+    double up = 0, down = 0;
+    for (double v : t) (v > 0 ? up : down) += v;
+    extents.push_back(up);
+    extents.push_back(down);
+    terms.push_back(t);
+  }
+  Range(extents, true, &f.yMin, &f.yMax);
+  std::string svg;
+  BeginChart(svg, f);
+  for (int r = 1; r <= s.roomCount; ++r) {
+    double up = 0, down = 0;
+    for (int i = 0; i < kTerms; ++i) {
+      const double v = terms[r - 1][i];
+      double& base = v > 0 ? up : down;
+      Bar(svg, f, r - 1, 0, 0.6, base, base + v, colours[i],
+          s.names[r - 1] + ", " + labels[i] + ": " + Fixed(v, 1) + " kWh");
+      base += v;
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> legend;
+  for (int i = 0; i < kTerms; ++i) legend.emplace_back(labels[i], colours[i]);
+  Legend(svg, f, legend);
+  EndChart(svg);
+  return svg;
+}
+
+// Values sorted from the highest down, thinned to at most `points`.
+std::pair<std::vector<double>, std::vector<double>> DurationCurve(
+    std::vector<double> values, double stepHours, int points) {
+  values.erase(std::remove_if(values.begin(), values.end(),
+                              [](double v) { return std::isnan(v); }),
+               values.end());
+  std::sort(values.begin(), values.end(), std::greater<double>());
+  std::vector<double> xs, ys;
+  const std::size_t n = values.size();
+  if (n == 0) return {xs, ys};
+  const std::size_t m = std::min<std::size_t>(n, points);
+  for (std::size_t j = 0; j < m; ++j) {
+    const std::size_t i = m == 1 ? 0 : j * (n - 1) / (m - 1);
+    xs.push_back((static_cast<double>(i) + 0.5) * stepHours);
+    ys.push_back(values[i]);
+  }
+  return {xs, ys};
+}
+
+std::string DurationChart(const RunSummary& s, const ResultRecords& records,
+                          int quantity, int outdoorIndex,
+                          const std::string& title, const std::string& yLabel) {
+  const double stepHours = 1.0 / s.stepsPerHour;
+  ChartFrame f;
+  f.title = title;
+  f.xLabel = "hours at or above the value";
+  f.yLabel = yLabel;
+  f.xMin = 0;
+  f.xMax = std::max(records.count() * stepHours, 1.0);
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> curves;
+  std::vector<double> all;
+  for (int r = 0; r <= s.roomCount; ++r) {
+    std::vector<double> values;
+    for (long k = 0; k < records.count(); ++k) {
+      values.push_back(r == 0 ? records.outdoor[k][outdoorIndex]
+                              : records.Room(k, quantity, r));
+    }
+    curves.push_back(DurationCurve(values, stepHours, 600));
+    all.insert(all.end(), curves.back().second.begin(),
+               curves.back().second.end());
+  }
+  Range(all, false, &f.yMin, &f.yMax);
+  std::string svg;
+  BeginChart(svg, f);
+  std::vector<std::pair<std::string, std::string>> legend;
+  Line(svg, f, curves[0].first, curves[0].second, "#000000", 1.2);
+  legend.emplace_back("outdoor", "#000000");
+  for (int r = 1; r <= s.roomCount; ++r) {
+    Line(svg, f, curves[r].first, curves[r].second, SeriesColour(r - 1));
+    legend.emplace_back(s.names[r - 1], SeriesColour(r - 1));
+  }
+  Legend(svg, f, legend);
+  EndChart(svg);
+  return svg;
+}
+
+std::string CarpetChart(const RunSummary& s, const ResultRecords& records,
+                        int room) {
+  // Hourly means by day of the period and hour of the day.
+  std::vector<std::array<double, 24>> sum, count;
+  std::vector<std::string> dayNames;
+  RecordTime last{};
+  for (long k = 0; k < records.count(); ++k) {
+    const RecordTime& t = records.time[k];
+    if (sum.empty() || t.month != last.month || t.day != last.day) {
+      sum.push_back({});
+      count.push_back({});
+      char text[8];
+      std::snprintf(text, sizeof text, "%02d-%02d", t.month, t.day);
+      dayNames.push_back(text);
+    }
+    last = t;
+    const double v = records.Room(k, kAirTemperature, room);
+    if (t.hour < 1 || t.hour > 24 || std::isnan(v)) continue;
+    sum.back()[t.hour - 1] += v;
+    count.back()[t.hour - 1] += 1;
+  }
+  double lo = NAN, hi = NAN;
+  for (std::size_t d = 0; d < sum.size(); ++d) {
+    for (int h = 0; h < 24; ++h) {
+      if (count[d][h] == 0) continue;
+      const double v = sum[d][h] / count[d][h];
+      lo = std::isnan(lo) ? v : std::min(lo, v);
+      hi = std::isnan(hi) ? v : std::max(hi, v);
+    }
+  }
+  if (std::isnan(lo)) lo = hi = 0;
+  if (hi - lo < 1e-9) hi = lo + 1;
+  ChartFrame f;
+  f.title = "Air temperature of " + s.names[room - 1] + ", day by hour";
+  f.xLabel = "day of the period (day 1: " +
+             (dayNames.empty() ? std::string("-") : dayNames.front()) + ")";
+  f.yLabel = "hour of the day (ending at)";
+  f.xMin = 0;
+  f.xMax = std::max<double>(sum.size(), 1);
+  f.yMin = 0;
+  f.yMax = 24;
+  f.height = 360;
+  std::string svg;
+  BeginChart(svg, f);
+  for (std::size_t d = 0; d < sum.size(); ++d) {
+    for (int h = 0; h < 24; ++h) {
+      if (count[d][h] == 0) continue;
+      const double v = sum[d][h] / count[d][h];
+      Cell(svg, f, static_cast<double>(d), h, static_cast<double>(d + 1),
+           h + 1, HeatColour((v - lo) / (hi - lo)));
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> legend;
+  for (int i = 6; i >= 0; --i) {
+    const double fraction = i / 6.0;
+    legend.emplace_back(Fixed(lo + fraction * (hi - lo), 1) + " \xC2\xB0" "C",
+                        HeatColour(fraction));
+  }
+  Legend(svg, f, legend);
+  EndChart(svg);
+  return svg;
+}
+
+std::string ComfortChart(const RunSummary& s) {
+  ChartFrame f;
+  f.title = "Comfort while conditioned, whole period";
+  f.yLabel = "hours";
+  f.xMin = -0.5;
+  f.xMax = s.roomCount - 0.5;
+  std::vector<double> values;
+  for (int r = 1; r <= s.roomCount; ++r) {
+    f.categories.push_back(s.names[r - 1]);
+    values.push_back(s.figures[0][r].conditionedHours);
+  }
+  Range(values, true, &f.yMin, &f.yMax);
+  std::string svg;
+  BeginChart(svg, f);
+  for (int r = 1; r <= s.roomCount; ++r) {
+    const SummaryFigures& fig = s.figures[0][r];
+    const std::string& name = s.names[r - 1];
+    Bar(svg, f, r - 1, -0.25, 0.24, 0, fig.conditionedHours, "#c7c7c7",
+        name + ": conditioned " + Fixed(fig.conditionedHours, 0) + " h");
+    Bar(svg, f, r - 1, 0, 0.24, 0, fig.pmvAboveHalfHours, "#ff7f0e",
+        name + ": |PMV| > 0.5 for " + Fixed(fig.pmvAboveHalfHours, 0) + " h");
+    Bar(svg, f, r - 1, 0.25, 0.24, 0, fig.pmvAboveOneHours, "#d62728",
+        name + ": |PMV| > 1 for " + Fixed(fig.pmvAboveOneHours, 0) + " h");
+  }
+  Legend(svg, f, {{"conditioned hours", "#c7c7c7"},
+                  {"|PMV| > 0.5", "#ff7f0e"},
+                  {"|PMV| > 1", "#d62728"}});
+  EndChart(svg);
+  return svg;
+}
+
+void MonthlyTable(const RunSummary& s, std::ostream& out) {
+  out << "<table>\n<tr><th>month</th><th>heating<br>kWh</th>"
+         "<th>cooling<br>kWh</th><th>latent heating<br>kWh</th>"
+         "<th>latent cooling<br>kWh</th><th>peak heating<br>kW</th>"
+         "<th>peak cooling<br>kW</th><th>unmet<br>h</th>"
+         "<th>|PMV|&gt;0.5<br>h</th><th>air mean<br>&deg;C</th></tr>\n";
+  for (int m = 1; m <= 12; ++m) {
+    if (!s.hasPeriod[m]) continue;
+    const SummaryFigures& b = s.figures[m][0];
+    out << "<tr><td>" << kMonths[m - 1] << "</td><td>" << Fixed(b.heating, 0)
+        << "</td><td>" << Fixed(b.cooling, 0) << "</td><td>"
+        << Fixed(b.latentHeating, 0) << "</td><td>"
+        << Fixed(b.latentCooling, 0) << "</td><td>"
+        << Fixed(b.peakHeating.kW, 2) << "</td><td>"
+        << Fixed(b.peakCooling.kW, 2) << "</td><td>" << Fixed(b.unmetHours, 1)
+        << "</td><td>" << Fixed(b.pmvAboveHalfHours, 0) << "</td><td>"
+        << Fixed(b.meanAir, 1) << "</td></tr>\n";
+  }
+  out << "</table>\n";
+}
+
+void Figure(std::ostream& out, const std::string& id, const std::string& svg,
+            const std::string& caption) {
+  out << "<figure id=\"" << id << "\">\n" << svg << "<figcaption>" << caption
+      << "</figcaption>\n</figure>\n";
+}
+
+}  // namespace
+
+void WriteReportPage(const BuildingModel& model, const RunSummary& s,
+                     const ResultRecords& records, const RoomRecordTable& rooms,
+                     std::ostream& out) {
+  char period[160];
+  std::snprintf(period, sizeof period,
+                "Records from %02d-%02d hour %d to %02d-%02d hour %d, %d per "
+                "hour (%ld records).",
+                s.firstMonth, s.firstDay, s.firstHour, s.lastMonth, s.lastDay,
+                s.lastHour, s.stepsPerHour, records.count());
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<title>hamsim report</title>\n<style>\n"
+         "body{font-family:sans-serif;margin:1.5em;max-width:1300px;color:#222}\n"
+         "table{border-collapse:collapse;font-size:11px;margin:0.5em 0 1em}\n"
+         "th,td{border:1px solid #ccc;padding:2px 4px;text-align:right}\n"
+         "th{background:#f2f2f2}td:first-child{text-align:left}\n"
+         "td{white-space:nowrap}tr.total td{font-weight:bold;background:#fafafa}\n"
+         "figure{margin:1em 0}figcaption{font-size:12px;color:#555;"
+         "max-width:760px}\n"
+         "</style>\n</head>\n<body>\n<h1>hamsim report</h1>\n<p>" << period
+      << " Energy in kWh sums the loads of the records (cooling as heat "
+         "removed); peaks are the largest mean load of one hour, at the date "
+         "and hour h (ending at h o'clock). Unmet: air more than 0.2 K "
+         "outside the day's set points while the room is conditioned. "
+         "Comfort hours count while conditioned.</p>\n"
+         "<h2>Summary of the period</h2>\n";
+  SummaryTable(s, out);
+  out << "<h2>Monthly loads</h2>\n";
+  Figure(out, "monthly-loads", MonthlyLoadsChart(s),
+         "Sensible and latent loads of all rooms, month by month: heating "
+         "above zero, cooling below.");
+  MonthlyTable(s, out);
+  out << "<h2>Heat balance of each room</h2>\n";
+  Figure(out, "heat-balance", BalanceChart(s, rooms),
+         "Heat gained (above zero) and lost (below) by each room's air over "
+         "the period: convection from each group of elements, air streams, "
+         "the internal gains given to the air, the sensible load, and the "
+         "heat released from storage in the air and contents. Each bar "
+         "closes: what is above zero equals what is below. Sun through the "
+         "windows and radiant gains are absorbed at the surfaces and reach "
+         "the air through the convection terms.");
+  out << "<h2>Temperature and humidity</h2>\n";
+  Figure(out, "temperature-duration",
+         DurationChart(s, records, kAirTemperature, 0,
+                       "Air temperature duration curves",
+                       "air temperature (\xC2\xB0" "C)"),
+         "How many hours each room's air (and the outdoor air) is at or above "
+         "a temperature.");
+  Figure(out, "humidity-duration",
+         DurationChart(s, records, kRelativeHumidity, 1,
+                       "Relative humidity duration curves",
+                       "relative humidity (%)"),
+         "How many hours each room's air (and the outdoor air) is at or above "
+         "a relative humidity.");
+  const int main = MainRoom(model);
+  Figure(out, "carpet", CarpetChart(s, records, main),
+         "Air temperature of " + EscapeMarkup(s.names[main - 1]) +
+             " (the largest floor), hourly means, one column per day.");
+  out << "<h2>Comfort</h2>\n";
+  Figure(out, "comfort-hours", ComfortChart(s),
+         "Hours each room is conditioned, and of those the hours with a "
+         "predicted mean vote beyond &plusmn;0.5 and &plusmn;1.");
+  out << "</body>\n</html>\n";
+}
+
+}  // namespace hamsim

@@ -1,0 +1,39 @@
+#pragma once
+// "report.html": one page that holds everything it shows (plots as inline
+// SVG, no script, nothing fetched): the summary table, the monthly loads,
+// the heat balance of each room's air as stacked bars, duration curves of
+// the air temperatures and humidities, a carpet plot (day by hour) of the
+// air temperature of the room with the largest floor, and the comfort hours.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/building_model.h"
+#include "run/result_records.h"
+#include "run/room_records.h"
+#include "run/summary.h"
+
+namespace hamsim {
+
+/// Heat of the air of each room over the whole period, kWh, term by term
+/// as in the rooms' records (positive: gained by the air).
+struct RoomAirBalance {
+  std::array<double, kElementGroups> convection{};
+  double outdoorAir = 0, otherRoomAir = 0, internalGain = 0;
+  double sensibleLoad = 0, storedChange = 0;
+  double solarAbsorbed = 0;  // at the surfaces, information
+};
+
+/// The balance of room `r` summed over every record.
+RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
+                             int stepsPerHour);
+
+/// The room shown in the carpet plot: the largest floor, the first of equals.
+int MainRoom(const BuildingModel& model);
+
+void WriteReportPage(const BuildingModel& model, const RunSummary& summary,
+                     const ResultRecords& records, const RoomRecordTable& rooms,
+                     std::ostream& out);
+
+}  // namespace hamsim

@@ -1,0 +1,71 @@
+#include "run/result_records.h"
+
+#include <cmath>
+
+#include "common/fixed_field.h"
+
+namespace hamsim {
+
+namespace {
+
+// A real field of the result file; asterisks (a value too wide) read as NaN.
+bool ResultValue(const std::string& line, int first, int last, float* value) {
+  const std::string_view text = FieldText(line, first, last);
+  if (text.find('*') != std::string_view::npos) {
+    *value = std::nanf("");
+    return true;
+  }
+  return ParseFixedReal(text, 0, value);
+}
+
+bool ParseRecord(const std::string& line, int roomCount, ResultRecords* out) {
+  const std::size_t width = 28 + 50 * static_cast<std::size_t>(roomCount);
+  if (line.size() != width) return false;
+  RecordTime t;
+  if (!ParseFixedInt(FieldText(line, 1, 3), &t.month) ||
+      !ParseFixedInt(FieldText(line, 4, 6), &t.day) ||
+      !ParseFixedInt(FieldText(line, 7, 9), &t.hour)) {
+    return false;
+  }
+  std::array<float, 3> outdoor{};
+  for (int i = 0; i < 3; ++i) {
+    if (!ResultValue(line, 10 + 6 * i, 15 + 6 * i, &outdoor[i])) return false;
+  }
+  for (int j = 0; j < kRoomQuantities * roomCount; ++j) {
+    float value;
+    if (!ResultValue(line, 29 + 10 * j, 38 + 10 * j, &value)) return false;
+    out->rooms.push_back(value);
+  }
+  out->time.push_back(t);
+  out->outdoor.push_back(outdoor);
+  return true;
+}
+
+}  // namespace
+
+bool ReadResultRecords(const std::string& path, int roomCount,
+                       ResultRecords* records, std::string* err) {
+  InputFile file;
+  if (!OpenInputFile(file, path, err)) return false;
+  *records = ResultRecords{};
+  records->roomCount = roomCount;
+  while (std::getline(*file.stream, file.line)) {
+    ++file.lineNumber;
+    if (!file.line.empty() && file.line.back() == '\r') file.line.pop_back();
+    if (file.line.empty()) break;
+    if (!ParseRecord(file.line, roomCount, records)) {
+      *err = path + ", line " + std::to_string(file.lineNumber) +
+             ": not a result record of " + std::to_string(roomCount) +
+             " rooms (28 + 50 x rooms columns)";
+      return false;
+    }
+  }
+  if (records->time.empty()) {
+    *err = path + ": no result records (did the run stop before the warm-up "
+                  "ended?)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hamsim

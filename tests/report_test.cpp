@@ -1,0 +1,340 @@
+// What `hamsim run` leaves for people to read beside the result file, on the
+// example house over three days with computed coefficients: the rooms'
+// records (comfort and the heat balance of the air), the summaries and the
+// report page; `hamsim report` writing them again; the run without
+// arguments and `--no-report` writing none of them.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "case_files.h"
+#include "comfort/comfort.h"
+#include "common/test_files.h"
+
+namespace hamsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Hamsim(const fs::path& folder, const std::string& arguments) {
+  const std::string command = "cd '" + folder.string() + "' && '" +
+                              HAMSIM_BINARY + "' " + arguments +
+                              " > ../stdout.txt 2> ../stderr.txt";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, ',')) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.push_back("");
+  return fields;
+}
+
+// A CSV file as rows of named fields (no quoted fields in these files).
+std::vector<std::map<std::string, std::string>> ReadCsv(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> header = Split(line);
+  std::vector<std::map<std::string, std::string>> rows;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> fields = Split(line);
+    EXPECT_EQ(fields.size(), header.size()) << line;
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+      row[header[i]] = fields[i];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+double Value(const std::map<std::string, std::string>& row,
+             const std::string& column) {
+  const auto it = row.find(column);
+  EXPECT_NE(it, row.end()) << column;
+  return it == row.end() ? NAN : std::stod(it->second);
+}
+
+// The example over three days, run once with `hamsim run` for every test.
+class ExampleReportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new TempDir;
+    work = dir->path / "case";
+    fs::copy(kCases / "example_three_days", work, fs::copy_options::recursive);
+    fs::copy(kCases / "data", dir->path / "data", fs::copy_options::recursive);
+    status = Hamsim(work, "run --quiet");
+  }
+  static void TearDownTestSuite() { delete dir; }
+  void SetUp() override {
+    ASSERT_EQ(status, 0) << Slurp(dir->path / "stderr.txt");
+  }
+
+  static TempDir* dir;
+  static fs::path work;
+  static int status;
+  static constexpr int kRooms = 5;
+};
+
+TempDir* ExampleReportTest::dir = nullptr;
+fs::path ExampleReportTest::work;
+int ExampleReportTest::status = -1;
+
+TEST_F(ExampleReportTest, TheResultFileIsAsWithoutTheReports) {
+  EXPECT_EQ(Slurp(work / "result.txt"),
+            Slurp(kCases / "example_three_days" / "expected_result.txt"));
+  for (const char* name : {"rooms-hourly.csv", "summary.csv", "summary.txt",
+                           "report.html"}) {
+    EXPECT_TRUE(fs::exists(work / name)) << name;
+  }
+}
+
+// Per room and record, what the air gained by convection, air streams and
+// gains, plus the sensible load, is the change of its stored heat: within
+// the rounding of the values written to 0.01 W, for held rooms (the load is
+// the row's residual) and free-floating ones (the row is solved).
+TEST_F(ExampleReportTest, TheHeatBalanceOfEveryRoomCloses) {
+  const auto rows = ReadCsv(work / "rooms-hourly.csv");
+  ASSERT_EQ(rows.size(), 73u * kRooms);
+  int held = 0, largeTerms = 0;
+  for (const auto& row : rows) {
+    double sum = 0, largest = 0;
+    for (const char* term :
+         {"convection_exterior_walls_W", "convection_roof_W",
+          "convection_floor_W", "convection_windows_W",
+          "convection_interior_W", "outdoor_air_W", "other_room_air_W",
+          "internal_gain_to_air_W", "sensible_load_W"}) {
+      sum += Value(row, term);
+      largest = std::max(largest, std::abs(Value(row, term)));
+    }
+    sum -= Value(row, "stored_heat_change_W");
+    // Eleven values rounded to 0.01 W, and for free-floating air the row
+    // solved in single precision: its temperature to some 3e-5 K against
+    // conductances of a few hundred W/K, a part in 1e4 of its largest terms.
+    EXPECT_NEAR(sum, 0.0, 0.06 + 1e-4 * largest)
+        << "record " << row.at("record") << ", room " << row.at("room");
+    if (Value(row, "sensible_load_W") != 0) ++held;
+    if (largest > 300) ++largeTerms;
+  }
+  // Both kinds of room, and terms far above the tolerance.
+  EXPECT_GT(held, 50);
+  EXPECT_LT(held, static_cast<int>(rows.size()) - 100);
+  EXPECT_GT(largeTerms, 50);
+}
+
+// The comfort columns are the comfort functions of the record's air,
+// humidity, mean radiant temperature and month.
+TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
+  const auto rows = ReadCsv(work / "rooms-hourly.csv");
+  int checked = 0;
+  for (const auto& row : rows) {
+    if (row.at("pmv").empty()) continue;
+    const double air = Value(row, "air_temperature_C");
+    const double radiant = Value(row, "mean_radiant_temperature_C");
+    RoomComfort comfort;
+    EvaluateComfort(static_cast<float>(air + 273.15),
+                    static_cast<float>(radiant + 273.15),
+                    static_cast<float>(Value(row, "relative_humidity_pct") / 100),
+                    static_cast<int>(Value(row, "month")), comfort);
+    // The inputs are read back rounded to 0.01.
+    EXPECT_NEAR(Value(row, "pmv"), comfort.predictedMeanVote, 0.01);
+    EXPECT_NEAR(Value(row, "ppd_pct"),
+                PredictedPercentDissatisfied(
+                    static_cast<float>(Value(row, "pmv"))),
+                0.05);
+    EXPECT_NEAR(Value(row, "operative_temperature_C"), (air + radiant) / 2,
+                0.011);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 73 * kRooms);  // all records are from day 15 on
+}
+
+// The summary recomputed here from the result file's own records.
+TEST_F(ExampleReportTest, SummaryIsWhatTheResultRecordsGive) {
+  std::ifstream result(work / "result.txt");
+  std::string line;
+  struct Totals {
+    double heating = 0, latentHeating = 0, latentCooling = 0, peak = 0;
+    std::string peakAt;
+    double airSum = 0, airMin = 1e9, airMax = -1e9;
+    int records = 0;
+  };
+  std::vector<Totals> room(kRooms + 1);
+  std::map<std::string, double> buildingHour;  // heating by hour, W
+  std::vector<std::string> order;
+  while (std::getline(result, line) && !line.empty()) {
+    char at[8];
+    std::snprintf(at, sizeof at, "%02d-%02d",
+                  std::stoi(line.substr(0, 3)), std::stoi(line.substr(3, 3)));
+    const std::string when =
+        std::string(at) + "," + std::to_string(std::stoi(line.substr(6, 3)));
+    if (buildingHour.find(when) == buildingHour.end()) order.push_back(when);
+    for (int r = 1; r <= kRooms; ++r) {
+      const auto value = [&](int group) {
+        return std::stod(line.substr(28 + 10 * (group * kRooms + r - 1), 10));
+      };
+      const double air = value(0), sensible = value(3), latent = value(4);
+      Totals& t = room[r];
+      if (sensible > 0) t.heating += sensible / 1000;
+      if (latent > 0) t.latentHeating += latent / 1000;
+      if (latent < 0) t.latentCooling -= latent / 1000;
+      if (sensible / 1000 > t.peak) {
+        t.peak = sensible / 1000;
+        t.peakAt = when;
+      }
+      t.airSum += air;
+      t.airMin = std::min(t.airMin, air);
+      t.airMax = std::max(t.airMax, air);
+      ++t.records;
+      buildingHour[when] += std::max(sensible, 0.0);
+    }
+  }
+  std::string buildingPeakAt;
+  double buildingPeak = 0;
+  for (const std::string& when : order) {
+    if (buildingHour[when] / 1000 > buildingPeak) {
+      buildingPeak = buildingHour[when] / 1000;
+      buildingPeakAt = when;
+    }
+  }
+
+  const auto rows = ReadCsv(work / "summary.csv");
+  double buildingHeating = 0;
+  int seen = 0;
+  for (const auto& row : rows) {
+    if (row.at("period") != "all") continue;
+    const int r = std::stoi(row.at("room_number"));
+    const std::string at =
+        row.at("peak_heating_date") + "," + row.at("peak_heating_hour");
+    if (r == 0) {
+      EXPECT_EQ(row.at("room"), "building");
+      EXPECT_NEAR(Value(row, "heating_kWh"), buildingHeating, 0.011);
+      EXPECT_NEAR(Value(row, "peak_heating_kW"), buildingPeak, 0.0011);
+      EXPECT_EQ(at, buildingPeakAt);
+      EXPECT_NEAR(Value(row, "floor_area_m2"), 96.0, 1e-9);
+      ++seen;
+      continue;
+    }
+    const Totals& t = room[r];
+    EXPECT_NEAR(Value(row, "heating_kWh"), t.heating, 0.011) << r;
+    EXPECT_NEAR(Value(row, "latent_heating_kWh"), t.latentHeating, 0.011) << r;
+    EXPECT_NEAR(Value(row, "latent_cooling_kWh"), t.latentCooling, 0.011) << r;
+    EXPECT_NEAR(Value(row, "peak_heating_kW"), t.peak, 0.0011) << r;
+    if (t.peak > 0) {
+      EXPECT_EQ(at, t.peakAt) << r;
+    }
+    EXPECT_NEAR(Value(row, "mean_air_temperature_C"), t.airSum / t.records,
+                0.011) << r;
+    EXPECT_NEAR(Value(row, "min_air_temperature_C"), t.airMin, 1e-9) << r;
+    EXPECT_NEAR(Value(row, "max_air_temperature_C"), t.airMax, 1e-9) << r;
+    EXPECT_NEAR(Value(row, "hours"), t.records, 1e-9) << r;
+    buildingHeating += Value(row, "heating_kWh");
+    ++seen;
+  }
+  EXPECT_EQ(seen, kRooms + 1);
+  // The heating of the LDK is the result file's period total, in kWh.
+  bool period = false;
+  while (std::getline(result, line)) {
+    if (line.find("heating & cooling load of period") == std::string::npos) {
+      continue;
+    }
+    ASSERT_TRUE(std::getline(result, line));
+    EXPECT_NEAR(room[1].heating * 3.6, std::stod(line.substr(34, 13)), 0.01);
+    period = true;
+  }
+  EXPECT_TRUE(period);
+}
+
+TEST_F(ExampleReportTest, ThePageHoldsEveryPlotAndFetchesNothing) {
+  const std::string page = Slurp(work / "report.html");
+  for (const char* id : {"monthly-loads", "heat-balance", "temperature-duration",
+                         "humidity-duration", "carpet", "comfort-hours"}) {
+    const std::size_t at = page.find(std::string("<figure id=\"") + id);
+    ASSERT_NE(at, std::string::npos) << id;
+    EXPECT_EQ(page.find("<svg", at), page.find('\n', at) + 1) << id;
+  }
+  EXPECT_EQ(page.find("http://", 0), page.find("http://www.w3.org/2000/svg"));
+  EXPECT_EQ(page.find("https://"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("nan"), std::string::npos);
+}
+
+// `hamsim report` writes the same files again from the result file and the
+// rooms' records, and refuses rooms' records of another run.
+TEST_F(ExampleReportTest, ReportWritesTheSameFilesAgain) {
+  const fs::path again = dir->path / "again";
+  fs::copy(work, again, fs::copy_options::recursive);
+  for (const char* name : {"summary.csv", "summary.txt", "report.html"}) {
+    fs::remove(again / name);
+  }
+  ASSERT_EQ(Hamsim(again, "report"), 0) << Slurp(dir->path / "stderr.txt");
+  for (const char* name : {"summary.csv", "summary.txt", "report.html"}) {
+    EXPECT_EQ(Slurp(again / name), Slurp(work / name)) << name;
+  }
+
+  // A result file of another run (here one day shorter) does not go with
+  // these rooms' records.
+  std::string shorter = Slurp(work / "result.txt");
+  shorter.erase(0, shorter.find('\n') + 1);
+  std::ofstream(again / "result.txt", std::ios::binary) << shorter;
+  EXPECT_EQ(Hamsim(again, "report"), 1);
+  EXPECT_NE(Slurp(dir->path / "stderr.txt").find("rooms-hourly.csv"),
+            std::string::npos);
+
+  fs::remove(again / "rooms-hourly.csv");
+  EXPECT_EQ(Hamsim(again, "report"), 1);
+  EXPECT_NE(Slurp(dir->path / "stderr.txt").find("hamsim run writes them"),
+            std::string::npos);
+}
+
+TEST(ReportFilesTest, TheRunWithoutArgumentsAndNoReportWriteNone) {
+  for (const char* arguments : {"", "run --quiet --no-report"}) {
+    TempDir dir;
+    const fs::path work = dir.path / "case";
+    fs::copy(kCases / "two_rooms_heating", work, fs::copy_options::recursive);
+    fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
+    ASSERT_EQ(Hamsim(work, arguments), 0) << arguments;
+    for (const char* name : {"rooms-hourly.csv", "summary.csv", "summary.txt",
+                             "report.html"}) {
+      EXPECT_FALSE(fs::exists(work / name)) << arguments << ": " << name;
+    }
+  }
+}
+
+// A warm-up longer than the run writes no record: the run ends as it
+// always did, with nothing to summarise; `hamsim report` says why it
+// writes nothing.
+TEST(ReportFilesTest, ARunWithoutRecordsEndsWithoutSummaries) {
+  TempDir dir;
+  const fs::path work = dir.path / "case";
+  fs::copy(kCases / "two_rooms_heating", work, fs::copy_options::recursive);
+  fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
+  std::string control = Slurp(work / "t.dat");
+  const std::size_t line = control.find("warm-up days");
+  ASSERT_NE(line, std::string::npos);
+  control.replace(line + 20, 10, "         9");
+  std::ofstream(work / "t.dat", std::ios::binary) << control;
+  ASSERT_EQ(Hamsim(work, "run --quiet"), 0) << Slurp(dir.path / "stderr.txt");
+  // No record: the file opens with the empty line of the first block.
+  EXPECT_EQ(Slurp(work / "result.txt").rfind('\n', 0), 0u);
+  EXPECT_FALSE(fs::exists(work / "summary.csv"));
+  EXPECT_EQ(Hamsim(work, "report"), 1);
+  EXPECT_NE(Slurp(dir.path / "stderr.txt").find("no result records"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace hamsim
