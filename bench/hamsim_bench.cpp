@@ -1,8 +1,11 @@
-// Timings of the costly steps of a run, on the example house: the sun of a
-// sub-step (sun-patch sampling above all), the dense solution of a room's
-// system, and a whole simulated day.
+// Timings of the costly steps of a run: the sun of a sub-step (sun-patch
+// sampling above all), one solution of a room's system with each solver,
+// a simulated day of the example house, and whole runs of a year: the
+// example house and the single-zone validation boxes (lightweight 600,
+// heavyweight 900), each with the structured and the dense solver.
 //
 //   build/hamsim_bench [--benchmark_filter=...]
+//   taskset -c 0 build/hamsim_bench --benchmark_filter='WholeRun|RoomSolve'
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,9 +13,11 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "run/start_up.h"
 #include "numerics/matrix.h"
+#include "numerics/room_system.h"
 #include "radiation/solar_update.h"
 #include "radiation/transmitted_solar.h"
 #include "input/control_file.h"
@@ -23,18 +28,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The example house, read in a scratch copy of the examples folder.
+// A case read in a scratch copy of the folder that holds it (with its
+// weather beside it): by default the example house.
 struct LoadedCase : StartedRun {
   fs::path scratch;
   std::string err;
 
-  LoadedCase() {
-    const fs::path examples = fs::path(HAMSIM_SOURCE_DIR) / "examples";
+  explicit LoadedCase(const std::string& folder = "examples",
+                      const std::string& name = "house") {
+    const fs::path source = fs::path(HAMSIM_SOURCE_DIR) / folder;
     scratch = fs::temp_directory_path() /
               ("hamsim-bench-" + std::to_string(getpid()));
     fs::remove_all(scratch);
-    fs::copy(examples, scratch, fs::copy_options::recursive);
-    fs::current_path(scratch / "house");
+    fs::copy(source, scratch, fs::copy_options::recursive);
+    fs::current_path(scratch / name);
     std::ostringstream console;
     ok = StartRun(*this, console, console, &err) && CreateResultFile(run, files, &err);
   }
@@ -86,7 +93,73 @@ void BM_TransmittedSolar(benchmark::State& state) {
 }
 BENCHMARK(BM_TransmittedSolar)->DenseRange(1, 5);
 
-// A room-like system: chains of wall nodes coupled to one air node.
+// A room-like system of n nodes written through the room's seam: chains of
+// ten wall nodes (the last one shorter), each surface node exchanging long
+// wave with every other surface and convecting to the air node, the last.
+struct RoomLikeSystem {
+  std::unique_ptr<RoomSystem> system = std::make_unique<RoomSystem>();
+  SystemShape shape;
+  BalanceMatrix assembled;
+  BalanceVector rhs;
+
+  explicit RoomLikeSystem(int n) {
+    RoomSystem& s = *system;
+    ClearSystem(s, n);
+    const int air = n - 1;
+    for (int head = 0; head < air; head += 10) {
+      const int last = std::min(head + 9, air - 1);
+      shape.chain[shape.chainCount++] = {head, last, 1};
+    }
+    for (int k = 0; k < shape.chainCount; ++k) {
+      const SystemChain& c = shape.chain[k];
+      for (int i = c.head; i <= c.last; ++i) {
+        AddCoefficient(s, i, i, 4.0f);
+        if (i > c.head) AddCoefficient(s, i, i - 1, -1.0f);
+        if (i < c.last) AddCoefficient(s, i, i + 1, -1.0f);
+        AddToRightHandSide(s, i, 293.0f);
+      }
+      for (int other = 0; other < shape.chainCount; ++other) {
+        if (other == k) continue;
+        AddCoefficient(s, c.head, c.head, 0.5f);
+        AddCoefficient(s, c.head, shape.chain[other].head, -0.5f);
+      }
+      AddCoefficient(s, c.head, air, -2.0f);
+      AddCoefficient(s, air, c.head, -2.0f);
+      AddCoefficient(s, air, air, 2.0f);
+    }
+    AddCoefficient(s, air, air, 10.0f);
+    AddToRightHandSide(s, air, 2930.0f);
+    assembled = s.A;
+    rhs = s.b;
+  }
+};
+
+// One solve of a room-like system of range(0) nodes. Both solvers start
+// from the system as written: the structured one leaves the matrix as it
+// is and needs only its right-hand side back; the dense one inverts in
+// place and gets its n x n block back as well.
+void RoomSolve(benchmark::State& state, RoomSolver solver) {
+  const int n = static_cast<int>(state.range(0));
+  RoomLikeSystem room(n);
+  RoomSystem& s = *room.system;
+  for (auto _ : state) {
+    if (solver == RoomSolver::kDense) {
+      for (int j = 1; j <= n; ++j) std::copy_n(&room.assembled(1, j), n, &s.A(1, j));
+    }
+    std::copy_n(&room.rhs[1], n, &s.b[1]);
+    if (!SolveSystem(s, n, room.shape, solver, nullptr)) {
+      return state.SkipWithError("singular");
+    }
+    benchmark::DoNotOptimize(s.b[1]);
+  }
+}
+
+BENCHMARK_CAPTURE(RoomSolve, Structured, RoomSolver::kStructured)
+    ->Arg(40)->Arg(150)->Arg(500);
+BENCHMARK_CAPTURE(RoomSolve, Dense, RoomSolver::kDense)
+    ->Arg(40)->Arg(150)->Arg(500);
+
+// The dense inversion alone on a room-like system.
 void FillRoomLikeSystem(BalanceMatrix& a, BalanceVector& b, int n) {
   for (int j = 1; j <= n; ++j) {
     for (int i = 1; i <= n; ++i) a(i, j) = 0.0f;
@@ -134,6 +207,41 @@ void BM_TwoDays(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TwoDays)->Unit(benchmark::kMillisecond);
+
+// A whole run as its control file sets it (warm-up days included), in
+// folder `name` of `folder`, with `solver`.
+void WholeRun(benchmark::State& state, const char* folder, const char* name,
+              RoomSolver solver) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto c = std::make_unique<LoadedCase>(folder, name);
+    if (!c->ok) return state.SkipWithError(c->err.c_str());
+    c->run.Solver = solver;
+    std::ostringstream console;
+    state.ResumeTiming();
+    if (!RunTimeLoop(c->run, *c->model, c->files, *c->sim, console, &c->err)) {
+      return state.SkipWithError(c->err.c_str());
+    }
+    state.PauseTiming();
+    c.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The example house, and the lightweight (600) and heavyweight (900)
+// single-zone boxes.
+BENCHMARK_CAPTURE(WholeRun, HouseStructured, "examples", "house",
+                  RoomSolver::kStructured)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(WholeRun, HouseDense, "examples", "house",
+                  RoomSolver::kDense)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(WholeRun, LightBoxStructured, "validation/ashrae140", "600",
+                  RoomSolver::kStructured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeRun, LightBoxDense, "validation/ashrae140", "600",
+                  RoomSolver::kDense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeRun, HeavyBoxStructured, "validation/ashrae140", "900",
+                  RoomSolver::kStructured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeRun, HeavyBoxDense, "validation/ashrae140", "900",
+                  RoomSolver::kDense)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hamsim

@@ -4,6 +4,8 @@
 //   expected_console.txt  the exact standard output
 //   expected_errors.txt   text that standard error must contain
 //   expected_result.txt   the exact result file
+//   expected_result_dense.txt  the exact result file of a second run,
+//                         `hamsim run --quiet --no-report --solver dense`
 //   expected_status       the exit status (0 when absent)
 
 #include <gtest/gtest.h>
@@ -69,6 +71,18 @@ TEST_P(RunCaseTest, MatchesExpectedOutput) {
   }
   if (fs::exists(source / "expected_result.txt")) {
     EXPECT_EQ(Slurp(work / "result.txt"), Slurp(source / "expected_result.txt"));
+  }
+  if (fs::exists(source / "expected_result_dense.txt")) {
+    // The dense reference solver, in a fresh copy of the case.
+    const fs::path dense = dir.path / (GetParam() + "-dense");
+    fs::copy(source, dense, fs::copy_options::recursive);
+    const std::string again =
+        "cd '" + dense.string() + "' && '" + HAMSIM_BINARY +
+        "' run --quiet --no-report --solver dense > /dev/null 2>&1";
+    const int rawDense = std::system(again.c_str());
+    ASSERT_TRUE(WIFEXITED(rawDense) && WEXITSTATUS(rawDense) == expectedStatus);
+    EXPECT_EQ(Slurp(dense / "result.txt"),
+              Slurp(source / "expected_result_dense.txt"));
   }
 }
 

@@ -3,7 +3,8 @@
 // With no arguments it runs the case described by "t.dat" in the working
 // directory, exactly as it always has. Subcommands:
 //   hamsim run [CASE] [--output DIR] [--quiet | --progress]
-//              [--console utf8|shift-jis]
+//              [--console utf8|shift-jis] [--no-report]
+//              [--solver structured|dense|long-double]
 //   hamsim check [CASE]
 //   hamsim report [CASE] [--output DIR]
 //   hamsim convert CASE OUT
@@ -81,6 +82,14 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"shift-jis", "utf8"}));
   run->add_flag("--no-report", noReport,
                 "No summaries, rooms' records or report page beside the result");
+  std::string solver = "structured";
+  run->add_option("--solver", solver,
+                  "How each room's system is solved: structured (default: "
+                  "element chains onto their surfaces, double precision), "
+                  "dense (the whole matrix inverted in single precision, the "
+                  "reference) or long-double (the whole matrix by LU in long "
+                  "double, slow: a check of the other two)")
+      ->check(CLI::IsMember({"structured", "dense", "long-double"}));
 
   CLI::App* check = app.add_subcommand(
       "check", "Read and check every input of the case in CASE; run nothing, write nothing");
@@ -154,6 +163,9 @@ int main(int argc, char** argv) {
   if (!buildingFile && !EnterCase(folder)) return 1;
 
   hamsim::RunOptions options;
+  options.solver = solver == "dense"         ? hamsim::RoomSolver::kDense
+                   : solver == "long-double" ? hamsim::RoomSolver::kLongDouble
+                                             : hamsim::RoomSolver::kStructured;
   options.tellWhereResultsAre = !quiet;
   options.writeInputReport = true;
   options.writeReports = !noReport;

@@ -323,10 +323,11 @@ void AirMoistureRow(Assembly& a) {
 namespace {
 
 void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
-  net.muSat[h] = WaterChemicalPotential(T, 1.0f);
+  const float ps = SaturationVapourPressure(T);
+  net.muSat[h] = WaterChemicalPotentialAt(T, 1.0f, ps);
   net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];
-  net.pv[h] = SaturationVapourPressure(T) * net.phi[h];
+  net.pv[h] = ps * net.phi[h];
   const double pv = net.pv[h];
   net.x[h] = HumidityRatioFromVapourPressure(pv, P);
 }
@@ -349,7 +350,8 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
     return true;
   }
   const int n = a.heldH ? a.airH - 1 : a.airH;
-  if (!SolveSystem(a.state.moisture, n, nullptr)) {
+  if (!SolveSystem(a.state.moisture, n, a.layout.moistureShape,
+                   a.in.run.Solver, nullptr)) {
     console << " no inverse matrix for humidity\n";
     return false;
   }

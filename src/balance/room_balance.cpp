@@ -154,19 +154,34 @@ void InteriorRow(Assembly& a, int n, const HalfCells& h) {
 // that what one loses the other gains even where the absorption factors of
 // the pair are not reciprocal. An entry without nodes (an opening) has no
 // row: j's own direction alone sets what passes through it.
-float PairConductance(const Assembly& a, int j, int k, float Tj, float Tk) {
+//
+// The pair's sum is the same from either side, so it is formed once per
+// assembly, by whichever of the two surfaces has its row written first (the
+// rows are written in list order, and the temperatures stay as they are
+// until the solve).
+float PairConductance(Assembly& a, int j, int k, float Tj, float Tk) {
   const auto& phi = a.in.model.radiation[a.r].ReciprocalViewFunction;
   const RunParameters& run = a.in.run;
-  const float hj = InteriorRadiativeCoefficient(run, a.room.surfaces[j].emissivity,
-                                                Tj, Tk);
-  if (a.layout.chain[k].first == 0) return hj / 2.0f * phi[j][k];
+  if (a.layout.chain[k].first == 0) {
+    const float hj = InteriorRadiativeCoefficient(
+        run, a.room.surfaces[j].emissivity, Tj, Tk);
+    return hj / 2.0f * phi[j][k];
+  }
   const float areaJ = a.layout.chain[j].area;
   if (areaJ <= 0.0f) return 0.0f;
   const float areaK = a.layout.chain[k].area;
-  const float hk = InteriorRadiativeCoefficient(run, a.room.surfaces[k].emissivity,
-                                                Tk, Tj);
-  const double pair = static_cast<double>(areaJ) * hj * phi[j][k] +
-                      static_cast<double>(areaK) * hk * phi[k][j];
+  double pair;
+  if (k < j && areaK > 0.0f) {
+    pair = a.state.pairSum[k][j];
+  } else {
+    const float hj = InteriorRadiativeCoefficient(
+        run, a.room.surfaces[j].emissivity, Tj, Tk);
+    const float hk = InteriorRadiativeCoefficient(
+        run, a.room.surfaces[k].emissivity, Tk, Tj);
+    pair = static_cast<double>(areaJ) * hj * phi[j][k] +
+           static_cast<double>(areaK) * hk * phi[k][j];
+    if (k > j) a.state.pairSum[j][k] = pair;
+  }
   return static_cast<float>(pair / (4.0 * areaJ));
 }
 
@@ -300,9 +315,12 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
   if (IsExterior(cls)) {
     const BuildingElement& e = a.in.model.elements[cls][entry.elementNumber];
     const OutdoorState& o = a.in.outdoor;
-    surface.backHalf = ExteriorConvection(a.in.run, o.WindSpeed,
-                                          o.WindDirectionCode, e.tilt,
-                                          e.azimuth) / 2.0f;
+    // The wind's coefficient holds for the whole sub-step.
+    if (!a.state.laterSweep) {
+      surface.backHalf = ExteriorConvection(a.in.run, o.WindSpeed,
+                                            o.WindDirectionCode, e.tilt,
+                                            e.azimuth) / 2.0f;
+    }
     AddHeat(a, n, n, surface.backHalf);
     if (a.in.run.OutsideLongWaveModel == 1) {
       rhs += static_cast<double>(surface.backHalf) * o.OutdoorTemperature +
@@ -629,8 +647,9 @@ float HeldAirLoad(const Assembly& a) {
 bool SolveTemperatures(Assembly& a, std::ostream& console) {
   RoomNetwork& net = a.net;
   const int n = a.held ? a.air - 1 : a.air;
-  KeptInverse* kept = a.in.run.FixedCoefficientFlag ? &net.kept : nullptr;
-  if (!SolveSystem(a.state.heat, n, kept)) {
+  KeptFactors* kept = a.in.run.FixedCoefficientFlag ? &net.kept : nullptr;
+  if (!SolveSystem(a.state.heat, n, a.layout.heatShape, a.in.run.Solver,
+                   kept)) {
     console << " no inverse matrix for temperature\n";
     return false;
   }
@@ -664,11 +683,14 @@ bool SolutionIsFinite(const Assembly& a, const RoomSystem& s, int n,
 
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {
+  PrepareSolver(state.heat, run.Solver);
+  PrepareSolver(state.moisture, run.Solver);
   for (int r = 1; r <= model.roomCount; ++r) {
     if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
     if (run.FixedCoefficientFlag) {
-      // Room for the kept inverse, so that no sub-step allocates.
-      ReserveKept(state.room[r].kept, state.layout[r].elementNodes + 1);
+      // Room for what the solve keeps, so that no sub-step allocates.
+      ReserveKept(state.room[r].kept, state.layout[r].heatShape,
+                  state.layout[r].elementNodes + 1);
     }
   }
   for (int k = 1; k <= kMaxConstructions; ++k) {
@@ -806,13 +828,12 @@ bool Sweep(const StepInputs& in, BalanceState& state, std::ostream& console) {
   for (int r = 1; r <= in.model.roomCount; ++r) {
     if (!AssembleAndSolveRoom(in, r, state, console)) return false;
   }
+  state.laterSweep = true;
   return true;
 }
 
-}  // namespace
-
-bool SweepRooms(const StepInputs& in, BalanceState& state,
-                std::ostream& console) {
+bool SweepUntilAgreed(const StepInputs& in, BalanceState& state,
+                      std::ostream& console) {
   if (!Sweep(in, state, console)) return false;
   if (!in.clock.CouplingActive) return true;
   for (int sweeps = 1;; ++sweeps) {
@@ -828,6 +849,16 @@ bool SweepRooms(const StepInputs& in, BalanceState& state,
     }
     if (!Sweep(in, state, console)) return false;
   }
+}
+
+}  // namespace
+
+bool SweepRooms(const StepInputs& in, BalanceState& state,
+                std::ostream& console) {
+  state.laterSweep = false;
+  const bool done = SweepUntilAgreed(in, state, console);
+  state.laterSweep = false;
+  return done;
 }
 
 bool RoomsAgree(const BalanceState& state) {

@@ -60,6 +60,12 @@ struct BalanceState {
 
   RoomSystem heat;      // the temperatures of the room being solved
   RoomSystem moisture;  // its moisture potentials
+  // Within the sweeps of a sub-step, past the first: what holds for the
+  // whole sub-step (the wind's coefficients) is already in place.
+  bool laterSweep = false;
+  // Long-wave sums of the pairs of surfaces of the room being assembled,
+  // A_j h_j Phi_jk + A_k h_k Phi_kj (W/K), [j][k] with j < k.
+  OneBased<OneBased<double, kMaxRoomSurfaces>, kMaxRoomSurfaces> pairSum{};
 };
 
 /// What one sub-step of a room's solution reads.

@@ -959,5 +959,133 @@ TEST_F(MoistureFixture, PermeableEnvelopeSettlesAtOutdoorHumidity) {
   EXPECT_NEAR(Air(), 293.15f, 0.05);
 }
 
+// The three solvers solve the same rooms alike: from one state, one
+// sub-step with each, every temperature and moisture potential. Against
+// the long-double solve, the structured one (double precision) agrees to
+// 1e-6 of each value's size and the dense one (single precision) to 2e-5;
+// the rooms put each part of the structure to work.
+struct SolverCase {
+  const char* name;
+  void (*build)(MoistureFixture& f);
+  bool held = false;      // the air is held at a set point
+  int moistureLevel = 0;  // of the room's moisture balance
+};
+
+void PrintTo(const SolverCase& c, std::ostream* os) { *os << c.name; }
+
+class SolverAgreementTest : public MoistureFixture,
+                            public ::testing::WithParamInterface<SolverCase> {
+ protected:
+  // Room 1 one sub-step on from a copy of the state, solved by `solver`.
+  std::unique_ptr<BalanceState> StepWith(RoomSolver solver) {
+    auto copy = std::make_unique<BalanceState>(*state);
+    std::swap(state, copy);
+    run.Solver = solver;
+    Run(1);
+    run.Solver = RoomSolver::kStructured;
+    std::swap(state, copy);
+    return copy;
+  }
+
+  void ExpectClose(const RoomNetwork& a, const RoomNetwork& b, int level,
+                   double share) {
+    ASSERT_EQ(a.controlCode, b.controlCode);
+    for (int i = 1; i <= a.airNode; ++i) {
+      EXPECT_NEAR(a.T[i], b.T[i], share * a.T[i]) << "node " << i;
+    }
+    if (level == 0) return;
+    for (int h = 1; h <= a.airMoistureNode; ++h) {
+      EXPECT_NEAR(a.muR[h], b.muR[h], share * (std::abs(a.muR[h]) + 1.0f))
+          << "moisture node " << h;
+    }
+  }
+};
+
+TEST_P(SolverAgreementTest, StructuredAndDenseSolveTheSameSystemsAlike) {
+  GetParam().build(*this);
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 400;
+  Run(6);
+  for (int step = 0; step < 3; ++step) {
+    auto structured = StepWith(RoomSolver::kStructured);
+    const auto dense = StepWith(RoomSolver::kDense);
+    const auto exact = StepWith(RoomSolver::kLongDouble);
+    // Every chain eliminated, none solved as part of a whole.
+    EXPECT_FALSE(structured->heat.solvedWhole);
+    EXPECT_FALSE(structured->moisture.solvedWhole);
+    const RoomNetwork& s = structured->room[1];
+    ASSERT_EQ(s.controlCode != kFreeFloating, GetParam().held);
+    const int level = state->layout[1].moistureLevel;
+    ASSERT_EQ(level, GetParam().moistureLevel);
+    {
+      SCOPED_TRACE("structured");
+      ExpectClose(s, exact->room[1], level, 1e-6);
+    }
+    {
+      SCOPED_TRACE("dense");
+      ExpectClose(dense->room[1], exact->room[1], level, 2e-5);
+    }
+    state = std::move(structured);
+  }
+}
+
+// A 20 mm closed cavity in two cells between the solid layers: its faces
+// couple two places apart within the chain.
+void CavityInTwoCells(MoistureFixture& f) {
+  f.Build(kExteriorElement, kOrientedExteriorElement);
+  Layer& cavity = CavityBetweenSolidLayers(f.model->constructions[1],
+                                           kClosedCavity, 0.02f, 2);
+  cavity.cellConductance = 1.0f;
+  cavity.cavityRadiativeCoefficient = 2.0f;
+  cavity.cellHeatCapacity = 0.01f;
+  ASSERT_TRUE(PrepareBalance(*f.model, f.run, *f.state, &f.err)) << f.err;
+}
+
+// Walls whose moisture nodes split at a vapour retarder between two
+// layers, with the full moisture model.
+void MoistureAtARetarder(MoistureFixture& f) {
+  f.run.MoistureMode = 2;
+  f.Build(kExteriorElement, kOrientedExteriorElement);
+  WallConstruction& c = f.model->constructions[1];
+  c.layerCount = 3;
+  c.layers[3] = c.layers[1];
+  c.layers[2] = Layer{};
+  c.layers[2].layerType = kThinLayer8;
+  c.layers[2].cellMoistureConductance = 2e-5f;
+  for (int k : {1, 3}) {
+    c.layers[k].cellMoistureConductance = 4e-3f;
+    c.layers[k].cellMoistureCapacity = 1e-3f;
+  }
+  c.surfaceMoistureCoefficient = {0, 1e-4f, 1e-4f};
+  f.SwitchFullMoistureModel();
+  f.StartWarmAndDry();
+  for (int h = 1; h <= 24; ++h) f.model->schedules[1][h].moistureGeneration = 0.01f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, SolverAgreementTest,
+    ::testing::Values(
+        SolverCase{"OneSolidLayer",
+                   [](MoistureFixture& f) {
+                     f.Build(kExteriorElement, kOrientedExteriorElement);
+                   }},
+        SolverCase{"ClosedCavity", CavityInTwoCells},
+        SolverCase{"Window",
+                   [](MoistureFixture& f) {
+                     f.Build(kExteriorElement, kOrientedExteriorElement);
+                     TwoPaneWindow(f.model->constructions[2], f.run.TimeStep);
+                     f.Place(1, kWindow, 1, 2);
+                     ASSERT_TRUE(PrepareBalance(*f.model, f.run, *f.state, &f.err));
+                   }},
+        SolverCase{"HeldAir",
+                   [](MoistureFixture& f) {
+                     f.Build(kExteriorElement, kOrientedExteriorElement);
+                     f.Condition(1, 293.15f, 299.15f);
+                   },
+                   true},
+        SolverCase{"MoistureAtARetarder", MoistureAtARetarder, false, 2}),
+    [](const ::testing::TestParamInfo<SolverCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace
 }  // namespace hamsim

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "balance/room_network.h"
 #include "common/units.h"
@@ -163,6 +164,30 @@ int FindEntry(const Room& room, int classification, int element) {
   return 0;
 }
 
+// Each chain meets the rest of its system at its room-side surface node;
+// within it a node couples to its neighbours and, across a cavity, to the
+// cavity's other face.
+void DescribeShapes(const Room& room, RoomLayout& layout) {
+  layout.heatShape.chainCount = 0;
+  layout.moistureShape.chainCount = 0;
+  for (int j = 1; j <= room.elementCount; ++j) {
+    const ElementChain& chain = layout.chain[j];
+    if (chain.first == 0 || chain.last <= chain.first) continue;
+    int band = 1;
+    for (int n = chain.first; n <= chain.last; ++n) {
+      const int partner = layout.node[n].cavityPartner;
+      if (partner != 0) band = std::max(band, std::abs(partner - n));
+    }
+    SystemShape& heat = layout.heatShape;
+    heat.chain[heat.chainCount++] = {chain.first - 1, chain.last - 1, band};
+    if (chain.moistureFlag == 2 && chain.lastMoisture > chain.firstMoisture) {
+      SystemShape& moisture = layout.moistureShape;
+      moisture.chain[moisture.chainCount++] = {chain.firstMoisture - 1,
+                                               chain.lastMoisture - 1, 1};
+    }
+  }
+}
+
 }  // namespace
 
 float CavityLength(const BuildingModel& model, const RunParameters& run,
@@ -257,6 +282,7 @@ bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
       }
     }
   }
+  DescribeShapes(room, layout);
   return true;
 }
 

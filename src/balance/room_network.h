@@ -85,6 +85,9 @@ struct RoomLayout {
   OneBased<ChainNode, kMaxNodes> node{};
   OneBased<MoistureNode, kMaxNodes> moistureNode{};
   OneBased<ElementChain, kMaxRoomSurfaces> chain{};  // by list entry
+  // How the chains meet in the temperature and the moisture system.
+  SystemShape heatShape;
+  SystemShape moistureShape;
 };
 
 /// Per room-list entry, the surface coefficients and fluxes the rows use.
@@ -173,9 +176,10 @@ struct RoomNetwork {
   float meanRadiantTemperature = 0;  // K
   AirHeatFlows airHeat;  // of the latest solve
 
-  // Fixed-coefficient mode: the inverse of the temperature system, reused
-  // while the room's matrix is the one it was formed from.
-  KeptInverse kept;
+  // Fixed-coefficient mode: the factors (or the dense solver's inverse) of
+  // the temperature system, reused while the room's matrix is the one they
+  // were formed from.
+  KeptFactors kept;
 };
 
 /// Builds the node layout of room `room`. Fails with one line naming the

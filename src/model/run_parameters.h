@@ -8,6 +8,16 @@
 
 namespace hamsim {
 
+/// How each room's heat and moisture systems are solved:
+///  - structured: every element's chain of nodes eliminated onto its
+///    room-side surface, the small system of surfaces and air by LU, in
+///    double precision;
+///  - dense: the whole system inverted in single precision, kept as the
+///    reference;
+///  - long double: the whole system by LU in long double, slow; a check of
+///    the other two.
+enum class RoomSolver { kStructured, kDense, kLongDouble };
+
 struct RunParameters {
   // The seven files of the run, as named in columns 21-40 of lines 3-9.
   std::string ResultFile;
@@ -52,6 +62,9 @@ struct RunParameters {
   // Share of each room's internal heat gain, percent 0-100, that reaches the
   // room's surfaces as radiation; the rest goes to the room air.
   int RadiantGainPercent = 0;
+
+  // Chosen on the command line, not in the control file.
+  RoomSolver Solver = RoomSolver::kStructured;
 
   // Derived once by DeriveRunValues.
   int StepsPerHour = 0;

@@ -3,18 +3,13 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/vectorise.h"
+
 namespace hamsim {
 namespace {
 
 // target[i] -= multiplier[i] * value for i in [low, high]: element by
-// element, so vectorising it changes no result. (gcc at -O2 vectorises only
-// loops it can prove cheap; this one it is told to.)
-#if defined(__GNUC__) && !defined(__clang__)
-#define HAMSIM_VECTORISE \
-  __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#else
-#define HAMSIM_VECTORISE
-#endif
+// element, so vectorising it changes no result.
 HAMSIM_VECTORISE void SubtractMultiple(float* target, const float* multiplier, float value, int low,
                  int high) {
   for (int i = low; i <= high; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 
 namespace hamsim {
 
@@ -11,9 +12,11 @@ const float* Column(const BalanceMatrix& m, int j) {
   return &m.data[static_cast<std::size_t>(j - 1) * kBalanceMatrixDim];
 }
 
+// ---- the dense reference solver
+
 // Whether the kept inverse was formed from exactly the matrix now assembled.
-bool Fits(const KeptInverse& kept, const BalanceMatrix& m, int n) {
-  if (kept.size != n) return false;
+bool DenseFits(const KeptFactors& kept, const BalanceMatrix& m, int n) {
+  if (kept.size != n || kept.solver != RoomSolver::kDense) return false;
   for (int j = 1; j <= n; ++j) {
     const float* formed = &kept.formedFrom[static_cast<std::size_t>(j - 1) * n];
     if (!std::equal(formed, formed + n, Column(m, j))) return false;
@@ -29,17 +32,9 @@ void KeepBlock(const BalanceMatrix& m, int n, std::vector<float>& kept) {
   }
 }
 
-}  // namespace
-
-void ClearSystem(RoomSystem& s, int n) {
-  for (int j = 1; j <= n; ++j) {
-    std::fill_n(&s.A(1, j), n, 0.0f);
-    s.b[j] = 0.0f;
-  }
-}
-
-bool SolveSystem(RoomSystem& s, int n, KeptInverse* kept) {
-  if (kept != nullptr && Fits(*kept, s.A, n)) {
+bool SolveDense(RoomSystem& s, int n, KeptFactors* kept) {
+  s.denseBlock = std::max(s.denseBlock, n);
+  if (kept != nullptr && DenseFits(*kept, s.A, n)) {
     for (int j = 1; j <= n; ++j) {
       std::copy_n(&kept->inverse[static_cast<std::size_t>(j - 1) * n], n,
                   &s.A(1, j));
@@ -56,14 +51,252 @@ bool SolveSystem(RoomSystem& s, int n, KeptInverse* kept) {
   if (kept != nullptr) {
     KeepBlock(s.A, n, kept->inverse);
     kept->size = n;
+    kept->solver = RoomSolver::kDense;
   }
   return true;
 }
 
-void ReserveKept(KeptInverse& kept, int n) {
-  const std::size_t size = static_cast<std::size_t>(n) * n;
-  kept.inverse.reserve(size);
-  kept.formedFrom.reserve(size);
+// ---- the structured solver
+
+// Chains and junctions of the leading n unknowns as the shape says; false
+// when the shape does not fit them (chains outside the n unknowns or
+// overlapping) or its values would not fit the storage.
+bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
+  StructuredLayout& l = w.layout;
+  l.n = n;
+  l.chainCount = 0;
+  std::fill_n(w.chainOf.begin(), n, -1);
+  int offset = 0;
+  for (int k = 0; k < shape.chainCount; ++k) {
+    const SystemChain& sc = shape.chain[k];
+    if (sc.head < 0 || sc.last <= sc.head || sc.last >= n || sc.band < 1) {
+      return false;
+    }
+    for (int i = sc.head; i <= sc.last; ++i) {
+      if (w.chainOf[i] >= 0) return false;
+      w.chainOf[i] = l.chainCount;
+    }
+    ChainBlock& c = l.chain[l.chainCount++];
+    c.head = sc.head;
+    c.length = sc.last - sc.head;
+    c.band = std::min(sc.band, c.length);
+    c.offset = offset;
+    offset += BandSize(c.length, c.band);
+  }
+  l.junctionCount = 0;
+  for (int i = 0; i < n; ++i) {
+    const int k = w.chainOf[i];
+    const bool junction = k < 0 || l.chain[k].head == i;
+    w.junctionAt[i] = junction ? l.junctionCount : -1;
+    if (junction) l.junction[l.junctionCount++] = i;
+  }
+  for (int k = 0; k < l.chainCount; ++k) {
+    l.chain[k].headPosition = w.junctionAt[l.chain[k].head];
+  }
+  l.junctionOffset = offset;
+  l.valueCount = offset + l.junctionCount * l.junctionCount;
+  return l.valueCount <= kMaxStructuredValues;
+}
+
+// The whole system as one junction matrix.
+void LayOutWhole(int n, StructuredWork& w) {
+  StructuredLayout& l = w.layout;
+  l.n = n;
+  l.chainCount = 0;
+  l.junctionCount = n;
+  for (int i = 0; i < n; ++i) l.junction[i] = i;
+  l.junctionOffset = 0;
+  l.valueCount = n * n;
+}
+
+// The values of every entry written within the leading n unknowns, in
+// double precision, where the layout keeps them: between two junctions in
+// the junction matrix, within a chain's band in the band. False when an
+// entry lies elsewhere (the matrix does not have the shape it was told) or
+// when more entries were written than recorded. Unwritten entries are 0.
+bool GatherWithinShape(RoomSystem& s, int n) {
+  if (s.writtenCount > kMaxWrittenEntries) return false;
+  StructuredWork& w = s.structured;
+  const StructuredLayout& l = w.layout;
+  double* v = w.values.data();
+  std::fill_n(v, l.valueCount, 0.0);
+  double* junctions = v + l.junctionOffset;
+  const int m = l.junctionCount;
+  for (int e = 0; e < s.writtenCount; ++e) {
+    const int r = s.written[e].row;
+    const int c = s.written[e].column;
+    if (r >= n || c >= n) continue;
+    const double value = s.A(r + 1, c + 1);
+    const int jr = w.junctionAt[r];
+    const int jc = w.junctionAt[c];
+    if (jr >= 0 && jc >= 0) {
+      junctions[jr * m + jc] = value;
+      continue;
+    }
+    const int k = w.chainOf[r];
+    if (k < 0 || k != w.chainOf[c]) return false;
+    const ChainBlock& chain = l.chain[k];
+    if (std::abs(r - c) > chain.band) return false;
+    BandValue(v, chain, r - chain.head, c - chain.head) = value;
+  }
+  return true;
+}
+
+// The whole leading n x n block, in double precision.
+void GatherWhole(RoomSystem& s, int n) {
+  double* v = s.structured.values.data();
+  for (int j = 0; j < n; ++j) {
+    const float* column = Column(s.A, j + 1);  // from row 1
+    for (int i = 0; i < n; ++i) v[i * n + j] = column[i];
+  }
+}
+
+bool StructuredFits(const KeptFactors& kept, const StructuredWork& w,
+                    bool whole) {
+  const int count = w.layout.valueCount;
+  return kept.size == w.layout.n && kept.solver == RoomSolver::kStructured &&
+         kept.whole == whole &&
+         kept.values.size() == static_cast<std::size_t>(count) &&
+         std::equal(w.values.begin(), w.values.begin() + count,
+                    kept.values.begin());
+}
+
+// Whether the kept vectors can take `count` values without allocating.
+bool RoomToKeep(const KeptFactors& kept, int count, int n) {
+  const std::size_t size = static_cast<std::size_t>(count);
+  return kept.values.capacity() >= size && kept.factors.capacity() >= size &&
+         kept.pivots.capacity() >= static_cast<std::size_t>(n);
+}
+
+void Substitute(RoomSystem& s, const double* factors, const int* pivots) {
+  StructuredWork& w = s.structured;
+  const int n = w.layout.n;
+  for (int i = 0; i < n; ++i) w.x[i] = s.b[i + 1];
+  SolveStructured(w.layout, factors, pivots, w.x.data(), w.scratch.data());
+  for (int i = 0; i < n; ++i) s.b[i + 1] = static_cast<float>(w.x[i]);
+}
+
+bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
+                           KeptFactors* kept) {
+  StructuredWork& w = s.structured;
+  bool whole = !LayOutChains(shape, n, w) || !GatherWithinShape(s, n);
+  if (whole) {
+    LayOutWhole(n, w);
+    GatherWhole(s, n);
+  }
+  for (;;) {
+    if (kept != nullptr && StructuredFits(*kept, w, whole)) {
+      s.solvedWhole = whole;
+      Substitute(s, kept->factors.data(), kept->pivots.data());
+      return true;
+    }
+    const int count = w.layout.valueCount;
+    const bool keep = kept != nullptr && RoomToKeep(*kept, count, n);
+    if (keep) kept->values.assign(w.values.begin(), w.values.begin() + count);
+    const FactorResult result =
+        FactorStructured(w.layout, w.values.data(), w.pivots.data(),
+                         w.scratch.data());
+    if (result == FactorResult::kNeedsPivoting && !whole) {
+      whole = true;
+      LayOutWhole(n, w);
+      GatherWhole(s, n);
+      continue;
+    }
+    s.solvedWhole = whole;
+    if (result != FactorResult::kFactored) {
+      if (kept != nullptr) Forget(*kept);
+      return false;
+    }
+    if (kept != nullptr) {
+      Forget(*kept);
+      if (keep) {
+        kept->factors.assign(w.values.begin(), w.values.begin() + count);
+        kept->pivots.assign(w.pivots.begin(),
+                            w.pivots.begin() + w.layout.junctionCount);
+        kept->size = n;
+        kept->solver = RoomSolver::kStructured;
+        kept->whole = whole;
+      }
+    }
+    Substitute(s, w.values.data(), w.pivots.data());
+    return true;
+  }
+}
+
+// ---- the long-double check
+
+bool SolveLongDouble(RoomSystem& s, int n) {
+  PrepareSolver(s, RoomSolver::kLongDouble);
+  LongDoubleWork& w = s.wide;
+  for (int j = 0; j < n; ++j) {
+    const float* column = Column(s.A, j + 1);
+    for (int i = 0; i < n; ++i) w.a[i * n + j] = column[i];
+  }
+  for (int i = 0; i < n; ++i) w.x[i] = s.b[i + 1];
+  if (!SolveWholeLongDouble(w.a.data(), n, w.x.data(), w.pivots.data(),
+                            w.scratch.data())) {
+    return false;
+  }
+  for (int i = 0; i < n; ++i) s.b[i + 1] = static_cast<float>(w.x[i]);
+  return true;
+}
+
+// Values the structured solver keeps of a system of this shape.
+int StructuredValueCount(const SystemShape& shape, int n) {
+  int chained = 0, count = 0;
+  for (int k = 0; k < shape.chainCount; ++k) {
+    const SystemChain& c = shape.chain[k];
+    const int length = c.last - c.head;
+    count += BandSize(length, std::min(c.band, std::max(length, 1)));
+    chained += length;
+  }
+  const int junctions = n - chained;
+  return count + junctions * junctions;
+}
+
+}  // namespace
+
+void ClearSystem(RoomSystem& s, int n) {
+  const int block = s.writtenCount > kMaxWrittenEntries ? kBalanceMatrixDim
+                                                        : s.denseBlock;
+  for (int j = 1; j <= block; ++j) std::fill_n(&s.A(1, j), block, 0.0f);
+  const int written = std::min(s.writtenCount, kMaxWrittenEntries);
+  for (int e = 0; e < written; ++e) {
+    s.A(s.written[e].row + 1, s.written[e].column + 1) = 0.0f;
+  }
+  s.writtenCount = 0;
+  s.denseBlock = 0;
+  for (int i = 1; i <= n; ++i) s.b[i] = 0.0f;
+}
+
+bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
+                 RoomSolver solver, KeptFactors* kept) {
+  if (solver == RoomSolver::kDense) return SolveDense(s, n, kept);
+  if (n < 2) {
+    if (kept != nullptr) Forget(*kept);
+    return false;
+  }
+  if (solver == RoomSolver::kLongDouble) {
+    if (kept != nullptr) Forget(*kept);
+    return SolveLongDouble(s, n);
+  }
+  return SolveStructuredSystem(s, n, shape, kept);
+}
+
+void PrepareSolver(RoomSystem& s, RoomSolver solver) {
+  if (solver != RoomSolver::kLongDouble) return;
+  s.wide.a.resize(static_cast<std::size_t>(kBalanceMatrixDim) * kBalanceMatrixDim);
+}
+
+void ReserveKept(KeptFactors& kept, const SystemShape& shape, int n) {
+  const std::size_t dense = static_cast<std::size_t>(n) * n;
+  kept.inverse.reserve(dense);
+  kept.formedFrom.reserve(dense);
+  const std::size_t values =
+      static_cast<std::size_t>(StructuredValueCount(shape, n));
+  kept.values.reserve(values);
+  kept.factors.reserve(values);
+  kept.pivots.reserve(static_cast<std::size_t>(n));
 }
 
 }  // namespace hamsim

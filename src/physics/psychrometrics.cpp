@@ -20,11 +20,39 @@ float HumidityRatio(float pv, float P) {
   return kMolarMassRatio * pv / (P - pv);
 }
 
-// Difference quotient dq/dmu over the humidity window [lo, hi] at T.
+// The parts of the chemical potential at T that do not depend on the
+// humidity, from the saturation vapour pressure ps (mmHg) at T: formed once,
+// they give the potential at any phi with the same arithmetic as a whole
+// evaluation.
+struct PotentialAtTemperature {
+  float gas = 0;           // R_v T, J/kg
+  float logSaturation = 0; // ln of ps in atmospheres
+  float sensible = 0;      // cp_v ((T - 273.15) - T ln(T / 273.15)), J/kg
+  float offset = 0;        // R_v (T - 273.15), J/kg
+
+  PotentialAtTemperature(float T, float ps) {
+    const float psAtm = ps * kPaPerMmHg / kStandardAtmosphere;
+    gas = kVapourGasConstantJ * T;
+    logSaturation = std::log(psAtm);
+    sensible = VapourSpecificHeat(T) *
+               ((T - kKelvinOffset) - T * std::log(T / kKelvinOffset));
+    offset = kVapourGasConstantJ * (T - kKelvinOffset);
+  }
+
+  float At(float phi) const {  // kJ/kg
+    return (gas * (logSaturation + std::log(phi)) + sensible +
+            kPotentialOffset + offset) /
+           1000.0f;
+  }
+};
+
+// Difference quotient dq/dmu over the humidity window [lo, hi] at T, whose
+// saturation vapour pressure is ps.
 template <typename Quantity>
-float SlopeOverWindow(float T, float lo, float hi, Quantity quantity) {
-  const float muLo = WaterChemicalPotential(T, lo);
-  const float muHi = WaterChemicalPotential(T, hi);
+float SlopeOverWindow(float T, float ps, float lo, float hi, Quantity quantity) {
+  const PotentialAtTemperature potential(T, ps);
+  const float muLo = potential.At(lo);
+  const float muHi = potential.At(hi);
   return (quantity(hi) - quantity(lo)) / (muHi - muLo);
 }
 
@@ -70,13 +98,11 @@ float VapourSpecificHeat(float T) {
 }
 
 float WaterChemicalPotential(float T, float phi) {
-  const float ps = SaturationVapourPressure(T);
-  const float psAtm = ps * kPaPerMmHg / kStandardAtmosphere;
-  const float cpv = VapourSpecificHeat(T);
-  return (kVapourGasConstantJ * T * (std::log(psAtm) + std::log(phi)) +
-          cpv * ((T - kKelvinOffset) - T * std::log(T / kKelvinOffset)) +
-          kPotentialOffset + kVapourGasConstantJ * (T - kKelvinOffset)) /
-         1000.0f;
+  return WaterChemicalPotentialAt(T, phi, SaturationVapourPressure(T));
+}
+
+float WaterChemicalPotentialAt(float T, float phi, float ps) {
+  return PotentialAtTemperature(T, ps).At(phi);
 }
 
 MoistAir MoistAirProperties(bool constantProperties, float T, float phi,
@@ -105,7 +131,7 @@ float AirMoistureCapacity(float T, float phi, float P) {
   const float dryDensity = DryAirDensity(T, P);
   const float centre = std::clamp(phi, 0.2f, 1.0f);
   // Absolute humidity; at centre 1.0 the upper end lies above saturation.
-  return SlopeOverWindow(T, centre - 0.05f, centre + 0.05f, [&](float p) {
+  return SlopeOverWindow(T, ps, centre - 0.05f, centre + 0.05f, [&](float p) {
     const float pv = ps * p;
     return dryDensity * kMolarMassRatio * pv / (P - pv);
   });
@@ -118,7 +144,7 @@ float AirMoistureCapacityAtDefaultState(float P) {
 float HumidityRatioSlope(float T, float phi, float f, float P) {
   const float ps = SaturationVapourPressure(T);
   const float centre = std::clamp(phi, 0.15f, 1.0f);
-  return SlopeOverWindow(T, centre - 0.1f, centre + 0.1f, [&](float p) {
+  return SlopeOverWindow(T, ps, centre - 0.1f, centre + 0.1f, [&](float p) {
     const float pv = ps * p;
     return f * kMolarMassRatio * pv / (P - pv);
   });
@@ -135,19 +161,23 @@ float VapourPressureSlope(float T, float phi) {
     lo = 0.85f;
     hi = 0.95f;
   }
-  return SlopeOverWindow(T, lo, hi, [&](float p) { return p * ps * kPaPerMmHg; });
+  return SlopeOverWindow(T, ps, lo, hi,
+                         [&](float p) { return p * ps * kPaPerMmHg; });
 }
 
 float MoistureTransferCoefficient(float alpha) {
-  const float slope = VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
+  // The slope at the reference state: the same for every call, formed once.
+  static const float slope =
+      VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
   return 3.8f * alpha / kPaPerMmHg * slope / 3600.0f;
 }
 
 float AbsoluteHumidityPerPotential(float T, float phi, float P) {
-  const float pv = phi * SaturationVapourPressure(T);
+  const float ps = SaturationVapourPressure(T);
+  const float pv = phi * ps;
   const float dryDensity = DryAirDensity(T, P);
   const float x = HumidityRatio(pv, P);
-  return dryDensity * x / WaterChemicalPotential(T, phi);
+  return dryDensity * x / WaterChemicalPotentialAt(T, phi, ps);
 }
 
 float AirKinematicViscosity(float T) {

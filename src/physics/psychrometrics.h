@@ -36,6 +36,8 @@ float SaturationVapourPressure(float T);
 /// Chemical potential of water vapour at T and relative humidity phi, kJ/kg.
 /// Only R_v T ln(phi) / 1000 depends on humidity.
 float WaterChemicalPotential(float T, float phi);
+/// The same, where the saturation vapour pressure ps at T (mmHg) is known.
+float WaterChemicalPotentialAt(float T, float phi, float ps);
 
 /// Specific heat of water vapour, J/(kg K).
 float VapourSpecificHeat(float T);

@@ -121,6 +121,7 @@ int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
+  s->run.Solver = options.solver;  // the control file leaves it as it is
   if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
   return CompleteRun(*s, console, errors, options);
 }
@@ -153,6 +154,7 @@ int RunBuildingFile(const std::string& buildingFile,
                     std::ostream& errors, const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
+  s->run.Solver = options.solver;  // the building file leaves it as it is
   if (!StartBuildingFileRun(*s, buildingFile, outputFolder, console, errors,
                             &err)) {
     return Stop(errors, err);

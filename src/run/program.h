@@ -21,6 +21,8 @@ struct RunOptions {
   // The rooms' records during the run, then the summaries and the report
   // page from them and the result file (see report.h).
   bool writeReports = false;
+  // How the rooms' systems are solved.
+  RoomSolver solver = RoomSolver::kStructured;
 };
 
 /// Runs the simulation described by "t.dat" in the working directory.

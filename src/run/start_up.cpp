@@ -230,11 +230,14 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
                           std::ostream& console, std::ostream& warnings,
                           std::string* err) {
   ResetBuildingModel(*s.model);
+  const RoomSolver solver = s.run.Solver;  // chosen on the command line
   BuildingFileSettings settings;
   WeatherSite site;
   bool fromEpw = false;
-  if (!ReadBuildingFile(buildingFile, s.run, *s.model, settings, s.places,
-                        err) ||
+  const bool read = ReadBuildingFile(buildingFile, s.run, *s.model, settings,
+                                     s.places, err);
+  s.run.Solver = solver;
+  if (!read ||
       !OpenBuildingWeather(settings, s.files, &site, &fromEpw, err) ||
       !FinishSite(settings, fromEpw ? &site : nullptr, s.run, s.places, err) ||
       !PlaceResultFile(settings, buildingFile, outputFolder, s.run, err) ||
