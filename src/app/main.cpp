@@ -2,11 +2,14 @@
 //
 // With no arguments it runs the case described by "t.dat" in the working
 // directory, exactly as it always has. Subcommands:
-//   hamsim run [CASE] [--quiet | --progress] [--console utf8|shift-jis]
-//              [--no-report] [--solver structured|dense|long-double]
+//   hamsim run [CASE] [--output DIR] [--quiet | --progress]
+//              [--console utf8|shift-jis] [--no-report]
+//              [--solver structured|dense|long-double]
 //   hamsim check [CASE]
-//   hamsim report [CASE]
+//   hamsim report [CASE] [--output DIR]
+//   hamsim convert CASE OUT
 //   hamsim help | --help | --version
+// CASE is a folder holding t.dat or a building file (NAME.toml).
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "run/case_convert.h"
 #include "run/program.h"
 
 namespace {
@@ -37,6 +41,13 @@ bool EnterCase(const std::string& folder) {
   return false;
 }
 
+// A building file rather than a case folder.
+bool IsBuildingFile(const std::string& path) {
+  const std::filesystem::path p(path);
+  return p.extension() == ".toml" ||
+         (!std::filesystem::is_directory(p) && std::filesystem::exists(p));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +65,12 @@ int main(int argc, char** argv) {
   std::string console = "shift-jis";
   CLI::App* run = app.add_subcommand(
       "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
-  run->add_option("CASE", folder, "Folder holding t.dat");
+  run->add_option("CASE", folder,
+                  "Folder holding t.dat, or a building file (NAME.toml)");
+  std::string output;
+  run->add_option("--output", output,
+                  "Folder for the results of a building file (default: a "
+                  "folder named after the file, beside it)");
   auto* quietFlag =
       run->add_flag("--quiet", quiet, "No progress lines and no closing line");
   run->add_flag("--progress", progress,
@@ -77,12 +93,29 @@ int main(int argc, char** argv) {
 
   CLI::App* check = app.add_subcommand(
       "check", "Read and check every input of the case in CASE; run nothing, write nothing");
-  check->add_option("CASE", folder, "Folder holding t.dat");
+  check->add_option("CASE", folder,
+                    "Folder holding t.dat, or a building file (NAME.toml)");
+
+  std::string convertFrom, convertTo;
+  CLI::App* convert = app.add_subcommand(
+      "convert",
+      "Convert a case folder (t.dat and its six files) into a building file "
+      "(OUT ending in .toml), or a building file into a case folder");
+  convert->add_option("CASE", convertFrom,
+                      "Folder holding t.dat, or a building file")
+      ->required();
+  convert->add_option("OUT", convertTo,
+                      "The building file (NAME.toml) or the folder to write")
+      ->required();
 
   CLI::App* report = app.add_subcommand(
       "report", "Write the summaries and the report page of the finished run "
                 "in CASE again");
-  report->add_option("CASE", folder, "Folder holding t.dat");
+  report->add_option("CASE", folder,
+                     "Folder holding t.dat, or a building file (NAME.toml)");
+  report->add_option("--output", output,
+                     "Folder of a building file's results (default: a folder "
+                     "named after the file, beside it)");
 
   CLI::App* help = app.add_subcommand("help", "Show this help");
   const std::string usage = app.help();
@@ -102,9 +135,32 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (!EnterCase(folder)) return 1;
-  if (check->parsed()) return hamsim::CheckProgram(std::cout, std::cerr);
-  if (report->parsed()) return hamsim::ReportProgram(std::cout, std::cerr);
+  if (convert->parsed()) {
+    return hamsim::ConvertCase(convertFrom, convertTo, std::cout, std::cerr);
+  }
+  const bool buildingFile = IsBuildingFile(folder);
+  if (!output.empty() && !buildingFile) {
+    std::cerr << "hamsim: --output is for a building file; the results of a "
+                 "case folder go where its t.dat names them\n";
+    return 2;
+  }
+  if (buildingFile && output.empty()) {
+    output = hamsim::DefaultOutputFolder(folder);
+  }
+  if (check->parsed()) {
+    return buildingFile
+               ? hamsim::CheckBuildingFile(folder, std::cout, std::cerr)
+               : (EnterCase(folder) ? hamsim::CheckProgram(std::cout, std::cerr)
+                                    : 1);
+  }
+  if (report->parsed()) {
+    return buildingFile
+               ? hamsim::ReportBuildingFile(folder, output, std::cout, std::cerr)
+               : (EnterCase(folder)
+                      ? hamsim::ReportProgram(std::cout, std::cerr)
+                      : 1);
+  }
+  if (!buildingFile && !EnterCase(folder)) return 1;
 
   hamsim::RunOptions options;
   options.solver = solver == "dense"         ? hamsim::RoomSolver::kDense
@@ -122,6 +178,10 @@ int main(int argc, char** argv) {
     options.progress.status = &std::cerr;
   } else if (console == "utf8") {
     options.progress.style = hamsim::Progress::kUtf8Lines;
+  }
+  if (buildingFile) {
+    return hamsim::RunBuildingFile(folder, output, std::cout, std::cerr,
+                                   options);
   }
   return hamsim::RunProgram(std::cout, std::cerr, options);
 }

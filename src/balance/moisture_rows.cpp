@@ -84,9 +84,12 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   if (reference == 0 || !IsAirOrCavityLayer(type(reference))) return;
   const Layer& layer = c.layers[reference];
   const float dx = layer.thickness / static_cast<float>(layer.divisions);
+  const float T = a.net.T[m.temperatureNode];
+  const float ps = a.net.psTemperature[h] == T ? a.net.psAt[h]
+                                               : SaturationVapourPressure(T);
   const float Cm = 1000.0f * dx *
-                   AirMoistureCapacity(a.net.T[m.temperatureNode],
-                                       a.net.phi[h], a.in.run.SitePressure) /
+                   AirMoistureCapacityAt(T, a.net.phi[h],
+                                         a.in.run.SitePressure, ps) /
                    a.in.run.TimeStep;
   auto& coef = a.state.layers[construction];
   coef[reference].cellMoistureCapacity = Cm;
@@ -324,6 +327,8 @@ namespace {
 
 void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
   const float ps = SaturationVapourPressure(T);
+  net.psAt[h] = ps;
+  net.psTemperature[h] = T;
   net.muSat[h] = WaterChemicalPotentialAt(T, 1.0f, ps);
   net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];

@@ -740,6 +740,8 @@ void InitialiseRooms(const BuildingModel& model, float T, BalanceState& state) {
     net.pv.fill(0.7f * ps);
     net.pvPrev.fill(0.7f * ps);
     net.muSat.fill(muSat);
+    net.psAt.fill(ps);
+    net.psTemperature.fill(T);
     net.mu.fill(mu);
     net.muPrev.fill(mu);
     net.muR.fill(mu - muSat);
@@ -769,6 +771,8 @@ void PlaceAirMoistureNode(RoomNetwork& net, int node) {
   if (from == node) return;
   net.phi[node] = net.phi[from];
   net.muSat[node] = net.muSat[from];
+  net.psAt[node] = net.psAt[from];
+  net.psTemperature[node] = net.psTemperature[from];
   net.muR[node] = net.muR[from];
   net.mu[node] = net.mu[from];
   net.muRprev[node] = net.muRprev[from];

@@ -155,6 +155,9 @@ struct RoomNetwork {
   OneBased<float, kMaxNodes> u{};                  // cavity air velocity
   // Moisture nodes.
   OneBased<float, kMaxNodes> phi{}, muSat{}, muR{}, mu{};
+  // The saturation vapour pressure last found at each node, and the
+  // temperature it was found for.
+  OneBased<float, kMaxNodes> psAt{}, psTemperature{};
   OneBased<float, kMaxNodes> muRprev{}, muPrev{}, pv{}, pvPrev{};
   OneBased<double, kMaxNodes> x{};                 // g/kg
   OneBased<float, kMaxNodes> KmL{}, KmR{}, KmLprev{}, KmRprev{};

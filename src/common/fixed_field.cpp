@@ -246,6 +246,8 @@ std::string PrintableText(std::string_view text) {
   return shown;
 }
 
+std::string FieldNameText(const FieldName& field) { return NameOf(field); }
+
 std::string FieldError(const InputFile& file, int first, int last,
                        const FieldName& field, const std::string& problem) {
   return FieldErrorAt(file.name, file.lineNumber, first, last, field, problem);

@@ -38,6 +38,10 @@ struct FieldName {
   int index2 = 0;
 };
 
+/// The field's name as messages write it: "thickness of layer 3 of
+/// construction 2".
+std::string FieldNameText(const FieldName& field);
+
 bool OpenInputFile(InputFile& file, const std::string& name, std::string* err);
 
 /// Reads `text` as the content of an input called `name` (tests, fuzzing,

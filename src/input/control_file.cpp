@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/units.h"
+#include "input/field_places.h"
 #include "model/calendar.h"
 
 namespace hamsim {
@@ -16,11 +17,6 @@ namespace {
 // Columns 1-20 of every data line are a free-text label.
 constexpr int kValueFirst = 21;
 constexpr int kValueLast = 30;
-
-// Site pressures accepted on line 30, kPa: from above the highest
-// settlements to below the deepest dry depressions.
-constexpr float kLowestSitePressureKPa = 50.0f;
-constexpr float kHighestSitePressureKPa = 110.0f;
 
 // Line 32 opens with the model options, one 4-column integer each.
 constexpr int kModelOptionCount = 3;
@@ -83,18 +79,15 @@ std::string ControlLineError(int line, int first, int last, const char* field,
 
 // Line 30: the site's mean atmospheric pressure in kPa, held in mmHg. Blank
 // or 0 is one standard atmosphere exactly, and so is 101.325 itself.
-bool ReadSitePressure(InputFile& file, float* pressureMmHg, std::string* err) {
+bool ReadSitePressure(InputFile& file, float* pressureKPa, float* pressureMmHg,
+                      std::string* err) {
   constexpr int kLine = 30;
   constexpr const char* kField = "SitePressure";
   float kPa = 0;
   if (!ReadRealLine(file, kLine, kValueLast, 6, kField, &kPa, err)) {
     return false;
   }
-  if (kPa == 0.0f || kPa == static_cast<float>(kStandardPressureKPa)) {
-    *pressureMmHg = kStandardPressure;
-    return true;
-  }
-  if (!(kPa >= kLowestSitePressureKPa && kPa <= kHighestSitePressureKPa)) {
+  if (!SitePressureAccepted(kPa)) {
     char found[64];
     std::snprintf(found, sizeof found, "%g", static_cast<double>(kPa));
     *err = ControlLineError(kLine, kValueFirst, kValueLast, kField,
@@ -104,8 +97,8 @@ bool ReadSitePressure(InputFile& file, float* pressureMmHg, std::string* err) {
                                 found);
     return false;
   }
-  *pressureMmHg = static_cast<float>(static_cast<double>(kPa) *
-                                     kStandardPressure / kStandardPressureKPa);
+  *pressureKPa = kPa;
+  *pressureMmHg = SitePressureFromKPa(kPa);
   return true;
 }
 
@@ -150,6 +143,19 @@ bool ReadModelOptions(InputFile& file, RunParameters& run, std::string* err) {
 
 }  // namespace
 
+bool SitePressureAccepted(float kPa) {
+  return kPa == 0.0f ||
+         (kPa >= kLowestSitePressureKPa && kPa <= kHighestSitePressureKPa);
+}
+
+float SitePressureFromKPa(float kPa) {
+  if (kPa == 0.0f || kPa == static_cast<float>(kStandardPressureKPa)) {
+    return kStandardPressure;
+  }
+  return static_cast<float>(static_cast<double>(kPa) * kStandardPressure /
+                            kStandardPressureKPa);
+}
+
 bool ReadControlFile(const std::string& path, RunParameters& run,
                      std::string* err) {
   InputFile file;
@@ -183,7 +189,7 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
                       &r.OutsideConvectiveCoefficient, err) &&
          ReadRealLine(file, 29, 30, 6, "InsideRadiativeCoefficient",
                       &r.InsideRadiativeCoefficient, err) &&
-         ReadSitePressure(file, &r.SitePressure, err) &&
+         ReadSitePressure(file, &r.SitePressureKPa, &r.SitePressure, err) &&
          ReadModelOptions(file, r, err) && ReadUnusedLines(file, err);
 }
 
@@ -252,17 +258,25 @@ bool CreateResultFile(const RunParameters& run, RunFiles& files,
 }
 
 bool DeriveRunValues(RunParameters& run, std::ostream& console,
-                     std::string* err) {
+                     std::string* err, const FieldPlaces* places) {
+  // A fault names the control file's line and columns, or for a building
+  // file the place of the value.
+  auto fault = [&](int line, int first, int last, const char* field,
+                   const void* value, const std::string& problem) {
+    return places != nullptr
+               ? FieldPlaceMessage(*places, value, field, problem)
+               : ControlLineError(line, first, last, field, problem);
+  };
   if (run.StartMonth < 1 || run.StartMonth > 12) {
-    *err = ControlLineError(12, 21, 30, "StartMonth",
-                            "a month must be 1 to 12, found " +
-                                std::to_string(run.StartMonth));
+    *err = fault(12, 21, 30, "StartMonth", &run.StartMonth,
+                 "a month must be 1 to 12, found " +
+                     std::to_string(run.StartMonth));
     return false;
   }
   const int monthLength = DaysInMonth365(run.StartMonth);
   if (run.StartDay < 1 || run.StartDay > monthLength) {
-    *err = ControlLineError(
-        13, 21, 30, "StartDay",
+    *err = fault(
+        13, 21, 30, "StartDay", &run.StartDay,
         "month " + std::to_string(run.StartMonth) + " has days 1 to " +
             std::to_string(monthLength) + " in the 365-day calendar, found " +
             std::to_string(run.StartDay));
@@ -273,10 +287,10 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
   if (!(run.TimeStep > 0.0f) || run.TimeStep > 3600.0f) {
     char found[64];
     std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
-    *err = ControlLineError(25, 21, 28, "TimeStep",
-                            std::string("the time step must be above 0 and at "
-                                        "most 3600 s, found ") +
-                                found);
+    *err = fault(25, 21, 28, "TimeStep", &run.TimeStep,
+                 std::string("the time step must be above 0 and at most "
+                             "3600 s, found ") +
+                     found);
     return false;
   }
 
@@ -286,10 +300,10 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
   if (!(steps < kMaxStepsPerHour)) {
     char found[64];
     std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
-    *err = ControlLineError(25, 21, 28, "TimeStep",
-                            std::string("the time step is too short to count "
-                                        "its sub-steps in an hour, found ") +
-                                found);
+    *err = fault(25, 21, 28, "TimeStep", &run.TimeStep,
+                 std::string("the time step is too short to count its "
+                             "sub-steps in an hour, found ") +
+                     found);
     return false;
   }
 
@@ -298,7 +312,7 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
   struct Bounded {
     int line;
     const char* field;
-    float value;
+    const float& value;
     float low, high;
     const char* what;
   };
@@ -314,8 +328,8 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
     if (b.value >= b.low && b.value <= b.high) continue;
     char found[64];
     std::snprintf(found, sizeof found, "%g", static_cast<double>(b.value));
-    *err = ControlLineError(b.line, kValueFirst, kValueLast, b.field,
-                            std::string(b.what) + ", found " + found);
+    *err = fault(b.line, kValueFirst, kValueLast, b.field, &b.value,
+                 std::string(b.what) + ", found " + found);
     return false;
   }
 

@@ -11,6 +11,8 @@
 
 namespace hamsim {
 
+struct FieldPlaces;
+
 inline constexpr const char* kControlFileName = "t.dat";
 
 /// The files of a run, open from start-up until the run stops.
@@ -24,6 +26,18 @@ struct RunFiles {
   InputFile airflow;
   InputFile schedule;
 };
+
+/// Site pressures a run accepts, kPa: from above the highest settlements to
+/// below the deepest dry depressions.
+inline constexpr float kLowestSitePressureKPa = 50.0f;
+inline constexpr float kHighestSitePressureKPa = 110.0f;
+
+/// A site pressure in kPa the run accepts: 0 (sea level) or 50 to 110.
+bool SitePressureAccepted(float kPa);
+
+/// The site's mean atmospheric pressure in mmHg, the unit the run holds,
+/// from kPa; 0 and 101.325 are one standard atmosphere exactly.
+float SitePressureFromKPa(float kPa);
 
 /// Reads the 36-line control file into `run`. Line 30 is the site's mean
 /// atmospheric pressure in kPa, 50 to 110, held in mmHg in
@@ -52,8 +66,9 @@ bool CreateResultFile(const RunParameters& run, RunFiles& files,
 /// step that would run no sub-step, or more sub-steps an hour than an int
 /// counts, a latitude outside -90 to 90 degrees and a ground absorptance or
 /// emissivity outside 0 to 1; writes a warning line to `console` when the time step does not
-/// divide the hour.
+/// divide the hour. With `places` (values read from a building file) a
+/// fault names the place of its value in that file, not a control line.
 bool DeriveRunValues(RunParameters& run, std::ostream& console,
-                     std::string* err);
+                     std::string* err, const FieldPlaces* places = nullptr);
 
 }  // namespace hamsim

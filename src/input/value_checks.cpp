@@ -7,6 +7,7 @@
 #include "common/fixed_field.h"
 #include "common/units.h"
 #include "input/element_file.h"
+#include "input/field_places.h"
 
 namespace hamsim {
 
@@ -19,17 +20,31 @@ std::string Shown(double value) {
   return text;
 }
 
-// Where a field lies: its file and line, its columns and its name.
+// Where a field lies: its file and line, its columns and its name in the
+// column file, and the field itself, by which a building file finds it.
 struct Place {
   const std::string& file;
   int line;
   int first;
   int last;
   FieldName field;
+  const void* value;
 };
 
-void Add(std::vector<std::string>& lines, const Place& at,
+enum Finding { kFault, kWarning };
+
+void Add(ValueFindings* f, Finding kind, const Place& at,
          const std::string& problem) {
+  std::vector<std::string>& lines = kind == kFault ? f->faults : f->warnings;
+  if (f->places != nullptr) {
+    // One key may give many values (a rate for every hour): one line.
+    std::string line = FieldPlaceMessage(*f->places, at.value,
+                                         FieldNameText(at.field), problem);
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+      lines.push_back(std::move(line));
+    }
+    return;
+  }
   lines.push_back(
       FieldErrorAt(at.file, at.line, at.first, at.last, at.field, problem));
 }
@@ -38,7 +53,7 @@ void Add(std::vector<std::string>& lines, const Place& at,
 void InRange(ValueFindings* f, const Place& at, float value, float low,
              float high, const char* unit = "") {
   if (value >= low && value <= high) return;
-  Add(f->faults, at,
+  Add(f, kFault, at,
       Shown(value) + unit + " lies outside " + Shown(low) + " to " +
           Shown(high));
 }
@@ -46,7 +61,7 @@ void InRange(ValueFindings* f, const Place& at, float value, float low,
 void NotNegative(ValueFindings* f, const Place& at, float value,
                  const char* unit = "") {
   if (value >= 0) return;
-  Add(f->faults, at, Shown(value) + unit + " is below 0; it must be 0 or more");
+  Add(f, kFault, at, Shown(value) + unit + " is below 0; it must be 0 or more");
 }
 
 // ---- wall file ----
@@ -89,21 +104,25 @@ void CheckHeader(const std::string& file, int i, const WallConstruction& c,
     const int first = side == 1 ? 6 : 16;
     InRange(f,
             {file, line, first, first + 4,
-             FieldName{"solar absorptance of side", side, "of construction", i}},
+             FieldName{"solar absorptance of side", side, "of construction", i},
+             &c.solarAbsorptanceRead[side]},
             c.solarAbsorptanceRead[side], 0, 1);
     InRange(f,
             {file, line, first + 5, first + 9,
-             FieldName{"emissivity of side", side, "of construction", i}},
+             FieldName{"emissivity of side", side, "of construction", i},
+             &c.emissivity[side]},
             c.emissivity[side], 0, 1);
     NotNegative(f,
                 {file, line, side == 1 ? 26 : 36, side == 1 ? 35 : 45,
                  FieldName{"surface moisture coefficient of side", side,
-                           "of construction", i}},
+                           "of construction", i},
+                 &c.surfaceMoistureCoefficientRead[side]},
                 c.surfaceMoistureCoefficientRead[side]);
   }
   if (c.layerCount < 0 || c.layerCount > kMaxLayers) {
-    Add(f->faults,
-        {file, line, 46, 48, FieldName{"layer count of construction", i}},
+    Add(f, kFault,
+        {file, line, 46, 48, FieldName{"layer count of construction", i},
+         &c.layerCount},
         std::to_string(c.layerCount) + " layers; a construction has 0 to " +
             std::to_string(kMaxLayers));
   }
@@ -113,57 +132,62 @@ void CheckLayer(const std::string& file, int i, int k,
                 const WallConstruction& c, ValueFindings* f) {
   const Layer& layer = c.layers[k];
   const int type = layer.layerType;
-  auto at = [&](int offset, const char* what) {
+  auto at = [&](int offset, const char* what, const void* value) {
     return Place{file, c.fileLine + offset, LayerFirst(k), LayerLast(k),
-                 FieldName{what, k, "of construction", i}};
+                 FieldName{what, k, "of construction", i}, value};
   };
   if (type < kNoLayer || type > kThinLayer8) {
-    Add(f->faults, at(kTypeLine, "type of layer"),
+    Add(f, kFault, at(kTypeLine, "type of layer", &layer.layerType),
         "type " + std::to_string(type) + " is not a layer type (1 to 8)");
     return;
   }
   const bool needsCells =
       type == kOrdinaryLayer || type == kAirLayer || type == kGlassPane;
   if (layer.divisions < 0 || (needsCells && layer.divisions == 0)) {
-    Add(f->faults, at(kDivisionsLine, "divisions of layer"),
+    Add(f, kFault, at(kDivisionsLine, "divisions of layer", &layer.divisions),
         std::to_string(layer.divisions) + " divisions; a layer of type " +
             std::to_string(type) + " needs " +
             (needsCells ? "1 or more" : "0 or more"));
   }
   const bool cells = layer.divisions > 0;
   if (cells || PaneOpticsFromThickness(c, layer)) {
-    const Place thickness = at(kThicknessLine, "thickness of layer");
+    const Place thickness = at(kThicknessLine, "thickness of layer", &layer.thickness);
     if (!(layer.thickness > 0 && layer.thickness <= kMaxLayerThickness)) {
-      Add(f->faults, thickness,
+      Add(f, kFault, thickness,
           Shown(layer.thickness) +
               " m; a layer's thickness must be above 0 and at most " +
               Shown(kMaxLayerThickness) + " m");
     } else if (cells && layer.thickness < kThinLayerWarning) {
-      Add(f->warnings, thickness,
+      Add(f, kWarning, thickness,
           Shown(layer.thickness) +
               " m is thinner than 1 mm for a layer with cells; check that "
               "the value sits in its columns and is in metres");
     }
   }
-  const Place conductivity = at(kConductivityLine, "conductivity of layer");
+  const Place conductivity = at(kConductivityLine, "conductivity of layer",
+                                  &layer.conductivity);
   const bool conducts = type == kOrdinaryLayer || type == kGlassPane ||
                         (cells && !IsCavityLayer(type));
   if (conducts && !(layer.conductivity > 0)) {
-    Add(f->faults, conductivity,
+    Add(f, kFault, conductivity,
         Shown(layer.conductivity) +
             " W/(m K); a solid, glass or air layer conducts: its "
             "conductivity must be above 0");
   } else if (!conducts) {
     NotNegative(f, conductivity, layer.conductivity);
   }
-  NotNegative(f, at(kDensityLine, "capacity factor A of layer"),
+  NotNegative(f, at(kDensityLine, "capacity factor A of layer",
+                    &layer.capacityFactorA),
               layer.capacityFactorA, " kg/m3");
-  NotNegative(f, at(kSpecificHeatLine, "capacity factor B of layer"),
+  NotNegative(f, at(kSpecificHeatLine, "capacity factor B of layer",
+                    &layer.capacityFactorB),
               layer.capacityFactorB, " J/(kg K)");
   NotNegative(f,
-              at(kMoistureConductivityLine, "moisture conductivity of layer"),
+              at(kMoistureConductivityLine, "moisture conductivity of layer",
+                 &layer.moistureConductivity),
               layer.moistureConductivity);
-  NotNegative(f, at(kMoistureCapacityLine, "moisture capacity of layer"),
+  NotNegative(f, at(kMoistureCapacityLine, "moisture capacity of layer",
+                    &layer.moistureCapacityRead),
               layer.moistureCapacityRead);
 }
 
@@ -182,9 +206,10 @@ void WarnOfDarkPaneFaces(const std::string& file, int i, int line,
       if (c.layers[pane].faceEmissivityRead[side] != 0) continue;
       const char* sideWords =
           side == 1 ? "side 1 of construction" : "side 2 of construction";
-      Add(f->warnings,
+      Add(f, kWarning,
           {file, line + side - 1, LayerFirst(pane), LayerLast(pane),
-           FieldName{"face emissivity of layer", pane, sideWords, i}},
+           FieldName{"face emissivity of layer", pane, sideWords, i},
+           &c.layers[pane].faceEmissivityRead[side]},
           "0: this face of the pane emits nothing toward the gap of layer " +
               std::to_string(k) +
               ", so no long-wave radiation crosses the gap; a cavity takes "
@@ -204,16 +229,18 @@ void CheckCavityBlock(const std::string& file, int i,
       if (IsAirOrCavityLayer(layer.layerType)) continue;
       const Place a{file, line, LayerFirst(k), LayerLast(k),
                     FieldName{"glazing absorptance of layer", k,
-                              "of construction", i}};
+                              "of construction", i},
+                    &layer.glazingDataA};
       const Place t{file, line + 1, LayerFirst(k), LayerLast(k),
                     FieldName{"glazing transmittance of layer", k,
-                              "of construction", i}};
+                              "of construction", i},
+                    &layer.glazingDataB};
       const std::size_t before = f->faults.size();
       InRange(f, a, layer.glazingDataA, 0, 1);
       InRange(f, t, layer.glazingDataB, 0, 1);
       if (f->faults.size() == before && !PaneOpticsFromThickness(c, layer) &&
           layer.glazingDataA + layer.glazingDataB > 1) {
-        Add(f->faults, t,
+        Add(f, kFault, t,
             "absorptance " + Shown(layer.glazingDataA) + " and transmittance " +
                 Shown(layer.glazingDataB) + " add up to " +
                 Shown(layer.glazingDataA + layer.glazingDataB) +
@@ -229,17 +256,20 @@ void CheckCavityBlock(const std::string& file, int i,
           side == 1 ? "side 1 of construction" : "side 2 of construction";
       InRange(f,
               {file, line + side - 1, LayerFirst(k), LayerLast(k),
-               FieldName{"face emissivity of layer", k, sideWords, i}},
+               FieldName{"face emissivity of layer", k, sideWords, i},
+               &layer.faceEmissivityRead[side]},
               layer.faceEmissivityRead[side], 0, 1);
       NotNegative(f,
                   {file, line + 1 + side, LayerFirst(k), LayerLast(k),
-                   FieldName{"face conductance of layer", k, sideWords, i}},
+                   FieldName{"face conductance of layer", k, sideWords, i},
+                   &layer.cavityFaceConductanceRead[side]},
                   layer.cavityFaceConductanceRead[side], " W/(m2 K)");
     }
     NotNegative(f,
                 {file, line + 4, LayerFirst(k), LayerLast(k),
                  FieldName{"cavity air velocity of layer", k,
-                           "of construction", i}},
+                           "of construction", i},
+                 &layer.cavityAirVelocity},
                 layer.cavityAirVelocity, " m/s");
   }
   if (glazing) WarnOfDarkPaneFaces(file, i, line, c, f);
@@ -295,24 +325,27 @@ void CheckElement(const std::string& file, int c, int n,
   const char* record = ElementClassName(c);
   const std::string areaName = RecordField("area", record);
   const Place area{file, e.fileLine, kAreaFirst, kAreaLast,
-                   FieldName{areaName.c_str(), n}};
+                   FieldName{areaName.c_str(), n}, &e.area};
   if (!(e.area > 0)) {
-    Add(f->faults, area,
+    Add(f, kFault, area,
         Shown(e.area) + " m2; an element's area must be above 0");
   }
   const bool readsTilt = c != kInteriorOpening && c != kInteriorSlab &&
                          c != kInteriorWall;
   if (readsTilt) {
     const std::string tiltName = RecordField("tilt", record);
-    InRange(f, {file, e.fileLine, 62, 71, FieldName{tiltName.c_str(), n}},
+    InRange(f,
+            {file, e.fileLine, 62, 71, FieldName{tiltName.c_str(), n},
+             &e.tiltDegrees},
             e.tiltDegrees, 0, 180, " degrees");
   }
 
   if (e.construction != 0 &&
       !ConstructionFilled(model.constructions[e.construction])) {
     const std::string name = RecordField("construction", record);
-    Add(f->faults,
-        {file, e.fileLine + 1, 17, 21, FieldName{name.c_str(), n}},
+    Add(f, kFault,
+        {file, e.fileLine + 1, 17, 21, FieldName{name.c_str(), n},
+         &e.construction},
         "construction " + std::to_string(e.construction) +
             " has no layers in the wall file; give a construction the wall "
             "file fills, or 0 for none");
@@ -321,15 +354,16 @@ void CheckElement(const std::string& file, int c, int n,
   const CornerArea corners = AreaFromCorners(c, e);
   if (corners.area == 0) {
     const std::string name = RecordField("corners", record);
-    Add(f->faults,
-        {file, e.fileLine, kGridStart, kGridEnd, FieldName{name.c_str(), n}},
+    Add(f, kFault,
+        {file, e.fileLine, kGridStart, kGridEnd, FieldName{name.c_str(), n},
+         &e.corner},
         "the corners give an element of no area; give two opposite corners "
         "of the rectangle");
   } else if (corners.area > 0 && e.area > 0 &&
              std::fabs(e.area - corners.area) >
                  kAreaRelativeTolerance * corners.area +
                      kAreaAbsoluteTolerance) {
-    Add(f->faults, area,
+    Add(f, kFault, area,
         Shown(e.area) + " m2, while the corners give " + Shown(corners.area) +
             " m2 (" + corners.how + "); the two must agree within 5 % + 0.01 m2");
   }
@@ -343,14 +377,15 @@ void CheckElement(const std::string& file, int c, int n,
   }
   if (openings == 0 || !(e.area > 0)) return;
   const std::string name = RecordField("openings", record);
-  const Place line3{file, e.fileLine + 2, 18, 61, FieldName{name.c_str(), n}};
+  const Place line3{file, e.fileLine + 2, 18, 61, FieldName{name.c_str(), n},
+                    &e.openings};
   if (openings > e.area) {
-    Add(f->faults, line3,
+    Add(f, kFault, line3,
         "the openings add up to " + Shown(openings) +
             " m2, more than the element's own " + Shown(e.area) + " m2");
   } else if (c == kExteriorElement &&
              openings > kHighWindowToWallRatio * e.area) {
-    Add(f->warnings, line3,
+    Add(f, kWarning, line3,
         "the windows cover " + Shown(openings / e.area * 100) +
             " % of the wall's " + Shown(e.area) +
             " m2, more than 95 %; check the areas");
@@ -365,6 +400,10 @@ int RateLine(const AirflowRecord& record, int hour) {
 int RateFirst(int hour) { return 26 + 7 * ((hour - 1) % 12); }
 
 }  // namespace
+
+float AreaGivenByCorners(int classification, const BuildingElement& e) {
+  return AreaFromCorners(classification, e).area;
+}
 
 bool ConstructionFilled(const WallConstruction& c) {
   return c.fixedPartComplete && c.layerCount >= 1;
@@ -400,9 +439,10 @@ void CheckWallValues(const std::string& fileName, const BuildingModel& model,
     if (ConstructionFilled(c) && c.kind != kGlazingKind &&
         findings->faults.size() == faultsBefore &&
         SimpleUValue(c) > kHighUValue) {
-      Add(findings->warnings,
+      Add(findings, kWarning,
           {fileName, c.fileLine + kConductivityLine, 1, LayerLast(n),
-           FieldName{"conductivity of the layers of construction", i}},
+           FieldName{"conductivity of the layers of construction", i},
+           &c.layers},
           "the layers give a U-value of " + Shown(SimpleUValue(c)) +
               " W/(m2 K) with 0.17 m2 K/W of surface resistances, above " +
               Shown(kHighUValue) + "; "
@@ -416,17 +456,20 @@ void CheckElementValues(const std::string& fileName,
   for (int r = 1; r <= model.roomCount; ++r) {
     const Room& room = model.rooms[r];
     if (!(room.volume > 0)) {
-      Add(findings->faults,
-          {fileName, room.fileLine, 62, 71, FieldName{"volume of room", r}},
+      Add(findings, kFault,
+          {fileName, room.fileLine, 62, 71, FieldName{"volume of room", r},
+           &room.volume},
           Shown(room.volume) + " m3; a room's air volume must be above 0");
     }
     NotNegative(findings,
                 {fileName, room.fileLine, 72, 83,
-                 FieldName{"contents heat capacity of room", r}},
+                 FieldName{"contents heat capacity of room", r},
+                 &room.contentsHeatCapacityKilojoules},
                 room.contentsHeatCapacityKilojoules, " kJ/(m3 K)");
     NotNegative(findings,
                 {fileName, room.fileLine, 84, 93,
-                 FieldName{"contents moisture factor of room", r}},
+                 FieldName{"contents moisture factor of room", r},
+                 &room.contentsMoistureFactor},
                 room.contentsMoistureFactor);
   }
   // In file order: the sections follow the header's counts.
@@ -447,7 +490,8 @@ void CheckAirflowValues(const std::string& fileName,
     for (int h = 1; h <= kHoursPerDay; ++h) {
       NotNegative(findings,
                   {fileName, RateLine(record, h), RateFirst(h),
-                   RateFirst(h) + 6, FieldName{"hourly airflow, hour", h}},
+                   RateFirst(h) + 6, FieldName{"hourly airflow, hour", h},
+                   &record.hourlyAirflow[h]},
                   record.hourlyAirflow[h], " m3/h");
     }
   }
@@ -467,9 +511,10 @@ void CheckAirflowValues(const std::string& fileName,
         }
       }
       if (largest == 0 || inflow / volume <= kHighAirChangeRate) continue;
-      Add(findings->warnings,
+      Add(findings, kWarning,
           {fileName, RateLine(model.airflows[largest], h), RateFirst(h),
-           RateFirst(h) + 6, FieldName{"hourly airflow, hour", h}},
+           RateFirst(h) + 6, FieldName{"hourly airflow, hour", h},
+           &model.airflows[largest].hourlyAirflow[h]},
           Shown(inflow) + " m3/h into room " + std::to_string(r) + " of " +
               Shown(volume) + " m3 is " + Shown(inflow / volume) +
               " air changes an hour, above 50; check the rates and the "

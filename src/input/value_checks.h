@@ -34,9 +34,15 @@ inline constexpr float kHighWindowToWallRatio = 0.95f;
 inline constexpr float kAreaRelativeTolerance = 0.05f;
 inline constexpr float kAreaAbsoluteTolerance = 0.01f;       // m2
 
+struct FieldPlaces;
+
 struct ValueFindings {
   std::vector<std::string> faults;    // the run must stop
   std::vector<std::string> warnings;  // the run goes on
+  // Set for a building file: each finding then names the place of its
+  // field in that file (line, column and key path) instead of the line and
+  // columns of a column file.
+  const FieldPlaces* places = nullptr;
 };
 
 /// The constructions of the wall file called `fileName`: layer types,
@@ -62,6 +68,11 @@ void CheckAirflowValues(const std::string& fileName,
 /// with cells add thickness / conductivity (a fixed-conductance cavity
 /// 1 / conductance; other cavities nothing), plus the surface resistances.
 float SimpleUValue(const WallConstruction& c);
+
+/// The area the corners of element `e` of `classification` give, m2: an
+/// element in a plane of constant x, y or z, or an oriented exterior element
+/// from its plan and tilt. Negative when the corners do not fix it.
+float AreaGivenByCorners(int classification, const BuildingElement& e);
 
 /// A construction that a record of the wall file fills with layers.
 bool ConstructionFilled(const WallConstruction& c);

@@ -48,6 +48,7 @@ struct RunParameters {
   // moist air in every psychrometric relation of the run. Line 30 gives it
   // in kPa; blank or 0 keeps one standard atmosphere.
   float SitePressure = kStandardPressure;
+  float SitePressureKPa = 0;  // as given; 0 for sea level
 
   // Model options of line 32, columns 21-24, 25-28 and 29-32.
   // Outside long-wave radiation of exterior surfaces: 0 a fixed flux from the

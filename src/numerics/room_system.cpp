@@ -122,7 +122,7 @@ bool GatherWithinShape(RoomSystem& s, int n) {
   std::fill_n(v, l.valueCount, 0.0);
   double* junctions = v + l.junctionOffset;
   const int m = l.junctionCount;
-  for (int e = 0; e < s.writtenCount; ++e) {
+  for (int e = 0; e < s.recordedCount; ++e) {
     const int r = s.written[e].row;
     const int c = s.written[e].column;
     if (r >= n || c >= n) continue;
@@ -260,10 +260,10 @@ void ClearSystem(RoomSystem& s, int n) {
   const int block = s.writtenCount > kMaxWrittenEntries ? kBalanceMatrixDim
                                                         : s.denseBlock;
   for (int j = 1; j <= block; ++j) std::fill_n(&s.A(1, j), block, 0.0f);
-  const int written = std::min(s.writtenCount, kMaxWrittenEntries);
-  for (int e = 0; e < written; ++e) {
+  for (int e = 0; e < s.recordedCount; ++e) {
     s.A(s.written[e].row + 1, s.written[e].column + 1) = 0.0f;
   }
+  s.recordedCount = 0;
   s.writtenCount = 0;
   s.denseBlock = 0;
   for (int i = 1; i <= n; ++i) s.b[i] = 0.0f;

@@ -94,9 +94,11 @@ struct RoomSystem {
   BalanceMatrix A;
   BalanceVector b;  // right-hand side, then the solution
   BalanceMatrixWork work;
-  // Entries written since the last clear; past the capacity only counted.
+  // Entries written since the last clear, each recorded at its first write
+  // (while it still held 0); writes past the capacity are only counted.
   std::array<WrittenEntry, kMaxWrittenEntries> written{};
-  int writtenCount = 0;
+  int recordedCount = 0;
+  int writtenCount = 0;  // every write, repeated ones included
   int denseBlock = 0;  // leading block a dense solve overwrote
   // The last structured solve found the matrix outside its shape, or a
   // chain that needed pivoting, and solved it whole.
@@ -124,12 +126,15 @@ struct KeptFactors {
 /// dense solve overwrote) and the first n right-hand sides.
 void ClearSystem(RoomSystem& s, int n);
 
+// Every entry not recorded since the last clear holds 0, so an entry that
+// holds anything else was recorded already and need not be again.
 inline void AddCoefficient(RoomSystem& s, int row, int column, float value) {
-  s.A(row + 1, column + 1) += value;
-  if (s.writtenCount < kMaxWrittenEntries) {
-    s.written[s.writtenCount] = {static_cast<std::uint16_t>(row),
-                                 static_cast<std::uint16_t>(column)};
+  float& entry = s.A(row + 1, column + 1);
+  if (entry == 0.0f && s.writtenCount < kMaxWrittenEntries) {
+    s.written[s.recordedCount++] = {static_cast<std::uint16_t>(row),
+                                    static_cast<std::uint16_t>(column)};
   }
+  entry += value;
   ++s.writtenCount;
 }
 

@@ -127,7 +127,10 @@ float DryAirDensity(float T, float pressureMmHg) {
 }
 
 float AirMoistureCapacity(float T, float phi, float P) {
-  const float ps = SaturationVapourPressure(T);
+  return AirMoistureCapacityAt(T, phi, P, SaturationVapourPressure(T));
+}
+
+float AirMoistureCapacityAt(float T, float phi, float P, float ps) {
   const float dryDensity = DryAirDensity(T, P);
   const float centre = std::clamp(phi, 0.2f, 1.0f);
   // Absolute humidity; at centre 1.0 the upper end lies above saturation.

@@ -56,6 +56,8 @@ float DryAirDensity(float T, float pressureMmHg);
 /// over a window of width 0.1 in phi centred on phi clamped to [0.2, 1.0],
 /// at total pressure P (mmHg).
 float AirMoistureCapacity(float T, float phi, float P);
+/// AirMoistureCapacity with ps = SaturationVapourPressure(T) already known.
+float AirMoistureCapacityAt(float T, float phi, float P, float ps);
 /// AirMoistureCapacity at 20 degC and phi = 0.5, the value used for air layers.
 float AirMoistureCapacityAtDefaultState(float P);
 

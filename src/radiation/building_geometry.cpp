@@ -5,6 +5,7 @@
 
 #include "common/fixed_field.h"
 #include "common/units.h"
+#include "input/field_places.h"
 #include "radiation/device_shadow.h"
 #include "radiation/view_factors.h"
 
@@ -62,10 +63,23 @@ void PrepareElement(float axis, int c, BuildingElement& e) {
   }
 }
 
+// An input error on a field read earlier: its place in a building file,
+// or else its line and columns in the column file.
+std::string ErrorOnField(const FieldPlaces* places, const void* value,
+                         const std::string& fileName, int line, int first,
+                         int last, const FieldName& field,
+                         const std::string& problem) {
+  if (places != nullptr) {
+    return FieldPlaceMessage(*places, value, FieldNameText(field), problem);
+  }
+  return ErrorOnLine(fileName, line, first, last, field, problem);
+}
+
 // Device d can be laid out over every exterior element and window that
 // names it. Reported on the device's line, columns 14-61.
 bool CheckElementsUnderDevice(const std::string& fileName, int d,
-                              const BuildingModel& model, std::string* err) {
+                              const BuildingModel& model,
+                              const FieldPlaces* places, std::string* err) {
   for (int c : {kExteriorElement, kWindow}) {
     for (int n = 1; n <= model.elementCount[c]; ++n) {
       const BuildingElement& e = model.elements[c][n];
@@ -73,11 +87,12 @@ bool CheckElementsUnderDevice(const std::string& fileName, int d,
       const DeviceGeometryError error =
           CheckDeviceGeometry(e, model.shadingDevices[d]);
       if (error == DeviceGeometryError::kNone) continue;
-      *err = ErrorOnLine(fileName, model.shadingDevices[d].fileLine, 14, 61,
-                         FieldName{"shading device", d},
-                         std::string("over ") + ElementClassName(c) + " " +
-                             std::to_string(n) + ": " +
-                             DeviceGeometryErrorText(error));
+      *err = ErrorOnField(places, &model.shadingDevices[d].x1, fileName,
+                          model.shadingDevices[d].fileLine, 14, 61,
+                          FieldName{"shading device", d},
+                          std::string("over ") + ElementClassName(c) + " " +
+                              std::to_string(n) + ": " +
+                              DeviceGeometryErrorText(error));
       return false;
     }
   }
@@ -176,7 +191,8 @@ void DeriveEntry(float axis, BuildingModel& model, RoomSurface& s) {
 
 bool PrepareElements(const RunParameters& run, const ElementFileProgress& read,
                      const std::string& fileName, BuildingModel& model,
-                     std::ostream& console, std::string* err) {
+                     std::ostream& console, std::string* err,
+                     const FieldPlaces* places) {
   for (int r = 1; r <= read.roomsRead; ++r) {
     PrepareRoomBox(model.rooms[r], console);
   }
@@ -186,7 +202,9 @@ bool PrepareElements(const RunParameters& run, const ElementFileProgress& read,
     }
   }
   for (int d = 1; d <= read.devicesRead; ++d) {
-    if (!CheckElementsUnderDevice(fileName, d, model, err)) return false;
+    if (!CheckElementsUnderDevice(fileName, d, model, places, err)) {
+      return false;
+    }
   }
   if (!read.complete) return true;
 
@@ -208,7 +226,8 @@ bool PrepareElements(const RunParameters& run, const ElementFileProgress& read,
 }
 
 bool PrepareRoomEntry(const RunParameters& run, const std::string& fileName,
-                      int r, int j, BuildingModel& model, std::string* err) {
+                      int r, int j, BuildingModel& model, std::string* err,
+                      const FieldPlaces* places) {
   RoomSurface& entry = model.rooms[r].surfaces[j];
   RoomSurface s;  // the fields as read; the rest derived afresh
   s.face = entry.face;
@@ -225,13 +244,13 @@ bool PrepareRoomEntry(const RunParameters& run, const std::string& fileName,
   const DeviceGeometryError error = PrepareDeviceShadow(model, r, j);
   if (error == DeviceGeometryError::kNone) return true;
   const BuildingElement& e = model.elements[s.classification][s.elementNumber];
-  *err = ErrorOnLine(fileName, s.fileLine, 11, 15,
-                     FieldName{"face of entry", j, "of room", r},
-                     std::string(ElementClassName(s.classification)) + " " +
-                         std::to_string(s.elementNumber) +
-                         " under shading device " +
-                         std::to_string(e.shadingDevice) + ": " +
-                         DeviceGeometryErrorText(error));
+  *err = ErrorOnField(places, &entry.face, fileName, s.fileLine, 11, 15,
+                      FieldName{"face of entry", j, "of room", r},
+                      std::string(ElementClassName(s.classification)) + " " +
+                          std::to_string(s.elementNumber) +
+                          " under shading device " +
+                          std::to_string(e.shadingDevice) + ": " +
+                          DeviceGeometryErrorText(error));
   return false;
 }
 

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "input/element_file.h"
+#include "input/field_places.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
 #include "radiation/radiant_exchange.h"
@@ -45,14 +46,16 @@ namespace hamsim {
 /// elements, with *err naming `fileName` and the device's line.
 bool PrepareElements(const RunParameters& run, const ElementFileProgress& read,
                      const std::string& fileName, BuildingModel& model,
-                     std::ostream& console, std::string* err);
+                     std::ostream& console, std::string* err,
+                     const FieldPlaces* places = nullptr);
 
 /// Derives entry j of room r from its element and construction. Returns
 /// false when the entry's element lies under a device it cannot be laid out
 /// for (it is not in the plane of a wall face 1 to 4), with *err naming
-/// `fileName` and the entry's line.
+/// `fileName` and the entry's line (or its place among `places`).
 bool PrepareRoomEntry(const RunParameters& run, const std::string& fileName,
-                      int r, int j, BuildingModel& model, std::string* err);
+                      int r, int j, BuildingModel& model, std::string* err,
+                      const FieldPlaces* places = nullptr);
 
 /// The element view factors and radiant exchange tables of room r, whose
 /// entries are prepared; a failed inversion writes its console line.

@@ -76,7 +76,9 @@ bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
     return false;
   }
   s.sim->roomRecords = &out;
-  s.sim->roomNames = RoomNames(s.run, s.model->roomCount);
+  s.sim->roomNames = s.roomNames.empty()
+                         ? RoomNames(s.run, s.model->roomCount)
+                         : s.roomNames;
   s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
   return true;
 }
@@ -92,29 +94,36 @@ bool CloseRoomRecords(const StartedRun& s, std::ofstream& out,
   return true;
 }
 
+// A started run from its result file to the summaries and reports.
+int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
+                const RunOptions& options) {
+  std::string err;
+  std::ofstream roomRecords;
+  if (!CreateResultFile(s.run, s.files, &err) ||
+      (options.writeInputReport && !WriteReportBesideResults(s, &err)) ||
+      (options.writeReports && !OpenRoomRecords(s, roomRecords, &err)) ||
+      !RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
+                   options.progress) ||
+      (options.writeReports &&
+       (!CloseRoomRecords(s, roomRecords, &err) ||
+        // A run whose warm-up outlasts it has no records to summarise.
+        (s.sim->recordsWritten > 0 &&
+         !WriteReports(s.run, *s.model, &err, &s.sim->roomNames))))) {
+    return Stop(errors, err);
+  }
+  if (options.tellWhereResultsAre) errors << WhereResultsAre(s) << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int RunProgram(std::ostream& console, std::ostream& errors,
                const RunOptions& options) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
-  std::ofstream roomRecords;
   s->run.Solver = options.solver;  // the control file leaves it as it is
-  if (!StartRun(*s, console, errors, &err) ||
-      !CreateResultFile(s->run, s->files, &err) ||
-      (options.writeInputReport && !WriteReportBesideResults(*s, &err)) ||
-      (options.writeReports && !OpenRoomRecords(*s, roomRecords, &err)) ||
-      !RunTimeLoop(s->run, *s->model, s->files, *s->sim, console, &err,
-                   options.progress) ||
-      (options.writeReports &&
-       (!CloseRoomRecords(*s, roomRecords, &err) ||
-        // A run whose warm-up outlasts it has no records to summarise.
-        (s->sim->recordsWritten > 0 &&
-         !WriteReports(s->run, *s->model, &err))))) {
-    return Stop(errors, err);
-  }
-  if (options.tellWhereResultsAre) errors << WhereResultsAre(*s) << '\n';
-  return 0;
+  if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
+  return CompleteRun(*s, console, errors, options);
 }
 
 int ReportProgram(std::ostream& console, std::ostream& errors) {
@@ -131,6 +140,58 @@ int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, out, errors, &err)) return Stop(errors, err);
+  WriteInputReport(s->run, *s->model, out);
+  return 0;
+}
+
+std::string DefaultOutputFolder(const std::string& buildingFile) {
+  const std::filesystem::path file(buildingFile);
+  return (file.parent_path() / file.stem()).string();
+}
+
+int RunBuildingFile(const std::string& buildingFile,
+                    const std::string& outputFolder, std::ostream& console,
+                    std::ostream& errors, const RunOptions& options) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  s->run.Solver = options.solver;  // the building file leaves it as it is
+  if (!StartBuildingFileRun(*s, buildingFile, outputFolder, console, errors,
+                            &err)) {
+    return Stop(errors, err);
+  }
+  // The output folder, and any folder the result file's name adds to it.
+  const std::filesystem::path folder =
+      std::filesystem::path(s->run.ResultFile).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (error) {
+    return Stop(errors, folder.string() + ": cannot create the output folder (" +
+                            error.message() + ")");
+  }
+  return CompleteRun(*s, console, errors, options);
+}
+
+int ReportBuildingFile(const std::string& buildingFile,
+                       const std::string& outputFolder, std::ostream& console,
+                       std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartBuildingFileRun(*s, buildingFile, outputFolder, console, errors,
+                            &err) ||
+      !WriteReports(s->run, *s->model, &err, &s->roomNames)) {
+    return Stop(errors, err);
+  }
+  return 0;
+}
+
+int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
+                      std::ostream& errors) {
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  if (!StartBuildingFileRun(*s, buildingFile, DefaultOutputFolder(buildingFile),
+                            out, errors, &err)) {
+    return Stop(errors, err);
+  }
   WriteInputReport(s->run, *s->model, out);
   return 0;
 }

@@ -4,6 +4,7 @@
 // check of a run's input without running it.
 
 #include <ostream>
+#include <string>
 
 #include "run/time_loop.h"
 
@@ -43,5 +44,29 @@ int ReportProgram(std::ostream& console, std::ostream& errors);
 /// in the working directory and writes nothing but to `out` and `errors`.
 /// Returns 0 when the input is sound, 1 otherwise.
 int CheckProgram(std::ostream& out, std::ostream& errors);
+
+/// The folder a building file's results go to unless another is given: a
+/// folder named after the file, beside it ("examples/house" for
+/// "examples/house.toml").
+std::string DefaultOutputFolder(const std::string& buildingFile);
+
+/// Runs the simulation the building file describes, its results (and the
+/// input report) into `outputFolder`, created when missing. As with the
+/// column files, nothing is written before every input has been read and
+/// prepared. Returns the exit status.
+int RunBuildingFile(const std::string& buildingFile,
+                    const std::string& outputFolder, std::ostream& console,
+                    std::ostream& errors, const RunOptions& options = {});
+
+/// Writes the summaries and the report page of the finished run of the
+/// building file again, from its results in `outputFolder`.
+int ReportBuildingFile(const std::string& buildingFile,
+                       const std::string& outputFolder, std::ostream& console,
+                       std::ostream& errors);
+
+/// Reads, checks and prepares the building file and writes its input
+/// report to `out`; runs and writes nothing else.
+int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
+                      std::ostream& errors);
 
 }  // namespace hamsim

@@ -78,7 +78,7 @@ bool WriteFile(const std::string& path, Write write, std::string* err) {
 }  // namespace
 
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
-                  std::string* err) {
+                  std::string* err, const std::vector<std::string>* names) {
   ResultRecords records;
   if (!ReadResultRecords(run.ResultFile, model.roomCount, &records, err)) {
     return false;
@@ -90,8 +90,11 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
     return false;
   }
   const RunSummary summary =
-      Summarise(model, RoomNames(run, model.roomCount), run.StepsPerHour,
-                records, rooms);
+      Summarise(model,
+                names != nullptr && !names->empty()
+                    ? *names
+                    : RoomNames(run, model.roomCount),
+                run.StepsPerHour, records, rooms);
   return WriteFile(
              BesideResults(run, kSummaryCsvFile),
              [&](std::ostream& out) { WriteSummaryCsv(summary, out); }, err) &&

@@ -26,8 +26,10 @@ std::vector<std::string> RoomNames(const RunParameters& run, int roomCount);
 
 /// Writes the three files. Fails with one line naming the file when the
 /// result file or the rooms' records cannot be read, do not belong to each
-/// other, or a file cannot be written.
+/// other, or a file cannot be written. `names` (a building file's room
+/// names) stand in for the element file's labels when given.
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
-                  std::string* err);
+                  std::string* err,
+                  const std::vector<std::string>* names = nullptr);
 
 }  // namespace hamsim

@@ -1,8 +1,11 @@
 #include "run/start_up.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "balance/balance_inputs.h"
+#include "common/fixed_format.h"
+#include "input/building_file.h"
 #include "input/element_file.h"
 #include "input/room_file.h"
 #include "input/usage_files.h"
@@ -11,6 +14,7 @@
 #include "balance/construction_cells.h"
 #include "radiation/building_geometry.h"
 #include "radiation/construction_optics.h"
+#include "weather/epw_convert.h"
 
 namespace hamsim {
 
@@ -103,6 +107,73 @@ bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
   return true;
 }
 
+// The checks of a building file's values, each fault placed in that file.
+bool ReportPlaced(const FieldPlaces& places, const BuildingModel& model,
+                  void (*check)(const std::string&, const BuildingModel&,
+                                ValueFindings*),
+                  std::ostream& warnings, std::string* err) {
+  ValueFindings findings;
+  findings.places = &places;
+  check(places.fileName, model, &findings);
+  return Report(findings, places.fileName, warnings, err);
+}
+
+}  // namespace
+
+bool ConvertEpwWeather(const std::string& path, EpwConversion& weather,
+                       WeatherSite* site, std::string* err) {
+  InputFile epw;
+  if (!OpenInputFile(epw, path, err) || !ConvertEpw(epw, 0, weather, err)) {
+    return false;
+  }
+  site->latitude = weather.header.latitude;
+  site->longitude = weather.header.longitude;
+  site->timeZone = weather.header.timeZone;
+  // The mean station pressure as the converter prints it for a control
+  // file, so that both ways to the same weather give the same run.
+  std::string kPa;
+  AppendReal(kPa, weather.meanPressure / 1000.0, 10, 3);
+  ParseFixedReal(kPa, 3, &site->pressureKPa);
+  return true;
+}
+
+namespace {
+
+// The weather of a building file: a weather file of the program's own
+// format as it is, or an EPW file converted in memory (its site facts then
+// complete the site).
+bool OpenBuildingWeather(const BuildingFileSettings& settings, RunFiles& files,
+                         WeatherSite* site, bool* fromEpw, std::string* err) {
+  *fromEpw = settings.weatherIsEpw;
+  if (!settings.weatherIsEpw) {
+    return OpenInputFile(files.weather, settings.weatherPath, err);
+  }
+  auto weather = std::make_unique<EpwConversion>();
+  if (!ConvertEpwWeather(settings.weatherPath, *weather, site, err)) {
+    return false;
+  }
+  OpenInputText(files.weather, settings.weatherPath, WeatherFileText(*weather));
+  return true;
+}
+
+// The result file in the output folder; it must not be an input.
+bool PlaceResultFile(const BuildingFileSettings& settings,
+                     const std::string& buildingFile,
+                     const std::string& outputFolder, RunParameters& run,
+                     std::string* err) {
+  run.ResultFile =
+      (std::filesystem::path(outputFolder) / settings.resultFile).string();
+  std::error_code ignored;
+  for (const std::string& input : {buildingFile, settings.weatherPath}) {
+    if (std::filesystem::equivalent(run.ResultFile, input, ignored)) {
+      *err = run.ResultFile + ": the result file would overwrite the input " +
+             input + "; give output.result_file or --output another place";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
@@ -118,6 +189,65 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
          ReadAndPrepareRooms(run, files.room, model, console, err) &&
          CheckedAirflowFile(files.airflow, model, warnings, err) &&
          ReadAndPrepareSchedules(files.schedule, model, err);
+}
+
+bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
+                         BuildingModel& model, std::ostream& console,
+                         std::ostream& warnings, std::string* err) {
+  const std::string& name = places.fileName;
+  if (!ReportPlaced(places, model, CheckWallValues, warnings, err)) {
+    return false;
+  }
+  PrepareConstructions(run, model);
+  PrepareSolarOptics(model);
+  ElementFileProgress whole;
+  whole.roomsRead = model.roomCount;
+  whole.devicesRead = model.shadingDeviceCount;
+  whole.complete = true;
+  if (!PrepareElements(run, whole, name, model, console, err, &places) ||
+      !ReportPlaced(places, model, CheckElementValues, warnings, err)) {
+    return false;
+  }
+  PrepareRoomContents(run, model);
+  auto work = std::make_unique<RadiantExchangeWork>();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    for (int j = 1; j <= model.rooms[r].elementCount; ++j) {
+      if (!PrepareRoomEntry(run, name, r, j, model, err, &places)) {
+        return false;
+      }
+    }
+    PrepareRoomRadiation(r, model, *work, console);
+  }
+  if (!ReportPlaced(places, model, CheckAirflowValues, warnings, err)) {
+    return false;
+  }
+  PrepareSchedules(model);
+  return true;
+}
+
+bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
+                          const std::string& outputFolder,
+                          std::ostream& console, std::ostream& warnings,
+                          std::string* err) {
+  ResetBuildingModel(*s.model);
+  const RoomSolver solver = s.run.Solver;  // chosen on the command line
+  BuildingFileSettings settings;
+  WeatherSite site;
+  bool fromEpw = false;
+  const bool read = ReadBuildingFile(buildingFile, s.run, *s.model, settings,
+                                     s.places, err);
+  s.run.Solver = solver;
+  if (!read ||
+      !OpenBuildingWeather(settings, s.files, &site, &fromEpw, err) ||
+      !FinishSite(settings, fromEpw ? &site : nullptr, s.run, s.places, err) ||
+      !PlaceResultFile(settings, buildingFile, outputFolder, s.run, err) ||
+      !DeriveRunValues(s.run, console, err, &s.places) ||
+      !PrepareBuildingFile(s.run, s.places, *s.model, console, warnings,
+                           err)) {
+    return false;
+  }
+  s.roomNames = settings.roomNames;
+  return StartSimulation(s.run, *s.model, s.files, *s.sim, err);
 }
 
 bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,

@@ -9,11 +9,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "model/building_model.h"
 #include "input/control_file.h"
+#include "input/building_file.h"
+#include "input/field_places.h"
 #include "model/run_parameters.h"
 #include "run/time_loop.h"
+#include "weather/epw_convert.h"
 
 namespace hamsim {
 
@@ -37,6 +41,8 @@ struct StartedRun {
   RunFiles files;
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
+  FieldPlaces places;  // where a building file gave each value
+  std::vector<std::string> roomNames;  // a building file's, in room order
 };
 
 /// What a caller may do between the stages: change the run as read from the
@@ -57,5 +63,29 @@ struct StartUpHooks {
 bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
               std::string* err, const StartUpHooks& hooks = {},
               const char** stage = nullptr);
+
+/// Converts the EPW file at `path` (weekdays from its DATA PERIODS) and
+/// gives its site: latitude, longitude, time zone and the mean station
+/// pressure as `epw2weather` prints it.
+bool ConvertEpwWeather(const std::string& path, EpwConversion& weather,
+                       WeatherSite* site, std::string* err);
+
+/// The preparation of a building read from a building file: the steps of
+/// `ReadAndPrepareBuilding` in the same order (constructions, elements,
+/// rooms, airflows, schedules), with every value checked and each fault
+/// placed in the file by `places`.
+bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
+                         BuildingModel& model, std::ostream& console,
+                         std::ostream& warnings, std::string* err);
+
+/// The start-up of the run a building file describes: the file read, its
+/// weather opened (an EPW file converted in memory), the site completed from
+/// it, the result file placed in `outputFolder`, the building prepared, the
+/// rooms laid out and the weather positioned. No result file yet. On
+/// failure *err holds the reason, or is empty when it is on the console.
+bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
+                          const std::string& outputFolder,
+                          std::ostream& console, std::ostream& warnings,
+                          std::string* err);
 
 }  // namespace hamsim

@@ -535,6 +535,15 @@ void AppendWeatherDay(std::string& out, const WeatherDay& day) {
   }
 }
 
+std::string WeatherFileText(const EpwConversion& weather) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(kWeatherDaysPerFile) * 7 * 81);
+  for (int d = 1; d <= kWeatherDaysPerFile; ++d) {
+    AppendWeatherDay(text, weather.days[d]);
+  }
+  return text;
+}
+
 bool WriteWeatherFile(const std::string& path, const EpwConversion& weather,
                       std::string* err) {
   std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
@@ -542,12 +551,7 @@ bool WriteWeatherFile(const std::string& path, const EpwConversion& weather,
     *err = path + ": cannot open the file for writing";
     return false;
   }
-  std::string text;
-  text.reserve(static_cast<std::size_t>(kWeatherDaysPerFile) * 7 * 81);
-  for (int d = 1; d <= kWeatherDaysPerFile; ++d) {
-    AppendWeatherDay(text, weather.days[d]);
-  }
-  file << text;
+  file << WeatherFileText(weather);
   file.close();
   if (!file) {
     *err = path + ": writing the file failed";

@@ -156,6 +156,9 @@ bool ConvertEpw(InputFile& file, int year, EpwConversion& out,
 /// Appends the 7 lines of one day in the weather file layout.
 void AppendWeatherDay(std::string& out, const WeatherDay& day);
 
+/// The 365 days as the text of a weather file.
+std::string WeatherFileText(const EpwConversion& weather);
+
 /// Writes the 365 days to `path`.
 bool WriteWeatherFile(const std::string& path, const EpwConversion& weather,
                       std::string* err);

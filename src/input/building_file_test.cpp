@@ -1,0 +1,275 @@
+// The building file reader: a small building read into the model tables,
+// and faulty files, each stopped with one line naming the file, line,
+// column and key path.
+
+#include "input/building_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "input/control_file.h"
+#include "input/value_checks.h"
+
+namespace hamsim {
+namespace {
+
+// An office and a store side by side: an exterior wall, a partition between
+// the two rooms, 30 m3/h of outdoor air into the office.
+const std::string kBuilding =
+"[run]\n"
+"year = 2023\n"
+"start_month = 1\n"
+"start_day = 1\n"
+"days = 2\n"
+"\n"
+"[site]\n"
+"latitude_deg = 36\n"
+"longitude_deg = 140\n"
+"time_zone_h = 9\n"
+"\n"
+"[weather]\n"
+"file = \"weather.dat\"\n"
+"\n"
+"[materials.board]\n"
+"conductivity_W_per_mK = 0.2\n"
+"density_kg_per_m3 = 700\n"
+"specific_heat_J_per_kgK = 1100\n"
+"\n"
+"[constructions.wall]\n"
+"side_1 = { solar_absorptance = 0.5, emissivity = 0.9 }\n"
+"side_2 = { solar_absorptance = 0.5, emissivity = 0.9 }\n"
+"layers = [\n"
+"  { material = \"board\", thickness_m = 0.05 },\n"
+"]\n"
+"\n"
+"[rooms.office]\n"
+"corners_m = [[0, 0, 0], [4, 3, 2.5]]\n"
+"\n"
+"[rooms.store]\n"
+"corners_m = [[4, 0, 0], [6, 3, 2.5]]\n"
+"\n"
+"[elements.south]\n"
+"type = \"exterior wall\"\n"
+"construction = \"wall\"\n"
+"rooms = { office = \"south\" }\n"
+"corners_m = [[0, 0, 0], [4, 0, 2.5]]\n"
+"\n"
+"[elements.partition]\n"
+"type = \"interior wall\"\n"
+"construction = \"wall\"\n"
+"rooms = { office = \"east\", store = \"west\" }\n"
+"corners_m = [[4, 0, 0], [4, 3, 2.5]]\n"
+"\n"
+"[airflows.vent]\n"
+"to = \"office\"\n"
+"from = \"outdoors\"\n"
+"flow_m3_per_h = 30\n";
+
+struct Read {
+  bool ok = false;
+  std::string err;
+  RunParameters run;
+  std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
+  BuildingFileSettings settings;
+  FieldPlaces places;
+};
+
+std::unique_ptr<Read> ReadText(const std::string& text) {
+  auto r = std::make_unique<Read>();
+  r->ok = ReadBuildingText(text, "b.toml", "cases", r->run, *r->model,
+                           r->settings, r->places, &r->err);
+  return r;
+}
+
+// `text` with its first `from` replaced by `to`.
+std::string Changed(std::string text, const std::string& from,
+                    const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+TEST(BuildingFileTest, FillsTheTablesByNameInTheOrderOfTheFile) {
+  const auto r = ReadText(kBuilding);
+  ASSERT_TRUE(r->ok) << r->err;
+  const BuildingModel& m = *r->model;
+  EXPECT_EQ(r->run.StartMonth, 1);
+  EXPECT_EQ(r->run.TimeStep, 3600.0f);  // the default
+  EXPECT_EQ(r->settings.weatherPath, "cases/weather.dat");
+  EXPECT_EQ(r->run.WallFile, "b.toml");
+  ASSERT_EQ(m.roomCount, 2);
+  EXPECT_FLOAT_EQ(m.rooms[1].volume, 30.0f);  // from the box
+  EXPECT_EQ(m.constructions[1].layerCount, 1);
+  EXPECT_FLOAT_EQ(m.constructions[1].layers[1].conductivity, 0.2f);
+  EXPECT_EQ(m.constructions[1].layers[1].divisions, 1);
+  EXPECT_EQ(m.elementCount[kExteriorElement], 1);
+  EXPECT_EQ(m.elementCount[kInteriorWall], 1);
+  EXPECT_FLOAT_EQ(m.elements[kExteriorElement][1].area, 10.0f);
+  EXPECT_FLOAT_EQ(m.elements[kExteriorElement][1].tiltDegrees, 90.0f);
+  // The partition lies on the office's east face and the store's west
+  // face, each naming the other room.
+  ASSERT_EQ(m.rooms[1].elementCount, 2);
+  const RoomSurface& east = m.rooms[1].surfaces[2];
+  EXPECT_EQ(east.face, 4);
+  EXPECT_EQ(east.classification, kInteriorWall);
+  EXPECT_EQ(east.adjoiningRoom, 2);
+  ASSERT_EQ(m.rooms[2].elementCount, 1);
+  EXPECT_EQ(m.rooms[2].surfaces[1].face, 2);
+  EXPECT_EQ(m.rooms[2].surfaces[1].adjoiningRoom, 1);
+  ASSERT_EQ(m.airflowRecordCount, 1);
+  EXPECT_EQ(m.airflows[1].fromRoom, 0);
+  EXPECT_FLOAT_EQ(m.airflows[1].hourlyAirflow[24], 30.0f);
+  for (int w = 1; w <= 7; ++w) EXPECT_EQ(m.WeekdayFlag[w], 1);
+}
+
+TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
+  const struct {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"not TOML",
+       "days = 2",
+       "days = = 2",
+       "b.toml:5:8: TOML: Error while parsing value: could not determine value type"},
+      {"unknown key, nearest suggested",
+       "days = 2",
+       "dayz = 2",
+       "b.toml:5:1: run.dayz: unknown key; did you mean \"days\"?"},
+      {"unknown key, far from all",
+       "days = 2",
+       "days = 2\ncolour = \"red\"",
+       "b.toml:6:1: run.colour: unknown key; the keys here are \"year\", \"start_month\", \"start_day\", \"days\", \"warm_up_days\", \"time_step_s\", \"moisture_model\", \"outside_long_wave\", \"sky_model\", \"radiant_gain_percent\", \"inside_convection_W_per_m2K\", \"outside_convection_W_per_m2K\" or \"inside_radiation_W_per_m2K\""},
+      {"unknown table",
+       "[weather]",
+       "[wether]",
+       "b.toml:12:2: wether: unknown key; did you mean \"weather\"?"},
+      {"wrong type",
+       "days = 2",
+       "days = \"two\"",
+       "b.toml:5:8: run.days = \"two\": must be an integer, not text"},
+      {"wrong type of a list item",
+       "[[0, 0, 0], [4, 3, 2.5]]",
+       "[[0, 0, 0], [4, \"3\", 2.5]]",
+       "b.toml:28:29: rooms.office.corners_m[1][1] = \"3\": must be a number, not text"},
+      {"missing required key",
+       "start_day = 1\n",
+       "",
+       "b.toml:1:1: run.start_day: missing; it is required"},
+      {"missing required table",
+       "[weather]\nfile = \"weather.dat\"\n",
+       "",
+       "b.toml:1:1: weather: missing; it is required"},
+      {"unknown material",
+       "material = \"board\"",
+       "material = \"bord\"",
+       "b.toml:24:16: constructions.wall.layers[0].material = \"bord\": no material of this name; did you mean \"board\"?"},
+      {"unknown construction",
+       "construction = \"wall\"\nrooms = { office = \"south\" }",
+       "construction = \"walls\"\nrooms = { office = \"south\" }",
+       "b.toml:35:16: elements.south.construction = \"walls\": no construction of this name; did you mean \"wall\"?"},
+      {"unknown room",
+       "rooms = { office = \"south\" }",
+       "rooms = { ofice = \"south\" }",
+       "b.toml:36:11: elements.south.rooms.ofice: no room of this name; did you mean \"office\"?"},
+      {"unknown room of an airflow",
+       "to = \"office\"",
+       "to = \"kitchen\"",
+       "b.toml:46:6: airflows.vent.to = \"kitchen\": no room of this name"},
+      {"word outside its choices",
+       "type = \"exterior wall\"",
+       "type = \"outside wall\"",
+       "b.toml:34:8: elements.south.type = \"outside wall\": must be one of \"exterior wall\", \"interior wall\", \"interior slab\", \"roof or exterior floor\", \"adiabatic\", \"window\" or \"interior opening\""},
+      {"face outside its words",
+       "office = \"south\"",
+       "office = \"up\"",
+       "b.toml:36:20: elements.south.rooms.office = \"up\": must be one of \"south\", \"west\", \"north\", \"east\", \"floor\" or \"ceiling\""},
+      {"duplicate name",
+       "[rooms.store]",
+       "[rooms.office]",
+       "b.toml:30:1: TOML: Error while parsing table header: cannot redefine existing table 'rooms.office'"},
+      {"out of range",
+       "days = 2",
+       "days = 2\nradiant_gain_percent = 120",
+       "b.toml:6:24: run.radiant_gain_percent = 120: the radiant share of internal gains must be 0 to 100 percent"},
+      {"between rooms on one face",
+       "store = \"west\"",
+       "store = \"east\"",
+       "b.toml:42:36: elements.partition.rooms.store: the two rooms see the element on the same face of their boxes; an element between two rooms lies on opposite faces (east and west, floor and ceiling, ...)"},
+      {"between rooms with one room",
+       "rooms = { office = \"east\", store = \"west\" }",
+       "rooms = { office = \"east\" }",
+       "b.toml:42:9: elements.partition.rooms: an interior wall with a construction stands between two rooms; name both"},
+      {"cavity divisions",
+       "{ material = \"board\", thickness_m = 0.05 },",
+       "{ material = \"board\", thickness_m = 0.05 },\n  { type = \"closed cavity\", material = \"board\", thickness_m = 0.02, divisions = 2 },",
+       "b.toml:25:81: constructions.wall.layers[1].divisions = 2: a closed cavity has 1 division"},
+      {"too few hourly values",
+       "flow_m3_per_h = 30",
+       "flow_m3_per_h = [30, 30]",
+       "b.toml:48:17: airflows.vent.flow_m3_per_h = [30, 30]: must be a list of 24 numbers, not 2"},
+      {"pressure out of range",
+       "time_zone_h = 9",
+       "time_zone_h = 9\npressure_kPa = 20",
+       "b.toml:11:16: site.pressure_kPa = 20: the mean atmospheric pressure must be 50 to 110 kPa, or 0 for sea level"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ReadText(Changed(kBuilding, c.from, c.to));
+    EXPECT_FALSE(r->ok) << c.what;
+    EXPECT_EQ(r->err, c.message) << c.what;
+    EXPECT_EQ(r->err.find('\n'), std::string::npos) << c.what;
+  }
+}
+
+// The checks every input gets, after the reading, name the key that gave
+// the value: a layer's thickness at the layer, its conductivity at the
+// material, a room's volume at the room (where the box gave it), a run
+// value at its key.
+TEST(BuildingFileTest, ValueChecksNameTheKeyThatGaveTheValue) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* fault;
+  } cases[] = {
+      {"thickness_m = 0.05", "thickness_m = -0.066",
+       "b.toml:24:39: constructions.wall.layers[0].thickness_m: -0.066 m; a "
+       "layer's thickness must be above 0 and at most 10 m"},
+      {"conductivity_W_per_mK = 0.2", "conductivity_W_per_mK = 0",
+       "b.toml:16:25: materials.board.conductivity_W_per_mK: 0 W/(m K); a "
+       "solid, glass or air layer conducts: its conductivity must be above 0"},
+      {"[[0, 0, 0], [4, 3, 2.5]]", "[[0, 0, 0], [4, 3, 0]]",
+       "b.toml:27:1: rooms.office.volume_m3: 0 m3; a room's air volume must "
+       "be above 0"},
+      {"[elements.south]", "[elements.south]\narea_m2 = 12",
+       "b.toml:34:11: elements.south.area_m2: 12 m2, while the corners give "
+       "10 m2 (4 m by 2.5 m); the two must agree within 5 % + 0.01 m2"},
+      {"flow_m3_per_h = 30", "flow_m3_per_h = -30",
+       "b.toml:48:17: airflows.vent.flow_m3_per_h: -30 m3/h is below 0; it "
+       "must be 0 or more"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ReadText(Changed(kBuilding, c.from, c.to));
+    ASSERT_TRUE(r->ok) << r->err;
+    ValueFindings findings;
+    findings.places = &r->places;
+    CheckWallValues("b.toml", *r->model, &findings);
+    CheckElementValues("b.toml", *r->model, &findings);
+    CheckAirflowValues("b.toml", *r->model, &findings);
+    ASSERT_EQ(findings.faults.size(), 1u) << c.to;
+    EXPECT_EQ(findings.faults[0], c.fault);
+  }
+
+  const auto r = ReadText(Changed(kBuilding, "start_month = 1", "start_month = 13"));
+  ASSERT_TRUE(r->ok) << r->err;
+  std::ostringstream console;
+  std::string err;
+  EXPECT_FALSE(DeriveRunValues(r->run, console, &err, &r->places));
+  EXPECT_EQ(err, "b.toml:3:15: run.start_month: a month must be 1 to 12, found 13");
+}
+
+}  // namespace
+}  // namespace hamsim

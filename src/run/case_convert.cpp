@@ -1,0 +1,193 @@
+#include "run/case_convert.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "input/building_file.h"
+#include "input/control_file.h"
+#include "input/element_file.h"
+#include "input/room_file.h"
+#include "input/usage_files.h"
+#include "input/wall_file.h"
+#include "run/building_file_writer.h"
+#include "run/column_writer.h"
+#include "run/start_up.h"
+
+namespace hamsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWithToml(const std::string& path) {
+  return fs::path(path).extension() == ".toml";
+}
+
+bool WriteText(const fs::path& path, const std::string& text,
+               std::string* err) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) {
+    *err = path.string() + ": cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+// The five building files of a case folder, as a run reads them.
+bool ReadCaseFolder(const fs::path& folder, RunParameters& run,
+                    BuildingModel& model, std::string* err) {
+  if (!ReadControlFile((folder / kControlFileName).string(), run, err)) {
+    return false;
+  }
+  RunFiles files;
+  auto open = [&](InputFile& file, const std::string& name) {
+    return OpenInputFile(file, (folder / name).string(), err);
+  };
+  std::ostringstream console;
+  ElementFileProgress progress;
+  ResetBuildingModel(model);
+  const bool read =
+      open(files.wall, run.WallFile) &&
+      ReadWallFile(files.wall, model, console, err) &&
+      open(files.element, run.ElementFile) &&
+      ReadElementFile(files.element, model, &progress, err) &&
+      open(files.room, run.RoomFile) &&
+      ReadRoomFile(files.room, model, console, err) &&
+      open(files.airflow, run.AirflowFile) &&
+      ReadAirflowFile(files.airflow, model, err) &&
+      open(files.schedule, run.ScheduleFile) &&
+      ReadScheduleFile(files.schedule, model, err);
+  if (!read && err->empty()) {
+    *err = folder.string() +
+           ": the case has input errors; run hamsim check on it";
+  }
+  return read;
+}
+
+int FolderToBuildingFile(const fs::path& folder, const fs::path& target,
+                         std::ostream& out, std::ostream& errors) {
+  auto run = std::make_unique<RunParameters>();
+  auto model = std::make_unique<BuildingModel>();
+  std::string err, text;
+  if (!ReadCaseFolder(folder, *run, *model, &err)) {
+    errors << "hamsim: " << err << '\n';
+    return 1;
+  }
+  // The weather as the building file names it: relative to its folder.
+  const fs::path base = fs::absolute(target).parent_path();
+  const fs::path weather =
+      fs::absolute(folder / run->WeatherFile).lexically_normal();
+  std::error_code error;
+  fs::path relative = fs::relative(weather, base, error);
+  // A path that climbs all the way to the root says no more than the
+  // absolute one.
+  int ups = 0, depth = 0;
+  for (const fs::path& part : relative) ups += part == ".." ? 1 : 0;
+  for (const fs::path& part : base.relative_path()) depth += part.empty() ? 0 : 1;
+  if (error || relative.empty() || ups >= depth) relative = weather;
+  if (!WriteBuildingFileText(*run, *model, relative.generic_string(),
+                             folder.string(), &text, &err) ||
+      !WriteText(target, text, &err)) {
+    errors << "hamsim: " << err << '\n';
+    return 1;
+  }
+  out << "hamsim: wrote " << target.string() << " from the case in "
+      << folder.string() << '\n';
+  return 0;
+}
+
+// The weather of a building file as weather.dat in the folder.
+bool WriteFolderWeather(const BuildingFileSettings& settings,
+                        const fs::path& folder, RunParameters& run,
+                        FieldPlaces& places, std::string* err) {
+  const fs::path target = folder / "weather.dat";
+  run.WeatherFile = "weather.dat";
+  if (!settings.weatherIsEpw) {
+    std::error_code error;
+    fs::copy_file(settings.weatherPath, target,
+                  fs::copy_options::overwrite_existing, error);
+    if (error) {
+      *err = settings.weatherPath + ": cannot copy the weather file (" +
+             error.message() + ")";
+      return false;
+    }
+    return FinishSite(settings, nullptr, run, places, err);
+  }
+  auto weather = std::make_unique<EpwConversion>();
+  WeatherSite site;
+  return ConvertEpwWeather(settings.weatherPath, *weather, &site, err) &&
+         WriteWeatherFile(target.string(), *weather, err) &&
+         FinishSite(settings, &site, run, places, err);
+}
+
+int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
+                         std::ostream& out, std::ostream& errors) {
+  auto run = std::make_unique<RunParameters>();
+  auto model = std::make_unique<BuildingModel>();
+  BuildingFileSettings settings;
+  FieldPlaces places;
+  std::string err;
+  std::error_code error;
+  auto stop = [&](const std::string& why) {
+    errors << "hamsim: " << why << '\n';
+    return 1;
+  };
+  if (!ReadBuildingFile(source.string(), *run, *model, settings, places,
+                        &err)) {
+    return stop(err);
+  }
+  if (settings.resultFile.size() > 20) {
+    return stop(source.string() + ": output.result_file = \"" +
+                settings.resultFile +
+                "\": a control file names files of at most 20 characters");
+  }
+  fs::create_directories(folder, error);
+  if (error) return stop(folder.string() + ": cannot create the folder");
+  if (!WriteFolderWeather(settings, folder, *run, places, &err)) {
+    return stop(err);
+  }
+  run->ResultFile = settings.resultFile;
+  run->WallFile = "wall.dat";
+  run->ElementFile = "element.dat";
+  run->RoomFile = "room.dat";
+  run->AirflowFile = "airflow.dat";
+  run->ScheduleFile = "schedule.dat";
+  fs::create_directories((folder / run->ResultFile).parent_path(), error);
+
+  ColumnFiles files;
+  std::vector<std::string> lossy;
+  WriteColumnFiles(*run, *model, settings.roomNames, &files, &lossy);
+  const std::pair<const char*, const std::string*> written[] = {
+      {kControlFileName, &files.control}, {"wall.dat", &files.wall},
+      {"element.dat", &files.element},    {"room.dat", &files.room},
+      {"airflow.dat", &files.airflow},    {"schedule.dat", &files.schedule}};
+  for (const auto& [name, text] : written) {
+    if (!WriteText(folder / name, *text, &err)) return stop(err);
+  }
+  for (const std::string& line : lossy) {
+    errors << "hamsim: WARNING: " << line << '\n';
+  }
+  out << "hamsim: wrote the case " << folder.string() << " from "
+      << source.string() << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int ConvertCase(const std::string& from, const std::string& to,
+                std::ostream& out, std::ostream& errors) {
+  const bool fromFile = EndsWithToml(from) || fs::is_regular_file(from);
+  if (fromFile == EndsWithToml(to)) {
+    errors << "hamsim: convert takes a case folder and NAME.toml, or a "
+              "building file and a folder (see hamsim convert --help)\n";
+    return 2;
+  }
+  return fromFile ? BuildingFileToFolder(from, to, out, errors)
+                  : FolderToBuildingFile(from, to, out, errors);
+}
+
+}  // namespace hamsim

@@ -1,0 +1,43 @@
+#pragma once
+// Writes the control file and the five building files of the column format
+// from the model tables as a reader fills them (not prepared), so that the
+// column readers fill the same tables again.
+//
+// Every real goes into its field with a decimal point, in the shortest text
+// that the column reader reads back as the same float. A value whose text
+// does not fit its field is written as near as the field allows and named
+// in `*lossy`, one line each (key path unknown here: the field in words).
+
+#include <string>
+#include <vector>
+
+#include "model/building_model.h"
+#include "model/run_parameters.h"
+
+namespace hamsim {
+
+/// The texts of one case folder.
+struct ColumnFiles {
+  std::string control;   // t.dat
+  std::string wall;
+  std::string element;
+  std::string room;
+  std::string airflow;
+  std::string schedule;
+};
+
+/// Room names for the labels of the element file (columns 1-13).
+using RoomLabels = std::vector<std::string>;
+
+/// Writes the six texts. `run`'s file names are written as they stand (at
+/// most 20 characters each).
+void WriteColumnFiles(const RunParameters& run, const BuildingModel& model,
+                      const RoomLabels& labels, ColumnFiles* files,
+                      std::vector<std::string>* lossy);
+
+/// Appends `value` right-aligned in `width` columns, read back exactly by a
+/// real field of `decimals` implied decimals when it fits; false (and the
+/// nearest text that fits) when it does not.
+bool AppendExactReal(std::string& out, float value, int width, int decimals);
+
+}  // namespace hamsim

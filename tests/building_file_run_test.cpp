@@ -1,0 +1,304 @@
+// Whole runs of building files: the example house as a building file and as
+// column files gives the same results to the last digit, both ways of
+// converting keep them, the starter runs and converts back to the same
+// tables, an EPW file read directly gives what its epw2weather conversion
+// gives, and a faulty building file stops with one line and leaves the
+// earlier result as it was.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "case_files.h"
+#include "common/test_files.h"
+#include "input/building_file.h"
+#include "run/column_writer.h"
+#include "run/start_up.h"
+
+namespace hamsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(HAMSIM_SOURCE_DIR) / "examples";
+
+struct Ran {
+  int status = -1;
+  std::string out, errors;
+};
+
+// Runs `program` with `arguments` in `folder`.
+Ran RunProgram(const fs::path& folder, const std::string& program,
+        const std::string& arguments) {
+  const fs::path out = folder / ".stdout", err = folder / ".stderr";
+  const std::string command = "cd '" + folder.string() + "' && '" + program +
+                              "' " + arguments + " > '" + out.string() +
+                              "' 2> '" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  Ran ran;
+  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  ran.out = Slurp(out);
+  ran.errors = Slurp(err);
+  fs::remove(out);
+  fs::remove(err);
+  return ran;
+}
+
+Ran Hamsim(const fs::path& folder, const std::string& arguments) {
+  return RunProgram(folder, HAMSIM_BINARY, arguments);
+}
+
+// `text` with every `from` replaced by `to`; at least one must be there.
+std::string Replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  while (at != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at = text.find(from, at + to.size());
+  }
+  return text;
+}
+
+// A control file with another run length (line 14, columns 21-30).
+std::string WithRunDays(const std::string& control, int days) {
+  std::istringstream in(control);
+  std::string line, out;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (n == 14) {
+      char field[16];
+      std::snprintf(field, sizeof field, "%10d", days);
+      line.replace(20, 10, field);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The example house, 14 warm-up days and 3 days of results, on the test
+// weather: column files to a building file, back to column files, and the
+// building file run itself all give the result file of the original.
+TEST(BuildingFileRunTest, ExampleFolderToBuildingFileAndBackKeepsTheResults) {
+  TempDir dir;
+  fs::copy(kCases / "example_three_days", dir.path / "case",
+           fs::copy_options::recursive);
+  fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
+  const Ran original = Hamsim(dir.path / "case", "run --quiet");
+  ASSERT_EQ(original.status, 0) << original.errors;
+  const std::string expected = Slurp(dir.path / "case" / "result.txt");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected, Slurp(kCases / "example_three_days" / "expected_result.txt"));
+
+  const Ran toToml = Hamsim(dir.path, "convert case house.toml");
+  ASSERT_EQ(toToml.status, 0) << toToml.errors;
+  const std::string toml = Slurp(dir.path / "house.toml");
+  EXPECT_NE(toml.find("file = \"data/tokyo.dat\""), std::string::npos);
+  EXPECT_NE(toml.find("[rooms.room_5]"), std::string::npos);
+  EXPECT_NE(toml.find("[elements.exterior_wall_13]"), std::string::npos);
+
+  const Ran back = Hamsim(dir.path, "convert house.toml again");
+  ASSERT_EQ(back.status, 0) << back.errors;
+  EXPECT_EQ(back.errors, "");  // every value fits its columns exactly
+  const Ran again = Hamsim(dir.path / "again", "run --quiet");
+  ASSERT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(Slurp(dir.path / "again" / "result.txt"), expected);
+
+  const Ran direct = Hamsim(dir.path, "run house.toml --quiet");
+  ASSERT_EQ(direct.status, 0) << direct.errors;
+  EXPECT_EQ(Slurp(dir.path / "house" / "result.txt"), expected);
+  EXPECT_TRUE(fs::exists(dir.path / "house" / "input-report.txt"));
+}
+
+// The shipped examples/house.toml, with its names and comments, is the
+// example's column files: 14 warm-up days and 3 days of results agree.
+TEST(BuildingFileRunTest, ShippedHouseFileIsTheExampleFolder) {
+  TempDir dir;
+  fs::copy(kExamples / "house", dir.path / "house", fs::copy_options::recursive);
+  fs::copy(kExamples / "weather", dir.path / "weather", fs::copy_options::recursive);
+  const fs::path control = dir.path / "house" / "t.dat";
+  dir.Write("house/t.dat", WithRunDays(Slurp(control), 17));
+  dir.Write("house.toml",
+            Replaced(Slurp(kExamples / "house.toml"), "days = 379\n", "days = 17\n"));
+  const Ran columns = Hamsim(dir.path / "house", "run --quiet");
+  ASSERT_EQ(columns.status, 0) << columns.errors;
+  const std::string expected = Slurp(dir.path / "house" / "output" / "result.txt");
+  fs::remove(dir.path / "house" / "output" / "result.txt");
+
+  const Ran toml = Hamsim(dir.path, "run house.toml --quiet --output from_toml");
+  ASSERT_EQ(toml.status, 0) << toml.errors;
+  EXPECT_EQ(Slurp(dir.path / "from_toml" / "output" / "result.txt"), expected);
+}
+
+// A copy of the starter beside its EPW weather, run for `days` days.
+struct Starter {
+  TempDir dir;
+  explicit Starter(int days = 33) {
+    fs::create_directories(dir.path / "weather");
+    fs::copy(kExamples / "weather" / "725650TYCST.epw", dir.path / "weather");
+    Write(Replaced(Slurp(kExamples / "starter.toml"), "days = 396",
+                   "days = " + std::to_string(days)));
+  }
+  void Write(const std::string& text) const { dir.Write("starter.toml", text); }
+  std::string Text() const { return Slurp(dir.path / "starter.toml"); }
+};
+
+TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
+  Starter s;
+  const Ran ran = Hamsim(s.dir.path, "run starter.toml --console utf8");
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+  EXPECT_NE(ran.errors.find("hamsim: results in "), std::string::npos);
+  EXPECT_NE(ran.errors.find("starter/result.txt"), std::string::npos);
+  const std::string result = Slurp(s.dir.path / "starter" / "result.txt");
+  EXPECT_NE(result.find("heating & cooling load of period"), std::string::npos);
+  // The summaries name the rooms as the building file does.
+  EXPECT_NE(Slurp(s.dir.path / "starter" / "rooms-hourly.csv").find(",living,"),
+            std::string::npos);
+
+  const Ran check = Hamsim(s.dir.path, "check starter.toml");
+  EXPECT_EQ(check.status, 0) << check.errors;
+  EXPECT_NE(check.out.find("window-to-wall ratio 0.16"), std::string::npos);
+}
+
+// The tables a building file fills, as the column files that would fill
+// them: equal texts are equal tables.
+std::string TablesOf(const fs::path& file) {
+  auto run = std::make_unique<RunParameters>();
+  auto model = std::make_unique<BuildingModel>();
+  BuildingFileSettings settings;
+  FieldPlaces places;
+  std::string err;
+  EXPECT_TRUE(ReadBuildingFile(file.string(), *run, *model, settings, places,
+                               &err))
+      << err;
+  auto weather = std::make_unique<EpwConversion>();
+  WeatherSite site;
+  if (settings.weatherIsEpw) {
+    EXPECT_TRUE(ConvertEpwWeather(settings.weatherPath, *weather, &site, &err));
+  }
+  EXPECT_TRUE(FinishSite(settings, settings.weatherIsEpw ? &site : nullptr,
+                         *run, places, &err))
+      << err;
+  run->ResultFile = run->WeatherFile = run->WallFile = "";
+  run->ElementFile = run->RoomFile = run->AirflowFile = run->ScheduleFile = "";
+  ColumnFiles files;
+  std::vector<std::string> lossy;
+  WriteColumnFiles(*run, *model, RoomLabels(model->roomCount, "room"), &files,
+                   &lossy);
+  EXPECT_TRUE(lossy.empty());
+  return files.control + files.wall + files.element + files.room +
+         files.airflow + files.schedule;
+}
+
+TEST(BuildingFileRunTest, StarterToFolderAndBackFillsTheSameTables) {
+  Starter s;
+  ASSERT_EQ(Hamsim(s.dir.path, "convert starter.toml case").status, 0);
+  EXPECT_TRUE(fs::exists(s.dir.path / "case" / "weather.dat"));
+  const Ran back = Hamsim(s.dir.path, "convert case again.toml");
+  ASSERT_EQ(back.status, 0) << back.errors;
+  EXPECT_EQ(TablesOf(s.dir.path / "again.toml"),
+            TablesOf(s.dir.path / "starter.toml"));
+  // And the folder runs as the building file does.
+  ASSERT_EQ(Hamsim(s.dir.path / "case", "run --quiet").status, 0);
+  ASSERT_EQ(Hamsim(s.dir.path, "run starter.toml --quiet").status, 0);
+  EXPECT_EQ(Slurp(s.dir.path / "case" / "result.txt"),
+            Slurp(s.dir.path / "starter" / "result.txt"));
+}
+
+// The EPW file named in the building file, and the weather file that
+// epw2weather writes from it with the site values it prints, run alike.
+TEST(BuildingFileRunTest, EpwReadDirectlyIsTheEpw2weatherConversion) {
+  Starter s;
+  const Ran converted =
+      RunProgram(s.dir.path, HAMSIM_EPW2WEATHER, "weather/725650TYCST.epw denver.dat");
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  std::smatch m;
+  const std::string printed = converted.out;
+  ASSERT_TRUE(std::regex_search(
+      printed, m,
+      std::regex("Latitude +(\\S+)\\n.*Longitude +(\\S+) .*\\n.*Pressure +(\\S+)")));
+  ASSERT_EQ(Hamsim(s.dir.path, "run starter.toml --quiet").status, 0);
+  const std::string direct = Slurp(s.dir.path / "starter" / "result.txt");
+
+  std::string text = Replaced(s.Text(), "file = \"weather/725650TYCST.epw\"",
+                              "file = \"denver.dat\"");
+  text = Replaced(text, "building_azimuth_deg = 0",
+                  "latitude_deg = " + m[1].str() + "\nlongitude_deg = " +
+                      m[2].str() + "\ntime_zone_h = 9\npressure_kPa = " +
+                      m[3].str() + "\nbuilding_azimuth_deg = 0");
+  s.Write(text);
+  const Ran ran = Hamsim(s.dir.path, "run starter.toml --quiet");
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+  EXPECT_EQ(Slurp(s.dir.path / "starter" / "result.txt"), direct);
+}
+
+// "line:column" of the first `needle` in `text`.
+std::string Where(const std::string& text, const std::string& needle) {
+  const std::size_t at = text.find(needle);
+  EXPECT_NE(at, std::string::npos) << needle;
+  const std::size_t lineStart = text.rfind('\n', at);
+  const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+  const std::size_t column =
+      at - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+TEST(BuildingFileRunTest, AFaultyFileStopsWithOneLineAndKeepsTheEarlierResult) {
+  Starter s;
+  ASSERT_EQ(Hamsim(s.dir.path, "run starter.toml --quiet").status, 0);
+  const std::string earlier = Slurp(s.dir.path / "starter" / "result.txt");
+  const std::string good = s.Text();
+  const struct {
+    const char* from;
+    const char* to;
+    const char* at;  // where the message places the fault
+    const char* message;
+  } cases[] = {
+      {"thickness_m = 0.066", "thickness_m = -0.066", "-0.066",
+       "constructions.wall.layers[1].thickness_m: -0.066 m; a layer's "
+       "thickness must be above 0 and at most 10 m"},
+      {"heating_setpoint_C = 20", "heating_setpoint = 20", "heating_setpoint =",
+       "rooms.living.schedule.heating_setpoint: unknown key; did you mean "
+       "\"heating_setpoint_C\"?"},
+      {"start_month = 12", "start_month = 13", "13",
+       "run.start_month: a month must be 1 to 12, found 13"},
+      {"725650TYCST.epw", "missing.epw", nullptr,
+       "weather/missing.epw: cannot open the file for reading"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Replaced(good, c.from, c.to);
+    s.Write(text);
+    const Ran ran = Hamsim(s.dir.path, "run starter.toml --quiet");
+    EXPECT_EQ(ran.status, 1) << c.to;
+    if (c.at != nullptr) {
+      EXPECT_EQ(ran.errors, "hamsim: starter.toml:" +
+                                Where(text, c.at) + ": " + c.message + "\n");
+    } else {
+      EXPECT_NE(ran.errors.find(c.message), std::string::npos) << ran.errors;
+    }
+    EXPECT_EQ(Slurp(s.dir.path / "starter" / "result.txt"), earlier) << c.to;
+    EXPECT_EQ(Hamsim(s.dir.path, "check starter.toml").status, 1) << c.to;
+  }
+}
+
+TEST(BuildingFileRunTest, ConvertNeedsAFolderAndABuildingFile) {
+  TempDir dir;
+  fs::copy(kCases / "two_rooms_heating", dir.path / "case",
+           fs::copy_options::recursive);
+  for (const char* arguments :
+       {"convert case other", "convert a.toml b.toml", "convert case"}) {
+    const Ran ran = Hamsim(dir.path, arguments);
+    EXPECT_EQ(ran.status, 2) << arguments;
+    EXPECT_NE(ran.errors, "") << arguments;
+  }
+  EXPECT_EQ(Hamsim(dir.path, "run case --output elsewhere").status, 2);
+}
+
+}  // namespace
+}  // namespace hamsim
