@@ -1,0 +1,1 @@
+"""hamsim-batch: many variants of one building, each run by hamsim, on Dask."""

@@ -1,0 +1,247 @@
+"""hamsim-batch: runs the variants of a building on Dask and writes study.csv.
+
+    hamsim-batch BASE [VARIATIONS.csv] [--grid KEY=V1,V2,...]... --out STUDY
+                 [--workers N] [--scheduler ADDRESS] [--hamsim PATH] [--force]
+"""
+
+import argparse
+import logging
+import os
+import shutil
+import sys
+import time
+import uuid
+
+from . import worker
+from .building import BuildingError, load_base
+from .study import (STUDY_FILE, StudyError, StudyFile, plan_study,
+                    read_previous)
+from .variations import VariationError, expand, parse_grid, read_table
+
+PROGRAM = "hamsim-batch"
+
+
+def arguments(argv):
+    p = argparse.ArgumentParser(
+        prog=PROGRAM,
+        description="Run many variants of a building with hamsim on Dask: "
+                    "each variant in its own folder under the study folder, "
+                    "their annual figures in STUDY/study.csv.")
+    p.add_argument("base", metavar="BASE",
+                   help="the base case: a building file (.toml) or a case "
+                        "folder holding t.dat (converted into a building file)")
+    p.add_argument("variations", metavar="VARIATIONS.csv", nargs="?",
+                   help="a table: a 'name' column, then one column per key "
+                        "path of the building file, a row per variant")
+    p.add_argument("--grid", action="append", default=[], metavar="KEY=V1,V2,...",
+                   help="every value of a key with every row (repeatable: "
+                        "all combinations)")
+    p.add_argument("--out", required=True, metavar="STUDY_DIR",
+                   help="the study folder (made when missing; a rerun skips "
+                        "the variants that finished)")
+    p.add_argument("--workers", type=int, metavar="N",
+                   help="workers of the local cluster (default: the cores)")
+    p.add_argument("--scheduler", metavar="ADDRESS",
+                   help="a running Dask scheduler instead of a local cluster: "
+                        "its address (tcp://host:8786) or the file written by "
+                        "dask scheduler --scheduler-file")
+    p.add_argument("--hamsim", metavar="PATH",
+                   help="the hamsim program (default: the one beside this "
+                        "tool, else hamsim on the PATH; with --scheduler, "
+                        "hamsim on each worker's PATH)")
+    p.add_argument("--force", action="store_true",
+                   help="write and run every variant again")
+    args = p.parse_args(argv)
+    if args.workers is not None and args.workers < 1:
+        p.error(f"--workers {args.workers}: give 1 or more")
+    if args.workers is not None and args.scheduler:
+        p.error("--workers is for the local cluster; a running cluster has "
+                "the workers started on it")
+    return args
+
+
+def default_hamsim(launcher):
+    """The hamsim beside the tool (build/hamsim-batch), then in the build
+    folder of the repository the tool lives in, then on the PATH."""
+    here = os.path.dirname(os.path.abspath(launcher))
+    for candidate in (os.path.join(here, "hamsim"),
+                      os.path.join(here, "..", "build", "hamsim")):
+        if os.path.isfile(candidate) and os.access(candidate, os.X_OK):
+            return os.path.abspath(candidate)
+    return shutil.which("hamsim")
+
+
+class Progress:
+    """A text bar on a terminal; elsewhere a line per finished variant."""
+
+    def __init__(self, total, stream):
+        self.total, self.done, self.failed = total, 0, 0
+        self.stream = stream
+        self.bar = stream.isatty()
+        self.start = time.monotonic()
+
+    def update(self, record):
+        self.done += 1
+        self.failed += record["status"] != "ok"
+        elapsed = time.monotonic() - self.start
+        if self.bar:
+            width = 30
+            filled = width * self.done // max(self.total, 1)
+            left = elapsed / self.done * (self.total - self.done)
+            self.stream.write(
+                f"\r[{'#' * filled}{'.' * (width - filled)}] {self.done}/{self.total}"
+                f" variants, {self.failed} failed, {elapsed:.0f} s, about "
+                f"{left:.0f} s left ")
+            if self.done == self.total:
+                self.stream.write("\n")
+        else:
+            line = f"{PROGRAM}: {self.done}/{self.total} {record['name']} {record['status']}"
+            if record["status"] != "ok":
+                line += f": {record['error']}"
+            self.stream.write(line + "\n")
+        self.stream.flush()
+
+
+def failed(name, error):
+    return {"name": name, "status": "failed", "exit_status": "", "error": error,
+            "run_time_s": "", "worker": "", "figures": {}}
+
+
+def run_on(client, tasks, hamsim, study_file, progress):
+    """Submits every task and adds each variant's row as it finishes. A
+    variant whose worker was lost is started again by the scheduler on
+    another worker; its row is written once, from the attempt that ends."""
+    import cloudpickle
+    from distributed import as_completed
+    cloudpickle.register_pickle_by_value(worker)
+    futures = {}
+    for task in tasks:
+        task = dict(task, hamsim=hamsim)
+        key = f"hamsim-{task['name']}-{uuid.uuid4().hex[:8]}"
+        futures[client.submit(worker.run_variant, task, key=key, pure=False)] = task
+    written = set()
+    for future in as_completed(futures):
+        name = futures[future]["name"]
+        try:
+            record = future.result()
+        except Exception as e:  # noqa: BLE001 - e.g. KilledWorker: recorded
+            record = failed(name, f"{type(e).__name__}: {e}")
+        if name in written:
+            continue
+        written.add(name)
+        study_file.add(record)
+        progress.update(record)
+
+
+def cluster_client(scheduler):
+    from distributed import Client
+    if os.path.isfile(scheduler):
+        return Client(scheduler_file=scheduler)
+    return Client(scheduler)
+
+
+def local_client(workers):
+    from distributed import Client, LocalCluster
+    cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
+                           threads_per_worker=1, processes=True,
+                           dashboard_address=None, silence_logs=logging.CRITICAL)
+    return Client(cluster), cluster
+
+
+def prepare(args, hamsim):
+    """Reads the base and the variations and writes the variants' folders;
+    returns the variants and the plan of the run."""
+    study_dir = os.path.abspath(args.out)
+    table = read_table(args.variations) if args.variations else None
+    variants = expand(table, [parse_grid(g) for g in args.grid])
+    os.makedirs(study_dir, exist_ok=True)
+    base = load_base(args.base, study_dir, hamsim or "hamsim")
+    label = os.path.basename(args.base.rstrip("/"))
+    plan = plan_study(variants, (*base, label), study_dir, args.force,
+                      read_previous(study_dir))
+    return variants, plan
+
+
+def execute(args, plan, hamsim, study_file, progress, client):
+    """Records the variants that could not be written, then runs the others
+    on the given client, a running cluster or a local one."""
+    for name, error in plan.refused.items():
+        record = failed(name, error)
+        study_file.add(record)
+        progress.update(record)
+    if not plan.tasks:
+        return
+    own, cluster = client is None, None
+    if own and args.scheduler:
+        try:
+            client = cluster_client(args.scheduler)
+        except (OSError, ValueError) as e:
+            raise StudyError(f"{args.scheduler}: cannot reach the Dask "
+                             f"scheduler: {e}") from e
+    elif own:
+        client, cluster = local_client(args.workers)
+    try:
+        run_on(client, plan.tasks, hamsim, study_file, progress)
+    finally:
+        if own:
+            client.close()
+            if cluster is not None:
+                cluster.close()
+
+
+def closing_line(args, study_file):
+    failures = [n for n in study_file.order
+                if n in study_file.rows and study_file.rows[n].get("status") != "ok"]
+    line = (f"{PROGRAM}: {len(study_file.rows)} variants in "
+            f"{os.path.join(args.out, STUDY_FILE)}: "
+            f"{len(study_file.rows) - len(failures)} finished, {len(failures)} failed")
+    if failures:
+        line += f" ({', '.join(failures[:5])}{' ...' if len(failures) > 5 else ''})"
+    return line, bool(failures)
+
+
+def run_study(args, launcher, stderr=sys.stderr, client=None):
+    """The whole study; returns the exit status. client: a Dask client to
+    use instead of the one the arguments ask for (tests)."""
+    local = client is None and not args.scheduler
+    hamsim = args.hamsim or (default_hamsim(launcher) if local or
+                             os.path.isdir(args.base) else None)
+    if hamsim is None and (local or os.path.isdir(args.base)):
+        stderr.write(f"{PROGRAM}: no hamsim program: build it (cmake --build "
+                     "build) or give --hamsim PATH\n")
+        return 1
+    if hamsim and os.sep in hamsim:
+        hamsim = os.path.abspath(hamsim)
+    try:
+        variants, plan = prepare(args, hamsim)
+    except (VariationError, BuildingError, StudyError, OSError) as e:
+        stderr.write(f"{PROGRAM}: {e}\n")
+        return 1
+    study_file = StudyFile(os.path.abspath(args.out), variants)
+    study_file.start(plan.kept)
+    to_run = len(plan.tasks) + len(plan.refused)
+    stderr.write(f"{PROGRAM}: {len(variants)} variants: {len(plan.kept)} "
+                 f"finished before, {to_run} to run\n")
+    # On a running cluster each worker finds hamsim on its own PATH unless
+    # --hamsim names it.
+    runner = hamsim if (local or args.hamsim) else "hamsim"
+    try:
+        execute(args, plan, runner, study_file, Progress(to_run, stderr), client)
+    except StudyError as e:
+        stderr.write(f"{PROGRAM}: {e}\n")
+        return 1
+    finally:
+        study_file.finish()
+    line, any_failed = closing_line(args, study_file)
+    stderr.write(line + "\n")
+    return 1 if any_failed else 0
+
+
+def main(argv=None, launcher=None):
+    args = arguments(sys.argv[1:] if argv is None else argv)
+    try:
+        return run_study(args, launcher or sys.argv[0])
+    except KeyboardInterrupt:
+        sys.stderr.write(f"\n{PROGRAM}: interrupted; the finished variants are "
+                         f"in {os.path.join(args.out, STUDY_FILE)}\n")
+        return 130

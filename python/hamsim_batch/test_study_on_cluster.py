@@ -1,0 +1,241 @@
+"""A small study on a local Dask cluster of two workers, run by the hamsim
+program of the build (build/hamsim, or the program named by $HAMSIM).
+
+The base is the starter building over a few winter weeks; the variants
+differ in the wall's insulation, and one has a thickness the program
+refuses."""
+
+import contextlib
+import csv
+import glob
+import io
+import logging
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import warnings
+
+from distributed import Client, LocalCluster
+
+from hamsim_batch import cli
+from hamsim_batch.worker import FIGURES
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HAMSIM = os.environ.get("HAMSIM", os.path.join(REPO, "build", "hamsim"))
+STARTER = os.path.join(REPO, "examples", "starter.toml")
+HOUSE = os.path.join(REPO, "examples", "house")
+WEATHER = os.path.join(REPO, "examples", "weather", "725650TYCST.epw")
+INSULATION = "constructions.wall.layers[1].thickness_m"
+THICKNESSES = ("0.02", "0.05", "0.1", "0.2")
+
+
+def starter(days, warm_up, thickness="0.066"):
+    """The starter's text over a shorter period from 1 January, its weather
+    named by its full path and its wall's insulation as given."""
+    with open(STARTER, encoding="utf-8") as f:
+        text = f.read()
+    for key, value in (("start_month", 1), ("start_day", 1), ("days", days),
+                       ("warm_up_days", warm_up)):
+        text = re.sub(rf"(?m)^{key} = \d+", f"{key} = {value}", text)
+    text = text.replace('"weather/725650TYCST.epw"', f'"{WEATHER}"')
+    text = text.replace('material = "fibreglass", thickness_m = 0.066',
+                        f'material = "fibreglass", thickness_m = {thickness}')
+    return text
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
+
+
+def read_rows(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+def run_alone(building_text, folder):
+    """The building figures of one run of hamsim, without the batch tool."""
+    building = write(os.path.join(folder, "alone.toml"), building_text)
+    subprocess.run([HAMSIM, "run", building, "--output", os.path.join(folder, "alone"),
+                    "--quiet"], check=True)
+    # Beside the result file, which output.result_file may put in a folder.
+    summary, = glob.glob(os.path.join(folder, "alone", "**", "summary.csv"), recursive=True)
+    for row in read_rows(summary):
+        if row["period"] == "all" and row["room_number"] == "0":
+            return {name: row[name] for name in FIGURES}
+    raise AssertionError("no building row in summary.csv")
+
+
+def children(pid):
+    found = subprocess.run(["pgrep", "-P", str(pid)], stdout=subprocess.PIPE,
+                           text=True, check=False).stdout.split()
+    return [int(p) for p in found]
+
+
+def alive(pid):
+    """A process that runs (not ended, nor ended and not yet reaped)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def study(base, table, out, client, *options):
+    """Runs hamsim-batch on the client's cluster; its status and messages."""
+    args = cli.arguments([base, *([table] if table else []), "--out", out,
+                          "--hamsim", HAMSIM, *options])
+    messages = io.StringIO()
+    status = cli.run_study(args, HAMSIM, stderr=messages, client=client)
+    return status, messages.getvalue()
+
+
+class StudyOnClusterTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.access(HAMSIM, os.X_OK):
+            raise AssertionError(f"{HAMSIM}: no program; build it first "
+                                 "(cmake --build build --target hamsim)")
+        # Debian's tornado and distributed disagree about event loops: noise.
+        warnings.filterwarnings("ignore", category=DeprecationWarning, module="tornado")
+        cls.cluster = LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                   dashboard_address=None,
+                                   silence_logs=logging.CRITICAL)
+        cls.client = Client(cls.cluster)
+        cls.folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        cls.base = write(os.path.join(cls.folder, "base.toml"), starter(21, 7))
+        lines = ["name," + INSULATION]
+        lines += [f"ins{t},{t}" for t in THICKNESSES] + ["broken,-0.1"]
+        cls.table = write(os.path.join(cls.folder, "variations.csv"), "\n".join(lines) + "\n")
+        cls.out = os.path.join(cls.folder, "study")
+        cls.status, cls.messages = study(cls.base, cls.table, cls.out, cls.client)
+        cls.rows = {r["name"]: r for r in read_rows(os.path.join(cls.out, "study.csv"))}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.client.close()
+        cls.cluster.close()
+        shutil.rmtree(cls.folder)
+
+    def result_times(self):
+        return {name: os.stat(os.path.join(self.out, "variants", name, "output",
+                                           "result.txt")).st_mtime_ns
+                for name in self.rows if self.rows[name]["status"] == "ok"}
+
+    def test_1_every_variant_has_one_row_and_the_broken_one_failed(self):
+        self.assertEqual(self.status, 1, self.messages)
+        self.assertEqual(list(self.rows), [f"ins{t}" for t in THICKNESSES] + ["broken"])
+        for t in THICKNESSES:
+            self.assertEqual(self.rows[f"ins{t}"]["status"], "ok", self.messages)
+            self.assertEqual(self.rows[f"ins{t}"][INSULATION], t)
+        broken = self.rows["broken"]
+        self.assertEqual((broken["status"], broken["exit_status"]), ("failed", "1"))
+        self.assertIn(INSULATION + ": -0.1 m", broken["error"])
+        self.assertEqual(broken["heating_kWh"], "")
+        self.assertTrue(os.path.isdir(os.path.join(self.out, "variants", "broken", "failed")))
+
+    def test_2_rows_are_the_figures_of_each_variant_run_alone(self):
+        for t in THICKNESSES:
+            alone = run_alone(starter(21, 7, t), tempfile.mkdtemp(dir=self.folder))
+            row = self.rows[f"ins{t}"]
+            self.assertEqual({name: row[name] for name in FIGURES}, alone, t)
+
+    def test_3_heating_falls_as_the_insulation_thickens(self):
+        heating = [float(self.rows[f"ins{t}"]["heating_kWh"]) for t in THICKNESSES]
+        self.assertGreater(heating[0], 0)
+        for thinner, thicker in zip(heating, heating[1:]):
+            self.assertLess(thicker, thinner, heating)
+
+    def test_4_a_rerun_runs_only_what_did_not_finish_and_force_runs_all(self):
+        before = self.result_times()
+        rows_before = read_rows(os.path.join(self.out, "study.csv"))
+        status, messages = study(self.base, self.table, self.out, self.client)
+        self.assertEqual(status, 1)
+        self.assertIn("4 finished before, 1 to run", messages)
+        self.assertEqual(self.result_times(), before)
+        rows = read_rows(os.path.join(self.out, "study.csv"))
+        self.assertEqual(rows[:4], rows_before[:4])
+        self.assertEqual(rows[4]["status"], "failed")
+        status, messages = study(self.base, self.table, self.out, self.client, "--force")
+        self.assertIn("0 finished before, 5 to run", messages)
+        after = self.result_times()
+        self.assertTrue(all(after[n] != before[n] for n in before), (before, after))
+        rows = read_rows(os.path.join(self.out, "study.csv"))
+        self.assertEqual([{k: r[k] for k in FIGURES} for r in rows[:4]],
+                         [{k: r[k] for k in FIGURES} for r in rows_before[:4]])
+
+    def test_5_a_worker_lost_mid_run_loses_no_variant_and_counts_none_twice(self):
+        out = os.path.join(self.folder, "lost-worker")
+        # Whole years, so that a run is under way when its worker goes.
+        base = write(os.path.join(self.folder, "year.toml"), starter(365, 0))
+        table = write(os.path.join(self.folder, "year.csv"), "name," + INSULATION + "\n" +
+                      "".join(f"year{t},{t}\n" for t in THICKNESSES))
+        killed = []
+
+        def kill_a_busy_worker():
+            deadline = time.monotonic() + 60
+            while not killed and time.monotonic() < deadline:
+                for address, keys in self.client.processing().items():
+                    running = [k for k in keys if k.startswith("hamsim-year")]
+                    if running:
+                        time.sleep(0.3)  # hamsim under way
+                        pid = self.client.run(os.getpid, workers=[address])[address]
+                        runs = children(pid)
+                        os.kill(pid, signal.SIGKILL)
+                        killed.append(running)
+                        # The worker's hamsim ends with it.
+                        time.sleep(0.3)
+                        killed.append((runs, [p for p in runs if alive(p)]))
+                        return
+                time.sleep(0.02)
+
+        killer = threading.Thread(target=kill_a_busy_worker)
+        killer.start()
+        status, messages = study(base, table, out, self.client)
+        killer.join()
+        self.assertTrue(killed, "no worker was busy")
+        runs, outliving = killed[1]
+        self.assertEqual(len(runs), 1, "the worker was not running hamsim")
+        self.assertEqual(outliving, [], "hamsim outlived its worker")
+        self.assertEqual(status, 0, messages)
+        rows = read_rows(os.path.join(out, "study.csv"))
+        self.assertEqual([r["name"] for r in rows], [f"year{t}" for t in THICKNESSES])
+        self.assertTrue(all(r["status"] == "ok" for r in rows), rows)
+        self.assertEqual(messages.count(" ok"), len(THICKNESSES), messages)
+        lost = killed[0][0].split("-")[1]
+        row = next(r for r in rows if r["name"] == lost)
+        alone = run_alone(starter(365, 0, row[INSULATION]), tempfile.mkdtemp(dir=self.folder))
+        self.assertEqual({k: row[k] for k in FIGURES}, alone)
+        # The attempt cut short is gone; the run that ended is the output.
+        self.assertEqual(sorted(os.listdir(os.path.join(out, "variants", lost))),
+                         ["building.toml", "output"])
+
+    def test_6_a_case_folder_is_varied_through_its_building_file(self):
+        out = os.path.join(self.folder, "house")
+        status, messages = study(HOUSE, None, out, self.client, "--grid",
+                                 "run.warm_up_days=1", "--grid", "run.days=2,3")
+        self.assertEqual(status, 0, messages)
+        rows = read_rows(os.path.join(out, "study.csv"))
+        self.assertEqual([r["name"] for r in rows], ["1_2", "1_3"])
+        # The conversion, days set by hand: the same figures.
+        with open(os.path.join(out, "inputs", "base.toml"), encoding="utf-8") as f:
+            converted = f.read()
+        weather = re.search(r'(?m)^file = "(.*)"', converted).group(1)
+        for row in rows:
+            text = re.sub(r"(?m)^days = \d+", f"days = {row['run.days']}", converted)
+            text = re.sub(r"(?m)^warm_up_days = \d+", "warm_up_days = 1", text)
+            folder = tempfile.mkdtemp(dir=self.folder)
+            text = text.replace(f'"{weather}"', '"' + os.path.normpath(
+                os.path.join(out, "inputs", weather)) + '"')
+            self.assertEqual({k: row[k] for k in FIGURES}, run_alone(text, folder))
+
+
+if __name__ == "__main__":
+    unittest.main()
