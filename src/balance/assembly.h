@@ -95,4 +95,9 @@ void SurfaceMoistureCoefficients(Assembly& a, int j);
 /// Latent heat taken from the room-side surface of entry `j` by evaporation.
 void LatentHeatAtSurface(Assembly& a, int j);
 
+/// The same at the back surface of an element between two rooms, toward the
+/// adjoining room's air: its copy in that room takes the same heat at its
+/// room-side surface, and the two copies agree only if both take it.
+void LatentHeatAtBack(Assembly& a, int j);
+
 }  // namespace hamsim

@@ -164,16 +164,57 @@ void SurfaceMoistureCoefficients(Assembly& a, int j) {
                 2.0f;
 }
 
+namespace {
+
+// Evaporation from surface node n, whose moisture node h exchanges with air
+// at potential muAir (muAirPrev before) through the halved coefficients
+// aHalf and aHalfPrev, takes its latent heat L (kJ/kg) from the node's row;
+// returns the evaporation, g/(s m2), at the last moisture solution.
+//
+// The surface's potential is its saturation potential plus a relative part
+// that its moisture capacity makes slow, and the saturation potential rises
+// by about 8 kJ/kg per kelvin near room temperature. Taken at the
+// temperature of the last moisture solution alone, the latent heat swings
+// the surface by kelvins from sweep to sweep: a warmer surface evaporates
+// more, is cooled by it in the next sweep, then condenses. So the potential
+// is carried to the temperature being solved for along its saturation
+// slope: the row holds the evaporation at the new temperature, and at a
+// converged sweep the two readings are the same.
+double TakeLatentHeat(Assembly& a, int n, int h, float aHalf, float aHalfPrev,
+                      double muAir, double muAirPrev, double L) {
+  RoomNetwork& net = a.net;
+  const double q = static_cast<double>(aHalf) * (net.mu[h] - muAir) +
+                   static_cast<double>(aHalfPrev) * (net.muPrev[h] - muAirPrev);
+  const float Tlast = net.psTemperature[h];
+  const double perKelvin =
+      L * aHalf * SaturationPotentialSlope(Tlast);  // W/(m2 K)
+  AddHeat(a, n, n, static_cast<float>(perKelvin));
+  AddHeatRhs(a, n, static_cast<float>(perKelvin * Tlast - L * q));
+  return q;
+}
+
+}  // namespace
+
 void LatentHeatAtSurface(Assembly& a, int j) {
   const ElementChain& chain = a.layout.chain[j];
   RoomNetwork& net = a.net;
   SurfaceState& s = net.surface[j];
-  const int h = chain.firstMoisture;
-  const double q = static_cast<double>(s.aHalf) * (net.mu[h] - net.mu[a.airH]) +
-                   static_cast<double>(s.aHalfPrev) *
-                       (net.muPrev[h] - net.muPrev[a.airH]);
+  const double q = TakeLatentHeat(a, chain.first, chain.firstMoisture, s.aHalf,
+                                  s.aHalfPrev, net.mu[a.airH],
+                                  net.muPrev[a.airH], LatentHeat(net.T[a.air]));
   s.evaporation = static_cast<float>(q);
-  AddHeatRhs(a, chain.first, -(static_cast<float>(LatentHeat(net.T[a.air]) * q)));
+}
+
+void LatentHeatAtBack(Assembly& a, int j) {
+  const RoomSurface& entry = a.room.surfaces[j];
+  if (!IsBetweenRooms(entry.classification) || entry.adjoiningRoom == 0) return;
+  const ElementChain& chain = a.layout.chain[j];
+  const SurfaceState& s = a.net.surface[j];
+  const RoomNetwork& other = a.state.room[entry.adjoiningRoom];
+  TakeLatentHeat(a, chain.last, chain.lastMoisture, s.backAHalf,
+                 s.backAHalfPrev, other.mu[other.airMoistureNode],
+                 other.muPrev[other.airMoistureNode],
+                 LatentHeat(other.T[other.airNode]));
 }
 
 void AssembleElementMoisture(Assembly& a, int j) {

@@ -414,6 +414,7 @@ bool AssembleElement(Assembly& a, int j, std::ostream& console) {
   if (a.level == 2 && chain.moistureFlag == 2) {
     SurfaceMoistureCoefficients(a, j);
     LatentHeatAtSurface(a, j);
+    LatentHeatAtBack(a, j);
     AssembleElementMoisture(a, j);
   }
   return true;

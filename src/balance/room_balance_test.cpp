@@ -959,11 +959,88 @@ TEST_F(MoistureFixture, PermeableEnvelopeSettlesAtOutdoorHumidity) {
   EXPECT_NEAR(Air(), 293.15f, 0.05);
 }
 
+// Two rooms, computed coefficients and hour-long steps, share a permeable
+// wall of the full moisture model: room 1 is warm and humid, room 2 is kept
+// cool and dry by outdoor air, so the wall takes up moisture on one side and
+// gives it off on the other.
+struct MoistWallBetweenRooms : MoistureFixture {
+  void SetUp() override {
+    run.MoistureMode = 2;
+    Build(kAdiabaticElement, kAdiabaticElement, 2);
+    JoinRooms(kInteriorWall, 2, 4);
+    ComputedCoefficients(run);
+    run.TimeStep = 3600;
+    run.StepsPerHour = 1;
+    model->constructions[1] =
+        SolidConstruction(0.05f, 0.22f, 700.0f, 1130.0f, 2, run.TimeStep);
+    Layer& l = model->constructions[1].layers[1];
+    const float dx = l.thickness / l.divisions;
+    l.cellMoistureConductance = 2e-3f / (2 * dx);
+    l.cellMoistureCapacity = 1000 * dx * 2e-4f / (2 * run.TimeStep);
+    model->elements[kInteriorWall][1].moistureSwitch = 1;
+    ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+    StartWarmAndDry();
+    OutdoorAir(outdoor, run, 5.0f, 0.002);
+    outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+        WaterChemicalPotential(outdoor.OutdoorTemperature,
+                               outdoor.OutdoorRelativeHumidity);
+    Supply(*model, 0, 2, 100.0f);
+    for (int h = 1; h <= 24; ++h) {
+      model->schedules[1][h].internalHeatGain = 300;
+      model->schedules[1][h].moistureGeneration = 0.05f;
+    }
+  }
+
+  // Room r's copy of the shared wall, node i counted from room 1's side.
+  float WallNode(int r, int i) {
+    const ElementChain& c = state->layout[r].chain[r == 1 ? 2 : 4];
+    return state->room[r].T[r == 1 ? c.first + i : c.last - i];
+  }
+};
+
+// Each room holds its own copy of the wall; both must take the latent heat
+// of what evaporates at either face, or the two copies settle kelvins apart
+// however many sweeps are made.
+TEST_F(MoistWallBetweenRooms, BothCopiesOfTheWallAgree) {
+  Run(48);
+  // Vapour moves through the wall from room 1 to room 2.
+  const RoomNetwork& one = state->room[1];
+  const RoomNetwork& two = state->room[2];
+  ASSERT_GT(one.x[one.airMoistureNode], two.x[two.airMoistureNode] + 2.0);
+  const int nodes = state->layout[1].chain[2].last - state->layout[1].chain[2].first;
+  for (int i = 0; i <= nodes; ++i) {
+    EXPECT_NEAR(WallNode(1, i), WallNode(2, i), 0.1f) << "node " << i;
+  }
+  EXPECT_TRUE(RoomsAgree(*state));
+}
+
+// Within a sub-step the sweeps settle: evaporation cools a surface in the
+// sweep that follows the one that warmed it, and unless the latent heat
+// follows the surface's temperature the surface swings from sweep to sweep.
+TEST_F(MoistWallBetweenRooms, SweepsOfAMoistWallSettle) {
+  Run(24);
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  ResetControl(*model, *state);
+  float previous = 0, change = 0;
+  for (int sweep = 1; sweep <= 6; ++sweep) {
+    for (int r = 1; r <= 2; ++r) {
+      ASSERT_TRUE(AssembleAndSolveRoom(in, r, *state, console));
+    }
+    state->laterSweep = true;
+    if (sweep > 1) change = std::abs(WallNode(1, 0) - previous);
+    previous = WallNode(1, 0);
+  }
+  state->laterSweep = false;
+  EXPECT_LT(change, 0.005f);
+}
+
 // The three solvers solve the same rooms alike: from one state, one
 // sub-step with each, every temperature and moisture potential. Against
 // the long-double solve, the structured one (double precision) agrees to
-// 1e-6 of each value's size and the dense one (single precision) to 2e-5;
-// the rooms put each part of the structure to work.
+// 1e-6 of each value's size and the dense one (single precision) to 4e-5
+// (it reaches 3e-5 in the moisture potentials behind the retarder, where
+// the latent heat ties the surface temperatures to them); the rooms put
+// each part of the structure to work.
 struct SolverCase {
   const char* name;
   void (*build)(MoistureFixture& f);
@@ -1022,7 +1099,7 @@ TEST_P(SolverAgreementTest, StructuredAndDenseSolveTheSameSystemsAlike) {
     }
     {
       SCOPED_TRACE("dense");
-      ExpectClose(dense->room[1], exact->room[1], level, 2e-5);
+      ExpectClose(dense->room[1], exact->room[1], level, 4e-5);
     }
     state = std::move(structured);
   }

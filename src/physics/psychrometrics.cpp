@@ -105,6 +105,11 @@ float WaterChemicalPotentialAt(float T, float phi, float ps) {
   return PotentialAtTemperature(T, ps).At(phi);
 }
 
+double SaturationPotentialSlope(float T) {
+  return static_cast<double>(WaterChemicalPotential(T + 0.5f, 1.0f)) -
+         WaterChemicalPotential(T - 0.5f, 1.0f);
+}
+
 MoistAir MoistAirProperties(bool constantProperties, float T, float phi,
                             float P) {
   const float pv = phi * SaturationVapourPressure(T);

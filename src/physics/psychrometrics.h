@@ -39,6 +39,10 @@ float WaterChemicalPotential(float T, float phi);
 /// The same, where the saturation vapour pressure ps at T (mmHg) is known.
 float WaterChemicalPotentialAt(float T, float phi, float ps);
 
+/// Slope of the saturation potential WaterChemicalPotential(T, 1) with
+/// temperature, kJ/(kg K): the difference across T - 0.5 K to T + 0.5 K.
+double SaturationPotentialSlope(float T);
+
 /// Specific heat of water vapour, J/(kg K).
 float VapourSpecificHeat(float T);
 
