@@ -187,7 +187,7 @@ double TakeLatentHeat(Assembly& a, int n, int h, float aHalf, float aHalfPrev,
                    static_cast<double>(aHalfPrev) * (net.muPrev[h] - muAirPrev);
   const float Tlast = net.psTemperature[h];
   const double perKelvin =
-      L * aHalf * SaturationPotentialSlope(Tlast);  // W/(m2 K)
+      L * aHalf * SaturationPotentialSlope(Tlast, net.psAt[h]);  // W/(m2 K)
   AddHeat(a, n, n, static_cast<float>(perKelvin));
   AddHeatRhs(a, n, static_cast<float>(perKelvin * Tlast - L * q));
   return q;

@@ -105,9 +105,21 @@ float WaterChemicalPotentialAt(float T, float phi, float ps) {
   return PotentialAtTemperature(T, ps).At(phi);
 }
 
-double SaturationPotentialSlope(float T) {
-  return static_cast<double>(WaterChemicalPotential(T + 0.5f, 1.0f)) -
-         WaterChemicalPotential(T - 0.5f, 1.0f);
+double SaturationPotentialSlope(float T, float ps) {
+  // d/dT of R_v T ln(ps) + cp_v ((T - T0) - T ln(T / T0)) + R_v (T - T0),
+  // with d ln(ps) / dT = L / (R_v T^2).
+  const double t = T;
+  const double Rv = kVapourGasConstantJ;
+  const double logRatio = std::log(t / kKelvinOffset);
+  const double cp = VapourSpecificHeat(T);
+  const double cpSlope = (0.009615 + 2 * 1.18e-06 * t) / 0.018016;
+  const double psAtm = static_cast<double>(ps) * kPaPerMmHg / kStandardAtmosphere;
+  // Over ice the vapour pressure follows the heat of sublimation.
+  const double latent =
+      1000.0 * (LatentHeat(T) + (T < kKelvinOffset ? 333.7 : 0.0));  // J/kg
+  return (Rv * (std::log(psAtm) + 1.0) + latent / t - cp * logRatio +
+          cpSlope * ((t - kKelvinOffset) - t * logRatio)) /
+         1000.0;
 }
 
 MoistAir MoistAirProperties(bool constantProperties, float T, float phi,

@@ -40,8 +40,10 @@ float WaterChemicalPotential(float T, float phi);
 float WaterChemicalPotentialAt(float T, float phi, float ps);
 
 /// Slope of the saturation potential WaterChemicalPotential(T, 1) with
-/// temperature, kJ/(kg K): the difference across T - 0.5 K to T + 0.5 K.
-double SaturationPotentialSlope(float T);
+/// temperature, kJ/(kg K), from the saturation vapour pressure ps (mmHg) at
+/// T. The pressure's own slope is taken from Clausius-Clapeyron (with the
+/// heat of sublimation below 0 degC), within 1 % of the curve's.
+double SaturationPotentialSlope(float T, float ps);
 
 /// Specific heat of water vapour, J/(kg K).
 float VapourSpecificHeat(float T);

@@ -40,6 +40,20 @@ TEST(SaturationVapourPressureTest, TableValuesInPa) {
   }
 }
 
+// The saturation potential's slope with temperature against the difference
+// of the potential itself over 0.2 K, from frost to a hot summer surface.
+TEST(WaterChemicalPotentialTest, SaturationSlopeFollowsThePotential) {
+  for (float T : {263.15f, 275.0f, 293.15f, 310.0f, 330.0f}) {
+    const double difference =
+        (static_cast<double>(WaterChemicalPotential(T + 0.1f, 1.0f)) -
+         WaterChemicalPotential(T - 0.1f, 1.0f)) /
+        ((T + 0.1f) - (T - 0.1f));
+    EXPECT_NEAR(SaturationPotentialSlope(T, SaturationVapourPressure(T)),
+                difference, 0.01 * difference)
+        << T;
+  }
+}
+
 TEST(WaterChemicalPotentialTest, HumidityPartIsRvTLnPhi) {
   for (float T : {263.15f, 293.15f, 313.15f}) {
     for (float phi : {0.05f, 0.5f, 0.95f}) {
