@@ -687,7 +687,11 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
   PrepareSolver(state.heat, run.Solver);
   PrepareSolver(state.moisture, run.Solver);
   for (int r = 1; r <= model.roomCount; ++r) {
-    if (!BuildRoomLayout(model, run, r, state.layout[r], err)) return false;
+    RoomLayout& layout = state.layout[r];
+    if (!BuildRoomLayout(model, run, r, layout, err)) return false;
+    PlanSystem(layout.heatShape, layout.elementNodes + 1, layout.heatPlan);
+    PlanSystem(layout.moistureShape, layout.moistureNodes + 1,
+               layout.moisturePlan);
     if (run.FixedCoefficientFlag) {
       // Room for what the solve keeps, so that no sub-step allocates.
       ReserveKept(state.room[r].kept, state.layout[r].heatShape,
@@ -786,6 +790,17 @@ void PlaceAirMoistureNode(RoomNetwork& net, int node) {
 
 }  // namespace
 
+namespace {
+
+// The plan a system of n unknowns is assembled by: the room's, if it has
+// one and the structured solver is to solve it.
+const SystemPlan* PlanOf(const StepInputs& in, const SystemPlan& plan, int n) {
+  return in.run.Solver == RoomSolver::kStructured && plan.n == n ? &plan
+                                                                 : nullptr;
+}
+
+}  // namespace
+
 bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
                           std::ostream& console) {
   const RoomLayout& layout = state.layout[r];
@@ -811,8 +826,11 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
              .level = level,
              .airH = net.airMoistureNode,
              .heldH = HumidityHeld(net.controlCode)};
-  ClearSystem(state.heat, air);
-  if (level != 0) ClearSystem(state.moisture, a.airH);
+  ClearSystem(state.heat, air, PlanOf(in, layout.heatPlan, air));
+  if (level != 0) {
+    ClearSystem(state.moisture, a.airH,
+                PlanOf(in, layout.moisturePlan, a.airH));
+  }
   AirExchange(a);
   RadiantGain(a);
   for (int j = 1; j <= a.room.elementCount; ++j) {
@@ -911,9 +929,25 @@ void UpdateMeanRadiantTemperature(const BuildingModel& model, int r,
   if (area > 0) net.meanRadiantTemperature = static_cast<float>(weighted / area);
 }
 
+namespace {
+
+// The live part of a node table: the room's nodes and the spare last slot
+// that holds the air's values until its node is placed. The slots between
+// are never written, so current and previous values there stay equal.
+template <class T>
+void ShiftLive(OneBased<T, kMaxNodes>& previous,
+               const OneBased<T, kMaxNodes>& current, int top) {
+  std::copy(current.begin() + 1, current.begin() + top + 1,
+            previous.begin() + 1);
+  previous[kMaxNodes] = current[kMaxNodes];
+}
+
+}  // namespace
+
 void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
   RoomNetwork& net = state.room[r];
   const Room& room = model.rooms[r];
+  const RoomLayout& layout = state.layout[r];
   net.capPrev = net.capM;
   for (int j = 1; j <= room.elementCount; ++j) {
     SurfaceState& s = net.surface[j];
@@ -926,21 +960,25 @@ void ShiftRoomState(const BuildingModel& model, int r, BalanceState& state) {
     s.backAHalfPrev = s.backAHalf;
     net.gPrev[j] = net.g[j];
   }
-  net.Tprev = net.T;
-  net.KLprev = net.KL;
-  net.KRprev = net.KR;
-  net.hrPrev = net.hr;
-  net.Gprev = net.G;
-  net.cavityMoistureInPrev = net.cavityMoistureIn;
-  for (int h = 1; h <= kMaxNodes; ++h) {
+  const int top = std::min(kMaxNodes, std::max(layout.elementNodes,
+                                               layout.moistureNodes) + 1);
+  ShiftLive(net.Tprev, net.T, top);
+  ShiftLive(net.KLprev, net.KL, top);
+  ShiftLive(net.KRprev, net.KR, top);
+  ShiftLive(net.hrPrev, net.hr, top);
+  ShiftLive(net.Gprev, net.G, top);
+  ShiftLive(net.cavityMoistureInPrev, net.cavityMoistureIn, top);
+  for (int h = 1; h <= top; ++h) {
     net.cavityMoistureOutPrev[h] =
         static_cast<float>(net.cavityDryAir[h] * net.x[h] / 1000.0);
   }
-  net.KmLprev = net.KmL;
-  net.KmRprev = net.KmR;
-  net.muRprev = net.muR;
-  net.muPrev = net.mu;
-  net.pvPrev = net.pv;
+  net.cavityMoistureOutPrev[kMaxNodes] = static_cast<float>(
+      net.cavityDryAir[kMaxNodes] * net.x[kMaxNodes] / 1000.0);
+  ShiftLive(net.KmLprev, net.KmL, top);
+  ShiftLive(net.KmRprev, net.KmR, top);
+  ShiftLive(net.muRprev, net.muR, top);
+  ShiftLive(net.muPrev, net.mu, top);
+  ShiftLive(net.pvPrev, net.pv, top);
 }
 
 }  // namespace hamsim

@@ -85,9 +85,12 @@ struct RoomLayout {
   OneBased<ChainNode, kMaxNodes> node{};
   OneBased<MoistureNode, kMaxNodes> moistureNode{};
   OneBased<ElementChain, kMaxRoomSurfaces> chain{};  // by list entry
-  // How the chains meet in the temperature and the moisture system.
+  // How the chains meet in the temperature and the moisture system, and
+  // where the structured solver keeps each of their entries (n 0: no plan).
   SystemShape heatShape;
   SystemShape moistureShape;
+  SystemPlan heatPlan;
+  SystemPlan moisturePlan;
 };
 
 /// Per room-list entry, the surface coefficients and fluxes the rows use.

@@ -58,14 +58,15 @@ bool SolveDense(RoomSystem& s, int n, KeptFactors* kept) {
 
 // ---- the structured solver
 
-// Chains and junctions of the leading n unknowns as the shape says; false
-// when the shape does not fit them (chains outside the n unknowns or
-// overlapping) or its values would not fit the storage.
-bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
-  StructuredLayout& l = w.layout;
+// Chains and junctions of the leading n unknowns as the shape says, with
+// each unknown's chain (-1: none) and place among the junctions (-1: inside
+// a chain); false when the shape does not fit them (chains outside the n
+// unknowns or overlapping) or its values would not fit the storage.
+bool LayOut(const SystemShape& shape, int n, StructuredLayout& l, int* chainOf,
+            int* junctionAt) {
   l.n = n;
   l.chainCount = 0;
-  std::fill_n(w.chainOf.begin(), n, -1);
+  std::fill_n(chainOf, n, -1);
   int offset = 0;
   for (int k = 0; k < shape.chainCount; ++k) {
     const SystemChain& sc = shape.chain[k];
@@ -73,8 +74,8 @@ bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
       return false;
     }
     for (int i = sc.head; i <= sc.last; ++i) {
-      if (w.chainOf[i] >= 0) return false;
-      w.chainOf[i] = l.chainCount;
+      if (chainOf[i] >= 0) return false;
+      chainOf[i] = l.chainCount;
     }
     ChainBlock& c = l.chain[l.chainCount++];
     c.head = sc.head;
@@ -85,21 +86,27 @@ bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
   }
   l.junctionCount = 0;
   for (int i = 0; i < n; ++i) {
-    const int k = w.chainOf[i];
+    const int k = chainOf[i];
     const bool junction = k < 0 || l.chain[k].head == i;
-    w.junctionAt[i] = junction ? l.junctionCount : -1;
+    junctionAt[i] = junction ? l.junctionCount : -1;
     if (junction) l.junction[l.junctionCount++] = i;
   }
   for (int k = 0; k < l.chainCount; ++k) {
-    l.chain[k].headPosition = w.junctionAt[l.chain[k].head];
+    l.chain[k].headPosition = junctionAt[l.chain[k].head];
   }
   l.junctionOffset = offset;
   l.valueCount = offset + l.junctionCount * l.junctionCount;
   return l.valueCount <= kMaxStructuredValues;
 }
 
+bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
+  w.active = &w.layout;
+  return LayOut(shape, n, w.layout, w.chainOf.data(), w.junctionAt.data());
+}
+
 // The whole system as one junction matrix.
 void LayOutWhole(int n, StructuredWork& w) {
+  w.active = &w.layout;
   StructuredLayout& l = w.layout;
   l.n = n;
   l.chainCount = 0;
@@ -153,8 +160,8 @@ void GatherWhole(RoomSystem& s, int n) {
 
 bool StructuredFits(const KeptFactors& kept, const StructuredWork& w,
                     bool whole) {
-  const int count = w.layout.valueCount;
-  return kept.size == w.layout.n && kept.solver == RoomSolver::kStructured &&
+  const int count = w.active->valueCount;
+  return kept.size == w.active->n && kept.solver == RoomSolver::kStructured &&
          kept.whole == whole &&
          kept.values.size() == static_cast<std::size_t>(count) &&
          std::equal(w.values.begin(), w.values.begin() + count,
@@ -170,36 +177,80 @@ bool RoomToKeep(const KeptFactors& kept, int count, int n) {
 
 void Substitute(RoomSystem& s, const double* factors, const int* pivots) {
   StructuredWork& w = s.structured;
-  const int n = w.layout.n;
+  const int n = w.active->n;
   for (int i = 0; i < n; ++i) w.x[i] = s.b[i + 1];
-  SolveStructured(w.layout, factors, pivots, w.x.data(), w.scratch.data());
+  SolveStructured(*w.active, factors, pivots, w.x.data(), w.scratch.data());
   for (int i = 0; i < n; ++i) s.b[i + 1] = static_cast<float>(w.x[i]);
 }
 
-bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
-                           KeptFactors* kept) {
-  StructuredWork& w = s.structured;
-  bool whole = !LayOutChains(shape, n, w) || !GatherWithinShape(s, n);
-  if (whole) {
-    LayOutWhole(n, w);
+// The planned values of the leading n unknowns, in double precision, in
+// layout `l` (the plan's own, or the one without its last unknown).
+void ConvertPlanned(RoomSystem& s, const StructuredLayout& l) {
+  const SystemPlan& p = *s.plan;
+  double* v = s.structured.values.data();
+  const float* planned = s.planned.data();
+  std::copy_n(planned, l.junctionOffset, v);
+  const int m = l.junctionCount;
+  const int all = p.layout.junctionCount;
+  const float* from = planned + p.layout.junctionOffset;
+  double* to = v + l.junctionOffset;
+  if (m == all) {
+    std::copy_n(from, m * m, to);
+    return;
+  }
+  for (int i = 0; i < m; ++i) std::copy_n(from + i * all, m, to + i * m);
+}
+
+// Whether an entry within the leading n unknowns was written outside the
+// plan (or more were written than recorded).
+bool WrittenOutsidePlan(const RoomSystem& s, int n) {
+  if (s.writtenCount > kMaxWrittenEntries) return true;
+  for (int e = 0; e < s.recordedCount; ++e) {
+    if (s.written[e].row < n && s.written[e].column < n) return true;
+  }
+  return false;
+}
+
+// The whole leading n x n block of a planned system, in double precision.
+void GatherPlannedWhole(RoomSystem& s, int n) {
+  const SystemPlan& p = *s.plan;
+  double* v = s.structured.values.data();
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const int k = p.slot[static_cast<std::size_t>(i) * p.n + j];
+      v[i * n + j] = k >= 0 ? s.planned[k] : s.A(i + 1, j + 1);
+    }
+  }
+}
+
+void GatherAsWhole(RoomSystem& s, int n) {
+  LayOutWhole(n, s.structured);
+  if (s.plan != nullptr) {
+    GatherPlannedWhole(s, n);
+  } else {
     GatherWhole(s, n);
   }
+}
+
+// Factors the values gathered in the active layout (reusing what `kept`
+// holds of the same values), solves, and keeps what it formed.
+bool FactorAndSubstitute(RoomSystem& s, int n, bool whole, KeptFactors* kept) {
+  StructuredWork& w = s.structured;
   for (;;) {
     if (kept != nullptr && StructuredFits(*kept, w, whole)) {
       s.solvedWhole = whole;
       Substitute(s, kept->factors.data(), kept->pivots.data());
       return true;
     }
-    const int count = w.layout.valueCount;
+    const int count = w.active->valueCount;
     const bool keep = kept != nullptr && RoomToKeep(*kept, count, n);
     if (keep) kept->values.assign(w.values.begin(), w.values.begin() + count);
     const FactorResult result =
-        FactorStructured(w.layout, w.values.data(), w.pivots.data(),
+        FactorStructured(*w.active, w.values.data(), w.pivots.data(),
                          w.scratch.data());
     if (result == FactorResult::kNeedsPivoting && !whole) {
       whole = true;
-      LayOutWhole(n, w);
-      GatherWhole(s, n);
+      GatherAsWhole(s, n);
       continue;
     }
     s.solvedWhole = whole;
@@ -212,7 +263,7 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
       if (keep) {
         kept->factors.assign(w.values.begin(), w.values.begin() + count);
         kept->pivots.assign(w.pivots.begin(),
-                            w.pivots.begin() + w.layout.junctionCount);
+                            w.pivots.begin() + w.active->junctionCount);
         kept->size = n;
         kept->solver = RoomSolver::kStructured;
         kept->whole = whole;
@@ -221,6 +272,33 @@ bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
     Substitute(s, w.values.data(), w.pivots.data());
     return true;
   }
+}
+
+bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
+                           KeptFactors* kept) {
+  const bool whole = !LayOutChains(shape, n, s.structured) ||
+                     !GatherWithinShape(s, n);
+  if (whole) GatherAsWhole(s, n);
+  return FactorAndSubstitute(s, n, whole, kept);
+}
+
+// A planned system: its values are in place; only their precision changes.
+bool SolvePlannedSystem(RoomSystem& s, int n, KeptFactors* kept) {
+  const SystemPlan& p = *s.plan;
+  const StructuredLayout* l = nullptr;
+  if (n == p.n) {
+    l = &p.layout;
+  } else if (n == p.n - 1 && p.lastIsJunction) {
+    l = &p.heldLayout;
+  }
+  const bool whole = l == nullptr || WrittenOutsidePlan(s, n);
+  if (whole) {
+    GatherAsWhole(s, n);
+  } else {
+    s.structured.active = l;
+    ConvertPlanned(s, *l);
+  }
+  return FactorAndSubstitute(s, n, whole, kept);
 }
 
 // ---- the long-double check
@@ -256,7 +334,44 @@ int StructuredValueCount(const SystemShape& shape, int n) {
 
 }  // namespace
 
-void ClearSystem(RoomSystem& s, int n) {
+bool PlanSystem(const SystemShape& shape, int n, SystemPlan& plan) {
+  plan.n = 0;
+  if (n < 1 || n > kBalanceMatrixDim) return false;
+  std::vector<int> chainOf(n), junctionAt(n);
+  const StructuredLayout& l = plan.layout;
+  if (!LayOut(shape, n, plan.layout, chainOf.data(), junctionAt.data())) {
+    return false;
+  }
+  plan.shape = shape;
+  plan.slot.assign(static_cast<std::size_t>(n) * n, -1);
+  const int m = l.junctionCount;
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c) {
+      int k;
+      if (junctionAt[r] >= 0 && junctionAt[c] >= 0) {
+        k = l.junctionOffset + junctionAt[r] * m + junctionAt[c];
+      } else {
+        const int chain = chainOf[r];
+        if (chain < 0 || chain != chainOf[c]) continue;
+        const ChainBlock& b = l.chain[chain];
+        if (std::abs(r - c) > b.band) continue;
+        k = BandIndex(b, r - b.head, c - b.head);
+      }
+      plan.slot[static_cast<std::size_t>(r) * n + c] = k;
+    }
+  }
+  plan.lastIsJunction =
+      n >= 2 && junctionAt[n - 1] >= 0 &&
+      LayOut(shape, n - 1, plan.heldLayout, chainOf.data(), junctionAt.data());
+  plan.n = n;
+  return true;
+}
+
+void ClearSystem(RoomSystem& s, int n, const SystemPlan* plan) {
+  s.plan = plan;
+  if (plan != nullptr) {
+    std::fill_n(s.planned.begin(), plan->layout.valueCount, 0.0f);
+  }
   const int block = s.writtenCount > kMaxWrittenEntries ? kBalanceMatrixDim
                                                         : s.denseBlock;
   for (int j = 1; j <= block; ++j) std::fill_n(&s.A(1, j), block, 0.0f);
@@ -280,6 +395,7 @@ bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
     if (kept != nullptr) Forget(*kept);
     return SolveLongDouble(s, n);
   }
+  if (s.plan != nullptr) return SolvePlannedSystem(s, n, kept);
   return SolveStructuredSystem(s, n, shape, kept);
 }
 

@@ -9,10 +9,14 @@
 //     groups the unknowns into element chains that meet at their room-side
 //     surfaces; each chain is eliminated onto its surface and the small
 //     system of surfaces and air is solved by LU, in double precision (see
-//     structured_solve.h). The entries written since the last clear are
-//     recorded, so that a clear zeroes only them and a solve can check that
-//     the matrix has the shape it was told; where it has not, or where a
-//     chain would need pivoting, the whole system is solved by LU instead.
+//     structured_solve.h). A room's system is planned once (SystemPlan):
+//     each entry it can write is added up where the structured solver keeps
+//     it, so a solve only turns the values into double precision. Without a
+//     plan, the entries written since the last clear are recorded, so that a
+//     clear zeroes only them and a solve can check that the matrix has the
+//     shape it was told; where it has not (or an entry falls outside the
+//     plan), or where a chain would need pivoting, the whole system is solved
+//     by LU instead.
 //  2. dense: the Gauss-Jordan inversion of the whole matrix in single
 //     precision, kept as the reference;
 //  3. long double: the whole matrix by LU in long double, a slow check of
@@ -29,6 +33,7 @@
 // overwrites the leading n x n.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +59,24 @@ struct SystemShape {
   std::array<SystemChain, kMaxSystemChains> chain{};
 };
 
+/// A room's system laid out once for the structured solver: where each
+/// entry the room can write sits among the solver's values, so that the
+/// rows are added up in place and need no gathering. Formed at set-up.
+struct SystemPlan {
+  int n = 0;  // unknowns
+  SystemShape shape;
+  StructuredLayout layout;      // of all n unknowns
+  bool lastIsJunction = false;  // the last unknown (the air) is no chain's
+  StructuredLayout heldLayout;  // of the leading n - 1, when it is
+  // Row-major n x n: the value of each entry, -1 where the shape has none.
+  std::vector<int> slot;
+};
+
+/// Plans a system of n unknowns with this shape; false when the shape does
+/// not fit them or its values would not fit the solver's storage (the
+/// system is then solved as assembled, without a plan).
+bool PlanSystem(const SystemShape& shape, int n, SystemPlan& plan);
+
 /// Entries whose writes a system records between clears; beyond them a
 /// clear zeroes the whole matrix and the structured solver solves densely.
 inline constexpr int kMaxWrittenEntries = 16384;
@@ -66,6 +89,8 @@ inline constexpr int kMaxStructuredValues =
 /// Scratch storage of the structured solver. Large.
 struct StructuredWork {
   StructuredLayout layout;
+  // The layout of the values being solved: `layout`, or a plan's.
+  const StructuredLayout* active = nullptr;
   // Per unknown: the chain whose head-to-last range holds it (-1: none),
   // and its place among the junctions (-1: inside a chain).
   std::array<int, kBalanceMatrixDim> chainOf{};
@@ -90,7 +115,13 @@ struct WrittenEntry {
 };
 
 /// The system being assembled. Large: allocate once.
+///
+/// With a plan (ClearSystem), every entry the plan has a place for is added
+/// up there, in single precision as the dense matrix would hold it; only an
+/// entry outside the plan goes to the dense matrix.
 struct RoomSystem {
+  const SystemPlan* plan = nullptr;
+  std::array<float, kMaxStructuredValues> planned{};
   BalanceMatrix A;
   BalanceVector b;  // right-hand side, then the solution
   BalanceMatrixWork work;
@@ -123,12 +154,20 @@ struct KeptFactors {
 };
 
 /// Zeroes the coefficients written since the last clear (and whatever a
-/// dense solve overwrote) and the first n right-hand sides.
-void ClearSystem(RoomSystem& s, int n);
+/// dense solve overwrote) and the first n right-hand sides. With `plan` (of
+/// n unknowns) the system is then assembled by it until the next clear.
+void ClearSystem(RoomSystem& s, int n, const SystemPlan* plan = nullptr);
 
 // Every entry not recorded since the last clear holds 0, so an entry that
 // holds anything else was recorded already and need not be again.
 inline void AddCoefficient(RoomSystem& s, int row, int column, float value) {
+  if (s.plan != nullptr) {
+    const int k = s.plan->slot[static_cast<std::size_t>(row) * s.plan->n + column];
+    if (k >= 0) {
+      s.planned[k] += value;
+      return;
+    }
+  }
   float& entry = s.A(row + 1, column + 1);
   if (entry == 0.0f && s.writtenCount < kMaxWrittenEntries) {
     s.written[s.recordedCount++] = {static_cast<std::uint16_t>(row),
@@ -143,6 +182,10 @@ inline void AddToRightHandSide(RoomSystem& s, int row, float value) {
 }
 
 inline float Coefficient(const RoomSystem& s, int row, int column) {
+  if (s.plan != nullptr) {
+    const int k = s.plan->slot[static_cast<std::size_t>(row) * s.plan->n + column];
+    if (k >= 0) return s.planned[k];
+  }
   return s.A(row + 1, column + 1);
 }
 
@@ -154,7 +197,8 @@ inline float RightHandSide(const RoomSystem& s, int row) {
 inline float Solution(const RoomSystem& s, int i) { return s.b[i + 1]; }
 
 /// Solves for the leading n unknowns with `solver`; `shape` serves the
-/// structured solver. With `kept`, what was kept from the same matrix is
+/// structured solver (a planned system follows its plan, and may leave out
+/// only its last unknown). With `kept`, what was kept from the same matrix is
 /// reused, and what a fresh solve formed is kept (the long-double solver
 /// keeps nothing). Returns false when the
 /// matrix is singular (fewer than two unknowns count as singular); the

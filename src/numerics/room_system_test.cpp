@@ -78,10 +78,18 @@ struct ShapeCase {
   std::vector<std::vector<int>> oneWay;   // row, column, value, one way only
 };
 
-// Builds the system of a case and returns its exact solution.
+SystemShape ShapeOf(const ShapeCase& c) {
+  SystemShape shape;
+  for (const SystemChain& chain : c.chains) shape.chain[shape.chainCount++] = chain;
+  return shape;
+}
+
+// Builds the system of a case (by `plan`, when given) and returns its exact
+// solution.
 std::vector<double> BuildCase(const ShapeCase& c, RoomSystem& s,
-                              SystemShape& shape) {
-  ClearSystem(s, c.n);
+                              SystemShape& shape,
+                              const SystemPlan* plan = nullptr) {
+  ClearSystem(s, c.n, plan);
   std::vector<std::vector<double>> a(c.n, std::vector<double>(c.n, 0.0));
   const auto add = [&](int i, int j, float v) {
     AddCoefficient(s, i, j, v);
@@ -100,8 +108,7 @@ std::vector<double> BuildCase(const ShapeCase& c, RoomSystem& s,
     for (int j = 0; j < c.n; ++j) b += a[i][j] * x[j];
     AddToRightHandSide(s, i, static_cast<float>(b));
   }
-  shape = SystemShape{};
-  for (const SystemChain& chain : c.chains) shape.chain[shape.chainCount++] = chain;
+  shape = ShapeOf(c);
   return x;
 }
 
@@ -157,6 +164,69 @@ TEST(RoomSystemTest, EverySolverFindsTheExactSolutionOfEveryShape) {
         EXPECT_NEAR(Solution(*s, i), x[i], Tolerance(solver) * x[i]) << i;
       }
     }
+  }
+}
+
+// A system assembled by its plan (each entry added up where the structured
+// solver keeps it) is solved to the same bits as one gathered from the
+// matrix, on every shape: those that fit it, and those that fall back to a
+// solve of the whole (entries outside the plan, a chain that needs
+// pivoting). Its entries read back as assembled.
+TEST(RoomSystemTest, APlannedSystemSolvesAsTheGatheredOne) {
+  for (const ShapeCase& c : kShapeCases) {
+    SCOPED_TRACE(c.name);
+    auto plan = std::make_unique<SystemPlan>();
+    if (!PlanSystem(ShapeOf(c), c.n, *plan)) {
+      EXPECT_STREQ(c.name, "a shape that does not fit the unknowns");
+      continue;
+    }
+    auto gathered = std::make_unique<RoomSystem>();
+    auto planned = std::make_unique<RoomSystem>();
+    SystemShape shape;
+    BuildCase(c, *gathered, shape);
+    const std::vector<double> x = BuildCase(c, *planned, shape, plan.get());
+    for (int i = 0; i < c.n; ++i) {
+      for (int j = 0; j < c.n; ++j) {
+        ASSERT_EQ(Coefficient(*planned, i, j), Coefficient(*gathered, i, j));
+      }
+    }
+    ASSERT_TRUE(SolveSystem(*gathered, c.n, shape, RoomSolver::kStructured,
+                            nullptr));
+    ASSERT_TRUE(SolveSystem(*planned, c.n, shape, RoomSolver::kStructured,
+                            nullptr));
+    EXPECT_EQ(planned->solvedWhole, gathered->solvedWhole);
+    for (int i = 0; i < c.n; ++i) {
+      EXPECT_EQ(Solution(*planned, i), Solution(*gathered, i)) << i;
+      EXPECT_NEAR(Solution(*planned, i), x[i], 1e-12 * x[i]) << i;
+    }
+  }
+}
+
+// A planned system solved without its last unknown (held air: its row is
+// evaluated afterwards) matches the gathered solve of the same leading
+// unknowns, and a clear leaves no planned value behind.
+TEST(RoomSystemTest, APlannedSystemLeavesOutItsLastUnknown) {
+  const ShapeCase& c = kShapeCases[3];  // two chains and the air
+  auto plan = std::make_unique<SystemPlan>();
+  ASSERT_TRUE(PlanSystem(ShapeOf(c), c.n, *plan));
+  ASSERT_TRUE(plan->lastIsJunction);
+  auto gathered = std::make_unique<RoomSystem>();
+  auto planned = std::make_unique<RoomSystem>();
+  SystemShape shape;
+  BuildCase(c, *gathered, shape);
+  BuildCase(c, *planned, shape, plan.get());
+  ASSERT_TRUE(SolveSystem(*gathered, c.n - 1, shape, RoomSolver::kStructured,
+                          nullptr));
+  ASSERT_TRUE(SolveSystem(*planned, c.n - 1, shape, RoomSolver::kStructured,
+                          nullptr));
+  EXPECT_FALSE(planned->solvedWhole);
+  for (int i = 0; i < c.n - 1; ++i) {
+    EXPECT_EQ(Solution(*planned, i), Solution(*gathered, i)) << i;
+  }
+  EXPECT_EQ(Coefficient(*planned, 7, 0), -2.0f);  // the air row, as assembled
+  ClearSystem(*planned, c.n, plan.get());
+  for (int i = 0; i < c.n; ++i) {
+    for (int j = 0; j < c.n; ++j) ASSERT_EQ(Coefficient(*planned, i, j), 0.0f);
   }
 }
 

@@ -53,12 +53,15 @@ struct StructuredLayout {
 
 /// Value of chain `c` at row p, column q (0 the head, |p - q| <= band).
 /// The head's own diagonal slot holds what the chain adds to it.
+inline int BandIndex(const ChainBlock& c, int p, int q) {
+  return c.offset + p * (2 * c.band + 1) + (q - p + c.band);
+}
 inline double& BandValue(double* values, const ChainBlock& c, int p, int q) {
-  return values[c.offset + p * (2 * c.band + 1) + (q - p + c.band)];
+  return values[BandIndex(c, p, q)];
 }
 inline double BandValue(const double* values, const ChainBlock& c, int p,
                         int q) {
-  return values[c.offset + p * (2 * c.band + 1) + (q - p + c.band)];
+  return values[BandIndex(c, p, q)];
 }
 
 /// Values of a chain's band.
