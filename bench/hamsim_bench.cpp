@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -96,20 +98,23 @@ BENCHMARK(BM_TransmittedSolar)->DenseRange(1, 5);
 // A room-like system of n nodes written through the room's seam: chains of
 // ten wall nodes (the last one shorter), each surface node exchanging long
 // wave with every other surface and convecting to the air node, the last.
+// With `planned`, the system is written by its plan, as a room's is.
 struct RoomLikeSystem {
   std::unique_ptr<RoomSystem> system = std::make_unique<RoomSystem>();
   SystemShape shape;
+  std::unique_ptr<SystemPlan> plan = std::make_unique<SystemPlan>();
   BalanceMatrix assembled;
   BalanceVector rhs;
 
-  explicit RoomLikeSystem(int n) {
+  RoomLikeSystem(int n, bool planned) {
     RoomSystem& s = *system;
-    ClearSystem(s, n);
     const int air = n - 1;
     for (int head = 0; head < air; head += 10) {
       const int last = std::min(head + 9, air - 1);
       shape.chain[shape.chainCount++] = {head, last, 1};
     }
+    ClearSystem(s, n, planned && PlanSystem(shape, n, *plan) ? plan.get()
+                                                              : nullptr);
     for (int k = 0; k < shape.chainCount; ++k) {
       const SystemChain& c = shape.chain[k];
       for (int i = c.head; i <= c.last; ++i) {
@@ -137,10 +142,12 @@ struct RoomLikeSystem {
 // One solve of a room-like system of range(0) nodes. Both solvers start
 // from the system as written: the structured one leaves the matrix as it
 // is and needs only its right-hand side back; the dense one inverts in
-// place and gets its n x n block back as well.
-void RoomSolve(benchmark::State& state, RoomSolver solver) {
+// place and gets its n x n block back as well. Planned, the structured
+// solver finds the values in place (as in a run); otherwise it gathers
+// them from the matrix.
+void RoomSolve(benchmark::State& state, RoomSolver solver, bool planned) {
   const int n = static_cast<int>(state.range(0));
-  RoomLikeSystem room(n);
+  RoomLikeSystem room(n, planned);
   RoomSystem& s = *room.system;
   for (auto _ : state) {
     if (solver == RoomSolver::kDense) {
@@ -154,9 +161,12 @@ void RoomSolve(benchmark::State& state, RoomSolver solver) {
   }
 }
 
-BENCHMARK_CAPTURE(RoomSolve, Structured, RoomSolver::kStructured)
+BENCHMARK_CAPTURE(RoomSolve, Structured, RoomSolver::kStructured, true)
     ->Arg(40)->Arg(150)->Arg(500);
-BENCHMARK_CAPTURE(RoomSolve, Dense, RoomSolver::kDense)
+BENCHMARK_CAPTURE(RoomSolve, StructuredGathered, RoomSolver::kStructured,
+                  false)
+    ->Arg(40)->Arg(150)->Arg(500);
+BENCHMARK_CAPTURE(RoomSolve, Dense, RoomSolver::kDense, false)
     ->Arg(40)->Arg(150)->Arg(500);
 
 // The dense inversion alone on a room-like system.
@@ -243,7 +253,47 @@ BENCHMARK_CAPTURE(WholeRun, HeavyBoxStructured, "validation/ashrae140", "900",
 BENCHMARK_CAPTURE(WholeRun, HeavyBoxDense, "validation/ashrae140", "900",
                   RoomSolver::kDense)->Unit(benchmark::kMillisecond);
 
+// Prints what it is given, as the console does, and keeps each run's CPU
+// time by name, so that the speed-ups can follow.
+class KeepingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      }
+    }
+  }
+  std::map<std::string, double> cpu;
+};
+
+// For every structured benchmark that has a dense one of the same case:
+// how many times faster it is.
+void PrintSpeedUps(const std::map<std::string, double>& cpu) {
+  bool first = true;
+  for (const auto& [name, time] : cpu) {
+    const std::size_t at = name.find("Structured");
+    if (at == std::string::npos || time <= 0) continue;
+    std::string dense = name;
+    dense.replace(at, std::string("Structured").size(), "Dense");
+    const auto found = cpu.find(dense);
+    if (found == cpu.end()) continue;
+    if (first) std::printf("\nspeed-up of the structured solver over the dense one\n");
+    first = false;
+    std::printf("  %-40s %8.1f\n", name.c_str(), found->second / time);
+  }
+}
+
 }  // namespace
 }  // namespace hamsim
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  hamsim::KeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  hamsim::PrintSpeedUps(reporter.cpu);
+  benchmark::Shutdown();
+  return 0;
+}
