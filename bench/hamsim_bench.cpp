@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -253,16 +254,22 @@ BENCHMARK_CAPTURE(WholeRun, HeavyBoxStructured, "validation/ashrae140", "900",
 BENCHMARK_CAPTURE(WholeRun, HeavyBoxDense, "validation/ashrae140", "900",
                   RoomSolver::kDense)->Unit(benchmark::kMillisecond);
 
-// Prints what it is given, as the console does, and keeps each run's CPU
-// time by name, so that the speed-ups can follow.
+// Prints what it is given, as the console does, and keeps each case's
+// least CPU time over its repetitions, so that the speed-ups can follow.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
+  KeepingReporter()
+      : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular
+                                                         : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     benchmark::ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      }
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      std::string name = run.benchmark_name();
+      name = name.substr(0, name.find("/repeats:"));
+      const double time = run.GetAdjustedCPUTime();
+      const auto [at, added] = cpu.emplace(name, time);
+      if (!added) at->second = std::min(at->second, time);
     }
   }
   std::map<std::string, double> cpu;
