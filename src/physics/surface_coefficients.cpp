@@ -67,13 +67,6 @@ float OutsideRadiativeCoefficient(float emissivity, float Ts, float Tx) {
   return 4.0f * kStefanBoltzmann * emissivity * tm * tm * tm;
 }
 
-float InteriorRadiativeCoefficient(const RunParameters& run, float emissivity,
-                                   float Ti, float Tj) {
-  if (run.FixedCoefficientFlag) return run.InsideRadiativeCoefficient;
-  const float tm = (Ti + Tj) / 2.0f;
-  return 2.268e-07f * emissivity * tm * tm * tm;
-}
-
 float CavityRadiativeCoefficient(float e1, float e2, float Tn, float Tm) {
   const float e12 = e1 * e2;
   const float denominator = e1 + e2 - e12;

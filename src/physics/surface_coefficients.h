@@ -46,8 +46,14 @@ float SkyTemperature(float To, double nocturnalRadiation);
 float OutsideRadiativeCoefficient(float emissivity, float Ts, float Tx);
 
 /// Long-wave coefficient between room surfaces i (emissivity e_i) and j.
-float InteriorRadiativeCoefficient(const RunParameters& run, float emissivity,
-                                   float Ti, float Tj);
+/// (Formed for every pair of a room's surfaces in every sweep: inline.)
+inline float InteriorRadiativeCoefficient(const RunParameters& run,
+                                          float emissivity, float Ti,
+                                          float Tj) {
+  if (run.FixedCoefficientFlag) return run.InsideRadiativeCoefficient;
+  const float tm = (Ti + Tj) / 2.0f;
+  return 2.268e-07f * emissivity * tm * tm * tm;
+}
 
 /// Radiation across a cavity between faces of emissivities e1 and e2 at Tn
 /// and Tm, already halved as the balance uses it.
