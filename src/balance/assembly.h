@@ -3,6 +3,7 @@
 // neighbours' air it sees. Internal to the balance.
 
 #include "balance/room_balance.h"
+#include "physics/psychrometrics.h"
 
 namespace hamsim {
 
@@ -49,6 +50,17 @@ inline void AddMoistureRhs(Assembly& a, int row, float value) {
 inline float AirTemperature(const BalanceState& state, int room) {
   const RoomNetwork& n = state.room[room];
   return n.T[n.airNode];
+}
+
+/// Saturation vapour pressure at T (mmHg) for moisture node h: each node
+/// keeps the one it last found and the temperature it found it for.
+inline float NodeSaturationPressure(const RoomNetwork& n, int h, float T) {
+  return n.psTemperature[h] == T ? n.psAt[h] : SaturationVapourPressure(T);
+}
+
+/// The same for the air of a room.
+inline float AirSaturationPressure(const RoomNetwork& n, float T) {
+  return NodeSaturationPressure(n, n.airMoistureNode, T);
 }
 
 inline float PreviousAirTemperature(const BalanceState& state, int room) {

@@ -46,10 +46,11 @@ struct VapourLine {
   double At(double muR) const { return x0 + slope * (muR - muR0); }
 };
 
-VapourLine LineAbout(float T, float phi, float P) {
+VapourLine LineAbout(float T, float phi, float P, float ps) {
   VapourLine line;
-  line.x0 = HumidityRatioFromRelative(phi, T, P) / 1000.0;
-  line.slope = AirMoistureCapacity(T, phi, P) / DryAirDensity(T, P);
+  line.x0 = HumidityRatioFromVapourPressure(phi * static_cast<double>(ps), P) /
+            1000.0;
+  line.slope = AirMoistureCapacityAt(T, phi, P, ps) / DryAirDensity(T, P);
   line.muR0 = kVapourGasConstant * T * std::log(static_cast<double>(phi));
   return line;
 }
@@ -85,8 +86,7 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   const Layer& layer = c.layers[reference];
   const float dx = layer.thickness / static_cast<float>(layer.divisions);
   const float T = a.net.T[m.temperatureNode];
-  const float ps = a.net.psTemperature[h] == T ? a.net.psAt[h]
-                                               : SaturationVapourPressure(T);
+  const float ps = NodeSaturationPressure(a.net, h, T);
   const float Cm = 1000.0f * dx *
                    AirMoistureCapacityAt(T, a.net.phi[h],
                                          a.in.run.SitePressure, ps) /
@@ -120,7 +120,9 @@ void CavityAirMoisture(Assembly& a, const WallConstruction& c,
   net.cavityMoistureIn[h] =
       static_cast<float>(dryAir * o.OutdoorHumidityRatio);
   AirStreamTerms(a, h,
-                 LineAbout(net.T[n], net.phi[h], a.in.run.SitePressure), dryAir,
+                 LineAbout(net.T[n], net.phi[h], a.in.run.SitePressure,
+                           NodeSaturationPressure(net, h, net.T[n])),
+                 dryAir,
                  net.cavityMoistureIn[h], net.cavityMoistureInPrev[h],
                  net.cavityMoistureOutPrev[h]);
 }
@@ -289,8 +291,10 @@ MoistureSupply MoistureSupplyOf(const Assembly& a, int from) {
   } else {
     const RoomNetwork& n = a.state.room[from];
     s.T = n.T[n.airNode];
-    s.x = HumidityRatioFromRelative(n.phi[n.airMoistureNode], s.T,
-                                    a.in.run.SitePressure) /
+    s.x = HumidityRatioFromVapourPressure(
+              n.phi[n.airMoistureNode] *
+                  static_cast<double>(AirSaturationPressure(n, s.T)),
+              a.in.run.SitePressure) /
           1000.0;
   }
   return s;
@@ -305,8 +309,9 @@ void AirMoistureRow(Assembly& a) {
   const float Ta = net.T[a.air];
   const float phi = net.phi[h];
   const float P = in.run.SitePressure;
+  const float ps = AirSaturationPressure(net, Ta);
   const float cap = 1000.0f * a.room.volume *
-                    (AirMoistureCapacity(Ta, phi, P) +
+                    (AirMoistureCapacityAt(Ta, phi, P, ps) +
                      a.room.contentsMoistureCapacity) /
                     in.run.TimeStep;
   if (net.capPrev == 0.0f) net.capPrev = cap;
@@ -314,7 +319,7 @@ void AirMoistureRow(Assembly& a) {
   // The relative potential the previous vapour content has at the new
   // temperature: the capacity acts on the change of vapour content only.
   const float relativeBefore =
-      static_cast<float>(kVapourGasConstant) * Ta * std::log(net.pvPrev[h] / SaturationVapourPressure(Ta));
+      static_cast<float>(kVapourGasConstant) * Ta * std::log(net.pvPrev[h] / ps);
   const float generation =
       in.model.schedules[a.r][in.clock.hour].moistureGeneration;
   AddMoisture(a, h, h, net.capM);
@@ -324,7 +329,7 @@ void AirMoistureRow(Assembly& a) {
   double load = static_cast<double>(net.capM) * (net.muR[h] - relativeBefore) -
                 generation;
 
-  const VapourLine line = LineAbout(Ta, phi, P);
+  const VapourLine line = LineAbout(Ta, phi, P, ps);
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     const AirflowRecord& record = in.model.airflows[k];
     if (record.toRoom != a.r) continue;

@@ -440,8 +440,9 @@ Supply SupplyOf(const StepInputs& in, const BalanceState& state, int from) {
     s.T = AirTemperature(state, from);
     s.Tprev = PreviousAirTemperature(state, from);
     s.heatCapacity =
-        MoistAirProperties(in.run.FixedCoefficientFlag, s.T, 0.7f,
-                           in.run.SitePressure)
+        MoistAirPropertiesAt(in.run.FixedCoefficientFlag, s.T, 0.7f,
+                             in.run.SitePressure,
+                             AirSaturationPressure(state.room[from], s.T))
             .heatCapacity;
   }
   return s;
@@ -495,8 +496,8 @@ void AirExchange(Assembly& a) {
     exchange += 2.0 * flow.G;
   }
   const float heatCapacity =
-      MoistAirProperties(in.run.FixedCoefficientFlag, Ta, 0.7f,
-                         in.run.SitePressure)
+      MoistAirPropertiesAt(in.run.FixedCoefficientFlag, Ta, 0.7f,
+                           in.run.SitePressure, AirSaturationPressure(net, Ta))
           .heatCapacity;
   a.airCapacity = AirCapacity(in, a.room, heatCapacity);
   a.airNow = 1.0f;

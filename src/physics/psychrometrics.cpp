@@ -124,7 +124,13 @@ double SaturationPotentialSlope(float T, float ps) {
 
 MoistAir MoistAirProperties(bool constantProperties, float T, float phi,
                             float P) {
-  const float pv = phi * SaturationVapourPressure(T);
+  return MoistAirPropertiesAt(constantProperties, T, phi, P,
+                              SaturationVapourPressure(T));
+}
+
+MoistAir MoistAirPropertiesAt(bool constantProperties, float T, float phi,
+                              float P, float ps) {
+  const float pv = phi * ps;
   float density;
   float specificHeat;  // kcal/(kg K)
   if (constantProperties) {

@@ -54,6 +54,9 @@ struct MoistAir {
   float density;       // kg/m3
 };
 MoistAir MoistAirProperties(bool constantProperties, float T, float phi, float P);
+/// The same, where the saturation vapour pressure ps at T (mmHg) is known.
+MoistAir MoistAirPropertiesAt(bool constantProperties, float T, float phi,
+                              float P, float ps);
 
 /// Density of dry air at T and a total pressure in mmHg, kg/m3.
 float DryAirDensity(float T, float pressureMmHg);
