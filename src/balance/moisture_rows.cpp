@@ -375,7 +375,7 @@ void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
   const float ps = SaturationVapourPressure(T);
   net.psAt[h] = ps;
   net.psTemperature[h] = T;
-  net.muSat[h] = WaterChemicalPotentialAt(T, 1.0f, ps);
+  net.muSat[h] = SaturationPotentialAt(T, ps);
   net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];
   net.pv[h] = ps * net.phi[h];

@@ -4,9 +4,21 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "numerics/vectorise.h"
+
 namespace hamsim {
 
 namespace {
+
+// to[i] = from[i] for i < count, in double precision.
+HAMSIM_VECTORISE void Widen(const float* from, int count, double* to) {
+  for (int i = 0; i < count; ++i) to[i] = from[i];
+}
+
+// to[i] = from[i] for i < count, rounded to single precision.
+HAMSIM_VECTORISE void Narrow(const double* from, int count, float* to) {
+  for (int i = 0; i < count; ++i) to[i] = static_cast<float>(from[i]);
+}
 
 const float* Column(const BalanceMatrix& m, int j) {
   return &m.data[static_cast<std::size_t>(j - 1) * kBalanceMatrixDim];
@@ -178,9 +190,9 @@ bool RoomToKeep(const KeptFactors& kept, int count, int n) {
 void Substitute(RoomSystem& s, const double* factors, const int* pivots) {
   StructuredWork& w = s.structured;
   const int n = w.active->n;
-  for (int i = 0; i < n; ++i) w.x[i] = s.b[i + 1];
+  Widen(&s.b[1], n, w.x.data());
   SolveStructured(*w.active, factors, pivots, w.x.data(), w.scratch.data());
-  for (int i = 0; i < n; ++i) s.b[i + 1] = static_cast<float>(w.x[i]);
+  Narrow(w.x.data(), n, &s.b[1]);
 }
 
 // The planned values of the leading n unknowns, in double precision, in
@@ -189,16 +201,16 @@ void ConvertPlanned(RoomSystem& s, const StructuredLayout& l) {
   const SystemPlan& p = *s.plan;
   double* v = s.structured.values.data();
   const float* planned = s.planned.data();
-  std::copy_n(planned, l.junctionOffset, v);
+  Widen(planned, l.junctionOffset, v);
   const int m = l.junctionCount;
   const int all = p.layout.junctionCount;
   const float* from = planned + p.layout.junctionOffset;
   double* to = v + l.junctionOffset;
   if (m == all) {
-    std::copy_n(from, m * m, to);
+    Widen(from, m * m, to);
     return;
   }
-  for (int i = 0; i < m; ++i) std::copy_n(from + i * all, m, to + i * m);
+  for (int i = 0; i < m; ++i) Widen(from + i * all, m, to + i * m);
 }
 
 // Whether an entry within the leading n unknowns was written outside the

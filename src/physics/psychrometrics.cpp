@@ -44,6 +44,11 @@ struct PotentialAtTemperature {
             kPotentialOffset + offset) /
            1000.0f;
   }
+  // At(1), whose ln(phi) is 0.
+  float Saturated() const {
+    return (gas * logSaturation + sensible + kPotentialOffset + offset) /
+           1000.0f;
+  }
 };
 
 // Difference quotient dq/dmu over the humidity window [lo, hi] at T, whose
@@ -103,6 +108,10 @@ float WaterChemicalPotential(float T, float phi) {
 
 float WaterChemicalPotentialAt(float T, float phi, float ps) {
   return PotentialAtTemperature(T, ps).At(phi);
+}
+
+float SaturationPotentialAt(float T, float ps) {
+  return PotentialAtTemperature(T, ps).Saturated();
 }
 
 double SaturationPotentialSlope(float T, float ps) {

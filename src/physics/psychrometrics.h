@@ -38,6 +38,8 @@ float SaturationVapourPressure(float T);
 float WaterChemicalPotential(float T, float phi);
 /// The same, where the saturation vapour pressure ps at T (mmHg) is known.
 float WaterChemicalPotentialAt(float T, float phi, float ps);
+/// WaterChemicalPotentialAt(T, 1, ps), the saturation potential.
+float SaturationPotentialAt(float T, float ps);
 
 /// Slope of the saturation potential WaterChemicalPotential(T, 1) with
 /// temperature, kJ/(kg K), from the saturation vapour pressure ps (mmHg) at

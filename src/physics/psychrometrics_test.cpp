@@ -54,6 +54,15 @@ TEST(WaterChemicalPotentialTest, SaturationSlopeFollowsThePotential) {
   }
 }
 
+// The saturation potential is the potential at phi = 1, to the bit.
+TEST(WaterChemicalPotentialTest, SaturationPotentialIsThePotentialAtOne) {
+  for (float T = 250.0f; T < 340.0f; T += 0.37f) {
+    const float ps = SaturationVapourPressure(T);
+    EXPECT_EQ(SaturationPotentialAt(T, ps), WaterChemicalPotentialAt(T, 1.0f, ps))
+        << T;
+  }
+}
+
 TEST(WaterChemicalPotentialTest, HumidityPartIsRvTLnPhi) {
   for (float T : {263.15f, 293.15f, 313.15f}) {
     for (float phi : {0.05f, 0.5f, 0.95f}) {
