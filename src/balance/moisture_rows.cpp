@@ -175,7 +175,7 @@ namespace {
 //
 // The surface's potential is its saturation potential plus a relative part
 // that its moisture capacity makes slow, and the saturation potential rises
-// by about 8 kJ/kg per kelvin near room temperature. Taken at the
+// by about 7 kJ/kg per kelvin near room temperature. Taken at the
 // temperature of the last moisture solution alone, the latent heat swings
 // the surface by kelvins from sweep to sweep: a warmer surface evaporates
 // more, is cooled by it in the next sweep, then condenses. So the potential

@@ -121,7 +121,8 @@ double SaturationPotentialSlope(float T, float ps) {
   const double Rv = kVapourGasConstantJ;
   const double logRatio = std::log(t / kKelvinOffset);
   const double cp = VapourSpecificHeat(T);
-  const double cpSlope = (0.009615 + 2 * 1.18e-06 * t) / 0.018016;
+  const double cpSlope =
+      (0.009615 + 2 * 1.18e-06 * t) / 0.018016;  // of VapourSpecificHeat
   const double psAtm = static_cast<double>(ps) * kPaPerMmHg / kStandardAtmosphere;
   // Over ice the vapour pressure follows the heat of sublimation.
   const double latent =
