@@ -33,6 +33,7 @@
 // overwrites the leading n x n.
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -158,15 +159,22 @@ struct KeptFactors {
 /// n unknowns) the system is then assembled by it until the next clear.
 void ClearSystem(RoomSystem& s, int n, const SystemPlan* plan = nullptr);
 
+/// Where the plan keeps an entry: -1 without a plan or outside its shape.
+/// A planned system is written only within its n unknowns.
+inline int PlannedSlot(const RoomSystem& s, int row, int column) {
+  const SystemPlan* p = s.plan;
+  if (p == nullptr) return -1;
+  assert(row >= 0 && row < p->n && column >= 0 && column < p->n);
+  return p->slot[static_cast<std::size_t>(row) * p->n + column];
+}
+
 // Every entry not recorded since the last clear holds 0, so an entry that
 // holds anything else was recorded already and need not be again.
 inline void AddCoefficient(RoomSystem& s, int row, int column, float value) {
-  if (s.plan != nullptr) {
-    const int k = s.plan->slot[static_cast<std::size_t>(row) * s.plan->n + column];
-    if (k >= 0) {
-      s.planned[k] += value;
-      return;
-    }
+  const int k = PlannedSlot(s, row, column);
+  if (k >= 0) {
+    s.planned[k] += value;
+    return;
   }
   float& entry = s.A(row + 1, column + 1);
   if (entry == 0.0f && s.writtenCount < kMaxWrittenEntries) {
@@ -182,11 +190,8 @@ inline void AddToRightHandSide(RoomSystem& s, int row, float value) {
 }
 
 inline float Coefficient(const RoomSystem& s, int row, int column) {
-  if (s.plan != nullptr) {
-    const int k = s.plan->slot[static_cast<std::size_t>(row) * s.plan->n + column];
-    if (k >= 0) return s.planned[k];
-  }
-  return s.A(row + 1, column + 1);
+  const int k = PlannedSlot(s, row, column);
+  return k >= 0 ? s.planned[k] : s.A(row + 1, column + 1);
 }
 
 inline float RightHandSide(const RoomSystem& s, int row) {
