@@ -687,6 +687,9 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {
   PrepareSolver(state.heat, run.Solver);
   PrepareSolver(state.moisture, run.Solver);
+  const std::size_t rooms = static_cast<std::size_t>(model.roomCount) + 1;
+  state.layout.resize(rooms);
+  state.room.resize(rooms);
   for (int r = 1; r <= model.roomCount; ++r) {
     RoomLayout& layout = state.layout[r];
     if (!BuildRoomLayout(model, run, r, layout, err)) return false;

@@ -9,6 +9,7 @@
 // value and yields the sensible load.
 
 #include <ostream>
+#include <vector>
 #include <string>
 
 #include "balance/room_network.h"
@@ -52,8 +53,11 @@ struct SharedElement {
 /// Everything the balance keeps between sub-steps, and its scratch storage.
 /// Large: allocate once at start-up.
 struct BalanceState {
-  OneBased<RoomLayout, kMaxRooms> layout{};
-  OneBased<RoomNetwork, kMaxRooms> room{};
+  // Per room, indexed 1 to the model's room count: PrepareBalance sizes
+  // them to the building, so that a small one does not carry the tables of
+  // the largest.
+  std::vector<RoomLayout> layout;
+  std::vector<RoomNetwork> room;
   OneBased<OneBased<LayerCoefficients, kMaxLayers>, kMaxConstructions> layers{};
   OneBased<AirflowState, kMaxAirflowRecords> airflow{};
   std::vector<SharedElement> shared;
