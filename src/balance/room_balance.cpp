@@ -693,9 +693,16 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
   for (int r = 1; r <= model.roomCount; ++r) {
     RoomLayout& layout = state.layout[r];
     if (!BuildRoomLayout(model, run, r, layout, err)) return false;
-    PlanSystem(layout.heatShape, layout.elementNodes + 1, layout.heatPlan);
-    PlanSystem(layout.moistureShape, layout.moistureNodes + 1,
-               layout.moisturePlan);
+    const int heatUnknowns = layout.elementNodes + 1;
+    const int moistureUnknowns = layout.moistureNodes + 1;
+    const bool heatPlanned =
+        PlanSystem(layout.heatShape, heatUnknowns, layout.heatPlan);
+    const bool moisturePlanned =
+        PlanSystem(layout.moistureShape, moistureUnknowns, layout.moisturePlan);
+    ReserveSystem(state.heat, heatUnknowns,
+                  heatPlanned ? &layout.heatPlan : nullptr);
+    ReserveSystem(state.moisture, moistureUnknowns,
+                  moisturePlanned ? &layout.moisturePlan : nullptr);
     if (run.FixedCoefficientFlag) {
       // Room for what the solve keeps, so that no sub-step allocates.
       ReserveKept(state.room[r].kept, state.layout[r].heatShape,

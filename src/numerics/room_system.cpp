@@ -116,6 +116,13 @@ bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
   return LayOut(shape, n, w.layout, w.chainOf.data(), w.junctionAt.data());
 }
 
+// At least `count` values in the structured solver's storage.
+void MakeRoom(std::vector<double>& values, int count) {
+  if (values.size() < static_cast<std::size_t>(count)) {
+    values.resize(static_cast<std::size_t>(count));
+  }
+}
+
 // The whole system as one junction matrix.
 void LayOutWhole(int n, StructuredWork& w) {
   w.active = &w.layout;
@@ -237,6 +244,7 @@ void GatherPlannedWhole(RoomSystem& s, int n) {
 
 void GatherAsWhole(RoomSystem& s, int n) {
   LayOutWhole(n, s.structured);
+  MakeRoom(s.structured.values, n * n);
   if (s.plan != nullptr) {
     GatherPlannedWhole(s, n);
   } else {
@@ -288,8 +296,10 @@ bool FactorAndSubstitute(RoomSystem& s, int n, bool whole, KeptFactors* kept) {
 
 bool SolveStructuredSystem(RoomSystem& s, int n, const SystemShape& shape,
                            KeptFactors* kept) {
-  const bool whole = !LayOutChains(shape, n, s.structured) ||
-                     !GatherWithinShape(s, n);
+  StructuredWork& w = s.structured;
+  const bool laidOut = LayOutChains(shape, n, w);
+  if (laidOut) MakeRoom(w.values, w.layout.valueCount);
+  const bool whole = !laidOut || !GatherWithinShape(s, n);
   if (whole) GatherAsWhole(s, n);
   return FactorAndSubstitute(s, n, whole, kept);
 }
@@ -308,6 +318,7 @@ bool SolvePlannedSystem(RoomSystem& s, int n, KeptFactors* kept) {
     GatherAsWhole(s, n);
   } else {
     s.structured.active = l;
+    MakeRoom(s.structured.values, l->valueCount);
     ConvertPlanned(s, *l);
   }
   return FactorAndSubstitute(s, n, whole, kept);
@@ -382,7 +393,9 @@ bool PlanSystem(const SystemShape& shape, int n, SystemPlan& plan) {
 void ClearSystem(RoomSystem& s, int n, const SystemPlan* plan) {
   s.plan = plan;
   if (plan != nullptr) {
-    std::fill_n(s.planned.begin(), plan->layout.valueCount, 0.0f);
+    const std::size_t count = static_cast<std::size_t>(plan->layout.valueCount);
+    if (s.planned.size() < count) s.planned.resize(count);
+    std::fill_n(s.planned.begin(), count, 0.0f);
   }
   const int block = s.writtenCount > kMaxWrittenEntries ? kBalanceMatrixDim
                                                         : s.denseBlock;
@@ -414,6 +427,17 @@ bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
 void PrepareSolver(RoomSystem& s, RoomSolver solver) {
   if (solver != RoomSolver::kLongDouble) return;
   s.wide.a.resize(static_cast<std::size_t>(kBalanceMatrixDim) * kBalanceMatrixDim);
+}
+
+void ReserveSystem(RoomSystem& s, int n, const SystemPlan* plan) {
+  int count = n * n;
+  if (plan != nullptr) {
+    count = std::max(count, plan->layout.valueCount);
+    if (s.planned.size() < static_cast<std::size_t>(plan->layout.valueCount)) {
+      s.planned.resize(static_cast<std::size_t>(plan->layout.valueCount));
+    }
+  }
+  MakeRoom(s.structured.values, count);
 }
 
 void ReserveKept(KeptFactors& kept, const SystemShape& shape, int n) {

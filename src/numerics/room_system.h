@@ -96,7 +96,9 @@ struct StructuredWork {
   // and its place among the junctions (-1: inside a chain).
   std::array<int, kBalanceMatrixDim> chainOf{};
   std::array<int, kBalanceMatrixDim> junctionAt{};
-  std::array<double, kMaxStructuredValues> values{};
+  // Up to kMaxStructuredValues, as many as the systems solved need
+  // (ReserveSystem sizes them before a run).
+  std::vector<double> values;
   std::array<int, kBalanceMatrixDim> pivots{};
   std::array<double, kBalanceMatrixDim> x{};
   std::array<double, kBalanceMatrixDim> scratch{};
@@ -122,7 +124,7 @@ struct WrittenEntry {
 /// entry outside the plan goes to the dense matrix.
 struct RoomSystem {
   const SystemPlan* plan = nullptr;
-  std::array<float, kMaxStructuredValues> planned{};
+  std::vector<float> planned;  // as many as the plans need
   BalanceMatrix A;
   BalanceVector b;  // right-hand side, then the solution
   BalanceMatrixWork work;
@@ -215,6 +217,11 @@ bool SolveSystem(RoomSystem& s, int n, const SystemShape& shape,
 /// allocates: the long-double solver's matrix. (A long-double solve of an
 /// unprepared system makes room at its first solve.)
 void PrepareSolver(RoomSystem& s, RoomSolver solver);
+
+/// Room for the structured solver's values of a system of n unknowns
+/// (with its plan, if any), so that no solve of it allocates. A system not
+/// made room for grows at its first solve.
+void ReserveSystem(RoomSystem& s, int n, const SystemPlan* plan);
 
 /// Drops what was kept: the next solve factors afresh.
 inline void Forget(KeptFactors& kept) { kept.size = 0; }
