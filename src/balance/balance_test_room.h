@@ -166,6 +166,19 @@ struct BalanceTestRoom {
     }
   }
 
+  // Room 1 conditioned all day on days of `mode` between the set points.
+  void Condition(int mode, float heating, float cooling, float gain = 0) {
+    clock.CouplingActive = true;
+    clock.OperationMode = mode;
+    for (int h = 1; h <= 24; ++h) {
+      RoomSchedule& s = model->schedules[1][h];
+      s.operationCode = 1;
+      s.heatingSetpoint = heating;
+      s.coolingSetpoint = cooling;
+      s.internalHeatGain = gain;
+    }
+  }
+
   // Entry `face` of room 1 made element `number` of classification `cls`
   // with construction `k`; its element record follows the entry.
   BuildingElement& Place(int face, int cls, int number, int k) {

@@ -97,19 +97,6 @@ struct BoxFixture : ::testing::Test, BalanceTestRoom {
     }
     return lost;
   }
-
-  // Room 1 conditioned all day on days of `mode` between the set points.
-  void Condition(int mode, float heating, float cooling, float gain = 0) {
-    clock.CouplingActive = true;
-    clock.OperationMode = mode;
-    for (int h = 1; h <= 24; ++h) {
-      RoomSchedule& s = model->schedules[1][h];
-      s.operationCode = 1;
-      s.heatingSetpoint = heating;
-      s.coolingSetpoint = cooling;
-      s.internalHeatGain = gain;
-    }
-  }
 };
 
 // Steady heat flow through the envelope: with every surface alike, the

@@ -55,15 +55,8 @@ struct SweepAllocationTest : ::testing::Test, BalanceTestRoom {
     Supply(*model, 2, 1, 50.0f);
     clock.hour = 1;
     clock.subStep = 1;
-    clock.CouplingActive = true;
-    clock.OperationMode = 1;
-    for (int h = 1; h <= 24; ++h) {
-      RoomSchedule& s = model->schedules[1][h];
-      s.operationCode = 1;
-      s.heatingSetpoint = 293.15f;
-      s.coolingSetpoint = 299.15f;
-      model->schedules[2][h].moistureGeneration = 0.02f;
-    }
+    Condition(1, 293.15f, 299.15f);
+    for (int h = 1; h <= 24; ++h) model->schedules[2][h].moistureGeneration = 0.02f;
     std::string err;
     ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
     InitialiseRooms(*model, 283.15f, *state);
