@@ -184,16 +184,20 @@ class StudyOnClusterTest(unittest.TestCase):
             while not killed and time.monotonic() < deadline:
                 for address, keys in self.client.processing().items():
                     running = [k for k in keys if k.startswith("hamsim-year")]
-                    if running:
-                        time.sleep(0.3)  # hamsim under way
-                        pid = self.client.run(os.getpid, workers=[address])[address]
-                        runs = children(pid)
-                        os.kill(pid, signal.SIGKILL)
-                        killed.append(running)
-                        # The worker's hamsim ends with it.
-                        time.sleep(0.3)
-                        killed.append((runs, [p for p in runs if alive(p)]))
-                        return
+                    if not running:
+                        continue
+                    pid = self.client.run(os.getpid, workers=[address])[address]
+                    # A year takes a tenth of a second: the worker goes as
+                    # soon as it is seen running hamsim.
+                    runs = []
+                    while not runs and time.monotonic() < deadline:
+                        runs = [p for p in children(pid) if alive(p)]
+                    os.kill(pid, signal.SIGKILL)
+                    killed.append(running)
+                    # The worker's hamsim ends with it.
+                    time.sleep(0.3)
+                    killed.append((runs, [p for p in runs if alive(p)]))
+                    return
                 time.sleep(0.02)
 
         killer = threading.Thread(target=kill_a_busy_worker)

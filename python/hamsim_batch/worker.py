@@ -40,12 +40,21 @@ MESSAGES = "messages.txt"
 def die_with_parent():
     """A function for the child before exec that ends hamsim when the worker
     ends, so a lost worker leaves no run writing on (Linux; elsewhere
-    nothing). libc is loaded here, not in the forked child."""
+    nothing). libc is loaded here, not in the forked child. A worker that
+    ended between the fork and the request sends no signal: the child
+    then finds it has another parent and ends at once."""
     try:
         prctl = ctypes.CDLL(None, use_errno=True).prctl
     except (OSError, AttributeError):
         return None
-    return lambda: prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    worker = os.getpid()
+
+    def in_child():
+        prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+        if os.getppid() != worker:
+            os._exit(1)
+
+    return in_child
 
 
 def last_message(stderr):
