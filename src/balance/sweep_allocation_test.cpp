@@ -10,10 +10,24 @@
 
 #include "balance/balance_test_room.h"
 
+// The sanitizer build keeps its own allocator, which tells the forms of new
+// and delete apart: there the count is not taken.
+#if defined(__SANITIZE_ADDRESS__)
+#define HAMSIM_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HAMSIM_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef HAMSIM_COUNTS_ALLOCATIONS
+#define HAMSIM_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
+#if HAMSIM_COUNTS_ALLOCATIONS
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -21,6 +35,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace hamsim {
 namespace {
@@ -65,6 +80,7 @@ struct SweepAllocationTest : ::testing::Test, BalanceTestRoom {
 
 // From the first sub-step after the rooms are laid out, with either solver.
 TEST_F(SweepAllocationTest, SubStepsAllocateNothing) {
+  if (!HAMSIM_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted here";
   for (RoomSolver solver : {RoomSolver::kStructured, RoomSolver::kDense}) {
     run.Solver = solver;
     std::string err;
