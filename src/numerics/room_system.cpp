@@ -116,8 +116,9 @@ bool LayOutChains(const SystemShape& shape, int n, StructuredWork& w) {
   return LayOut(shape, n, w.layout, w.chainOf.data(), w.junctionAt.data());
 }
 
-// At least `count` values in the structured solver's storage.
-void MakeRoom(std::vector<double>& values, int count) {
+// At least `count` values in one of the structured solver's stores.
+template <typename Real>
+void MakeRoom(std::vector<Real>& values, int count) {
   if (values.size() < static_cast<std::size_t>(count)) {
     values.resize(static_cast<std::size_t>(count));
   }
@@ -365,7 +366,6 @@ bool PlanSystem(const SystemShape& shape, int n, SystemPlan& plan) {
   if (!LayOut(shape, n, plan.layout, chainOf.data(), junctionAt.data())) {
     return false;
   }
-  plan.shape = shape;
   plan.slot.assign(static_cast<std::size_t>(n) * n, -1);
   const int m = l.junctionCount;
   for (int r = 0; r < n; ++r) {
@@ -393,9 +393,8 @@ bool PlanSystem(const SystemShape& shape, int n, SystemPlan& plan) {
 void ClearSystem(RoomSystem& s, int n, const SystemPlan* plan) {
   s.plan = plan;
   if (plan != nullptr) {
-    const std::size_t count = static_cast<std::size_t>(plan->layout.valueCount);
-    if (s.planned.size() < count) s.planned.resize(count);
-    std::fill_n(s.planned.begin(), count, 0.0f);
+    MakeRoom(s.planned, plan->layout.valueCount);
+    std::fill_n(s.planned.begin(), plan->layout.valueCount, 0.0f);
   }
   const int block = s.writtenCount > kMaxWrittenEntries ? kBalanceMatrixDim
                                                         : s.denseBlock;
@@ -433,9 +432,7 @@ void ReserveSystem(RoomSystem& s, int n, const SystemPlan* plan) {
   int count = n * n;
   if (plan != nullptr) {
     count = std::max(count, plan->layout.valueCount);
-    if (s.planned.size() < static_cast<std::size_t>(plan->layout.valueCount)) {
-      s.planned.resize(static_cast<std::size_t>(plan->layout.valueCount));
-    }
+    MakeRoom(s.planned, plan->layout.valueCount);
   }
   MakeRoom(s.structured.values, count);
 }

@@ -65,7 +65,6 @@ struct SystemShape {
 /// rows are added up in place and need no gathering. Formed at set-up.
 struct SystemPlan {
   int n = 0;  // unknowns
-  SystemShape shape;
   StructuredLayout layout;      // of all n unknowns
   bool lastIsJunction = false;  // the last unknown (the air) is no chain's
   StructuredLayout heldLayout;  // of the leading n - 1, when it is
