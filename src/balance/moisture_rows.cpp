@@ -46,11 +46,13 @@ struct VapourLine {
   double At(double muR) const { return x0 + slope * (muR - muR0); }
 };
 
-VapourLine LineAbout(float T, float phi, float P, float ps) {
+// `capacity` is the air's moisture capacity there (AirMoistureCapacityAt),
+// which the caller has formed for the node's own row.
+VapourLine LineAbout(float T, float phi, float P, float ps, float capacity) {
   VapourLine line;
   line.x0 = HumidityRatioFromVapourPressure(phi * static_cast<double>(ps), P) /
             1000.0;
-  line.slope = AirMoistureCapacityAt(T, phi, P, ps) / DryAirDensity(T, P);
+  line.slope = capacity / DryAirDensity(T, P);
   line.muR0 = kVapourGasConstant * T * std::log(static_cast<double>(phi));
   return line;
 }
@@ -68,9 +70,11 @@ void AirStreamTerms(Assembly& a, int h, const VapourLine& line, double dryAir,
 }
 
 // Air layers and cavities hold as much moisture as their air: refreshed
-// from the node's state before its row is written.
-void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
-                        int construction, int h, const MoistureNode& m) {
+// from the node's state before its row is written. Returns the air's
+// moisture capacity at the node (kg/m3 per kJ/kg), or a negative value when
+// the node has no air layer beside it.
+float RefreshAirCapacity(Assembly& a, const WallConstruction& c,
+                         int construction, int h, const MoistureNode& m) {
   const auto type = [&](int layer) {
     return layer ? c.layers[layer].layerType : 0;
   };
@@ -82,15 +86,14 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
   } else if (IsCavityLayer(type(m.right))) {
     reference = m.right;
   }
-  if (reference == 0 || !IsAirOrCavityLayer(type(reference))) return;
+  if (reference == 0 || !IsAirOrCavityLayer(type(reference))) return -1.0f;
   const Layer& layer = c.layers[reference];
   const float dx = layer.thickness / static_cast<float>(layer.divisions);
   const float T = a.net.T[m.temperatureNode];
   const float ps = NodeSaturationPressure(a.net, h, T);
-  const float Cm = 1000.0f * dx *
-                   AirMoistureCapacityAt(T, a.net.phi[h],
-                                         a.in.run.SitePressure, ps) /
-                   a.in.run.TimeStep;
+  const float capacity =
+      AirMoistureCapacityAt(T, a.net.phi[h], a.in.run.SitePressure, ps);
+  const float Cm = 1000.0f * dx * capacity / a.in.run.TimeStep;
   auto& coef = a.state.layers[construction];
   coef[reference].cellMoistureCapacity = Cm;
   for (int side : {m.left, m.right}) {
@@ -99,12 +102,15 @@ void RefreshAirCapacity(Assembly& a, const WallConstruction& c,
     coef[side].cellMoistureCapacity =
         (t == kAirLayer || t == kClosedCavity) ? Cm / 2.0f : Cm;
   }
+  return capacity;
 }
 
 // Outdoor air drawn through a ventilated cavity brings the outdoor humidity
-// ratio in and takes the cavity's out.
+// ratio in and takes the cavity's out. `capacity` is what RefreshAirCapacity
+// returned for the node.
 void CavityAirMoisture(Assembly& a, const WallConstruction& c,
-                       const ElementChain& chain, int h, int n) {
+                       const ElementChain& chain, int h, int n,
+                       float capacity) {
   const ChainNode& node = a.layout.node[n];
   if (!node.cavityAir) return;
   const Layer& layer = c.layers[node.left];
@@ -119,10 +125,11 @@ void CavityAirMoisture(Assembly& a, const WallConstruction& c,
   net.cavityDryAir[h] = static_cast<float>(dryAir);
   net.cavityMoistureIn[h] =
       static_cast<float>(dryAir * o.OutdoorHumidityRatio);
-  AirStreamTerms(a, h,
-                 LineAbout(net.T[n], net.phi[h], a.in.run.SitePressure,
-                           NodeSaturationPressure(net, h, net.T[n])),
-                 dryAir,
+  const float T = net.T[n];
+  const float P = a.in.run.SitePressure;
+  const float ps = NodeSaturationPressure(net, h, T);
+  if (capacity < 0.0f) capacity = AirMoistureCapacityAt(T, net.phi[h], P, ps);
+  AirStreamTerms(a, h, LineAbout(T, net.phi[h], P, ps, capacity), dryAir,
                  net.cavityMoistureIn[h], net.cavityMoistureInPrev[h],
                  net.cavityMoistureOutPrev[h]);
 }
@@ -226,7 +233,7 @@ void AssembleElementMoisture(Assembly& a, int j) {
   RoomNetwork& net = a.net;
   for (int h = chain.firstMoisture; h <= chain.lastMoisture; ++h) {
     const MoistureNode& m = a.layout.moistureNode[h];
-    RefreshAirCapacity(a, c, k, h, m);
+    const float airCapacity = RefreshAirCapacity(a, c, k, h, m);
     const float KmL = SideConductance(a, c, k, m.left, m.leftFace,
                                       m.leftIsRetarder, m.zeroLayer);
     const float KmR = SideConductance(a, c, k, m.right, m.rightFace,
@@ -271,7 +278,7 @@ void AssembleElementMoisture(Assembly& a, int j) {
     net.KmL[h] = KmL;
     net.KmR[h] = KmR;
     if (h == chain.lastMoisture) BackBoundary(a, j, h);
-    CavityAirMoisture(a, c, chain, h, m.temperatureNode);
+    CavityAirMoisture(a, c, chain, h, m.temperatureNode, airCapacity);
   }
 }
 
@@ -310,9 +317,9 @@ void AirMoistureRow(Assembly& a) {
   const float phi = net.phi[h];
   const float P = in.run.SitePressure;
   const float ps = AirSaturationPressure(net, Ta);
+  const float airCapacity = AirMoistureCapacityAt(Ta, phi, P, ps);
   const float cap = 1000.0f * a.room.volume *
-                    (AirMoistureCapacityAt(Ta, phi, P, ps) +
-                     a.room.contentsMoistureCapacity) /
+                    (airCapacity + a.room.contentsMoistureCapacity) /
                     in.run.TimeStep;
   if (net.capPrev == 0.0f) net.capPrev = cap;
   net.capM = (cap + net.capPrev) / 2.0f;
@@ -329,7 +336,7 @@ void AirMoistureRow(Assembly& a) {
   double load = static_cast<double>(net.capM) * (net.muR[h] - relativeBefore) -
                 generation;
 
-  const VapourLine line = LineAbout(Ta, phi, P, ps);
+  const VapourLine line = LineAbout(Ta, phi, P, ps, airCapacity);
   for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
     const AirflowRecord& record = in.model.airflows[k];
     if (record.toRoom != a.r) continue;
