@@ -10,6 +10,12 @@
 
 namespace hamsim {
 
+/// Writes `value` with `decimals` digits after the point, exactly as
+/// printf's "%.*f" does (correctly rounded, "-0.00" for a small negative
+/// value), NUL-terminated; returns its length, or -1 when `size` is too
+/// small.
+int FixedText(char* text, int size, double value, int decimals);
+
 /// Appends `value` right-aligned in `width` columns.
 void AppendInt(std::string& out, long long value, int width);
 

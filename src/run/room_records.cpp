@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/fixed_format.h"
 #include "common/units.h"
 #include "run/results.h"
 
@@ -63,11 +64,10 @@ namespace {
 // `value` with `decimals` digits after the point; a value that rounds to
 // zero is written without a sign.
 void AppendFixed(std::string& out, double value, int decimals) {
-  char text[48];
+  char text[400];
   const double scale = std::pow(10.0, decimals);
   if (std::abs(value) * scale < 0.5) value = 0.0;
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  out += text;
+  if (FixedText(text, sizeof text, value, decimals) > 0) out += text;
 }
 
 void Field(std::string& out, double value, int decimals) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/fixed_format.h"
+
 namespace hamsim {
 
 double FloorArea(const Room& room) {
@@ -242,10 +244,9 @@ namespace {
 
 std::string Fixed(double value, int decimals) {
   if (std::isnan(value)) return "";
-  char text[48];
+  char text[400];
   if (std::abs(value) * std::pow(10.0, decimals) < 0.5) value = 0.0;
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  return FixedText(text, sizeof text, value, decimals) > 0 ? text : "";
 }
 
 std::string PerArea(double value, double area) {
