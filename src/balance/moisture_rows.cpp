@@ -196,7 +196,7 @@ double TakeLatentHeat(Assembly& a, int n, int h, float aHalf, float aHalfPrev,
                    static_cast<double>(aHalfPrev) * (net.muPrev[h] - muAirPrev);
   const float Tlast = net.psTemperature[h];
   const double perKelvin =
-      L * aHalf * SaturationPotentialSlope(Tlast, net.psAt[h]);  // W/(m2 K)
+      L * aHalf * SaturationPotentialSlope(Tlast);  // W/(m2 K)
   AddHeat(a, n, n, static_cast<float>(perKelvin));
   AddHeatRhs(a, n, static_cast<float>(perKelvin * Tlast - L * q));
   return q;
@@ -382,7 +382,7 @@ void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
   const float ps = SaturationVapourPressure(T);
   net.psAt[h] = ps;
   net.psTemperature[h] = T;
-  net.muSat[h] = SaturationPotentialAt(T, ps);
+  net.muSat[h] = SaturationPotential(T);
   net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];
   net.pv[h] = ps * net.phi[h];

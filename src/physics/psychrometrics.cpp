@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/piecewise_polynomial.h"
+
 namespace hamsim {
 namespace {
 
@@ -13,52 +15,94 @@ constexpr float kStandardAtmosphere = 101325.0f;  // Pa
 constexpr float kMolarMassRatio = 0.622f;
 constexpr float kKcalPerHourToWatt = 0.8598f;  // kcal/h per W
 
-float Pow10(float x) { return std::pow(10.0f, x); }
-
 // Humidity ratio, kg/kg, at vapour pressure pv and total pressure P (mmHg).
 float HumidityRatio(float pv, float P) {
   return kMolarMassRatio * pv / (P - pv);
 }
 
-// The parts of the chemical potential at T that do not depend on the
-// humidity, from the saturation vapour pressure ps (mmHg) at T: formed once,
-// they give the potential at any phi with the same arithmetic as a whole
-// evaluation.
-struct PotentialAtTemperature {
-  float gas = 0;           // R_v T, J/kg
-  float logSaturation = 0; // ln of ps in atmospheres
-  float sensible = 0;      // cp_v ((T - 273.15) - T ln(T / 273.15)), J/kg
-  float offset = 0;        // R_v (T - 273.15), J/kg
+// ---- saturation over water and ice
+//
+// The saturation pressure and potential are evaluated for every moisture
+// node after every solve. They are tabulated once from their formulas in
+// double precision (PiecewisePolynomial: within 1e-9 relative of the
+// formulas, where single precision resolves 6e-8), which is both faster
+// than the formulas and closer to them than their single-precision
+// evaluation was (up to 3e-6 off in the pressure, from the rounding of its
+// base-ten logarithm).
 
-  PotentialAtTemperature(float T, float ps) {
-    const float psAtm = ps * kPaPerMmHg / kStandardAtmosphere;
-    gas = kVapourGasConstantJ * T;
-    logSaturation = std::log(psAtm);
-    sensible = VapourSpecificHeat(T) *
-               ((T - kKelvinOffset) - T * std::log(T / kKelvinOffset));
-    offset = kVapourGasConstantJ * (T - kKelvinOffset);
-  }
+// The steam point as a float: at T = 373.16f the ratio is 1 and the
+// pressure 760 mmHg exactly.
+constexpr double kSteamPoint = 373.16f;
 
-  float At(float phi) const {  // kJ/kg
-    return (gas * (logSaturation + std::log(phi)) + sensible +
-            kPotentialOffset + offset) /
-           1000.0f;
+// Goff-Gratch, mmHg: over ice below 0 degC, over water above.
+double SaturationPressureFormula(double T) {
+  double logAtm;
+  if (T < kKelvinOffset) {  // over ice
+    const double r = kZeroCelsius / T;
+    logAtm = -9.09718 * (r - 1.0) - 3.566541 * std::log10(r) +
+             0.876793 * (1.0 - 1.0 / r) - 2.21988;
+  } else {  // over water
+    const double r = kSteamPoint / T;
+    logAtm = -7.90298 * (r - 1.0) + 5.02808 * std::log10(r) -
+             1.3816e-07 * (std::pow(10.0, 11.344 * (1.0 - 1.0 / r)) - 1.0) +
+             0.0081328 * (std::pow(10.0, -3.49149 * (r - 1.0)) - 1.0);
   }
-  // At(1), whose ln(phi) is 0.
-  float Saturated() const {
-    return (gas * logSaturation + sensible + kPotentialOffset + offset) /
-           1000.0f;
-  }
+  return kStandardPressure * std::pow(10.0, logAtm);
+}
+
+// Specific heat of water vapour, J/(kg K).
+double VapourSpecificHeat(double T) {
+  return (30.36 + 0.009615 * T + 1.18e-06 * (T * T)) / 0.018016;
+}
+
+// Chemical potential of saturated vapour, kJ/kg:
+// R_v T ln(ps) + cp_v ((T - T0) - T ln(T / T0)) + R_v (T - T0) + offset.
+double SaturationPotentialFormula(double T) {
+  const double psAtm = SaturationPressureFormula(T) *
+                       static_cast<double>(kPaPerMmHg) / kStandardAtmosphere;
+  const double Rv = kVapourGasConstantJ;
+  const double sensible = VapourSpecificHeat(T) *
+                          ((T - kZeroCelsius) - T * std::log(T / kZeroCelsius));
+  return (Rv * T * std::log(psAtm) + sensible + kPotentialOffset +
+          Rv * (T - kZeroCelsius)) /
+         1000.0;
+}
+
+// 1 K intervals from 100 K below the change from ice to water, which falls
+// on an interval's edge, to the steam point.
+constexpr double kSaturationTableLow = static_cast<double>(kKelvinOffset) - 100.0;
+constexpr int kSaturationIntervals = 200;
+
+struct SaturationTables {
+  PiecewisePolynomial pressure;   // mmHg
+  PiecewisePolynomial potential;  // kJ/kg
 };
 
-// Difference quotient dq/dmu over the humidity window [lo, hi] at T, whose
-// saturation vapour pressure is ps.
+const SaturationTables& Saturation() {
+  static const SaturationTables tables{
+      Tabulate(kSaturationTableLow, kSaturationIntervals,
+               SaturationPressureFormula),
+      Tabulate(kSaturationTableLow, kSaturationIntervals,
+               SaturationPotentialFormula)};
+  return tables;
+}
+
+double SaturationPotentialPrecise(float T) {
+  const PiecewisePolynomial& table = Saturation().potential;
+  TablePlace place;
+  if (PlaceInTable(table, T, place)) return ValueAt(table, place);
+  return SaturationPotentialFormula(T);
+}
+
+// Difference quotient dq/dmu over the humidity window [lo, hi] at T. The
+// span of the potential, R_v T ln(hi / lo), is formed directly: as the
+// difference of two potentials of some 6000 kJ/kg each in single precision
+// it was up to 3e-5 off.
 template <typename Quantity>
-float SlopeOverWindow(float T, float ps, float lo, float hi, Quantity quantity) {
-  const PotentialAtTemperature potential(T, ps);
-  const float muLo = potential.At(lo);
-  const float muHi = potential.At(hi);
-  return (quantity(hi) - quantity(lo)) / (muHi - muLo);
+float SlopeOverWindow(float T, float lo, float hi, Quantity quantity) {
+  const double span =
+      kVapourGasConstant * T * std::log(static_cast<double>(hi) / lo);
+  return static_cast<float>((quantity(hi) - quantity(lo)) / span);
 }
 
 // a4 t^4 + ((a3 t + a2) t + a1) t + a0, the form of the air property fits.
@@ -84,52 +128,32 @@ constexpr QuarticFit kConductivityHigh{-2.1496086e-12f, 2.3412983e-09f,
 }  // namespace
 
 float SaturationVapourPressure(float T) {
-  float logAtm;
-  if (T < kKelvinOffset) {  // over ice
-    const float r = kKelvinOffset / T;
-    logAtm = -9.09718f * (r - 1.0f) - 3.566541f * std::log10(r) +
-             0.876793f * (1.0f - 1.0f / r) - 2.21988f;
-  } else {  // over water
-    const float r = 373.16f / T;
-    logAtm = -7.90298f * (r - 1.0f) + 5.02808f * std::log10(r) -
-             1.3816e-07f * (Pow10(11.344f * (1.0f - 1.0f / r)) - 1.0f) +
-             0.0081328f * (Pow10(-3.49149f * (r - 1.0f)) - 1.0f);
+  const PiecewisePolynomial& table = Saturation().pressure;
+  TablePlace place;
+  if (PlaceInTable(table, T, place)) {
+    return static_cast<float>(ValueAt(table, place));
   }
-  return kStandardPressure * Pow10(logAtm);
-}
-
-float VapourSpecificHeat(float T) {
-  return (30.36f + 0.009615f * T + 1.18e-06f * (T * T)) / 0.018016f;
+  return static_cast<float>(SaturationPressureFormula(T));
 }
 
 float WaterChemicalPotential(float T, float phi) {
-  return WaterChemicalPotentialAt(T, phi, SaturationVapourPressure(T));
+  return static_cast<float>(SaturationPotentialPrecise(T) +
+                            kVapourGasConstant * T *
+                                std::log(static_cast<double>(phi)));
 }
 
-float WaterChemicalPotentialAt(float T, float phi, float ps) {
-  return PotentialAtTemperature(T, ps).At(phi);
+float SaturationPotential(float T) {
+  return static_cast<float>(SaturationPotentialPrecise(T));
 }
 
-float SaturationPotentialAt(float T, float ps) {
-  return PotentialAtTemperature(T, ps).Saturated();
-}
-
-double SaturationPotentialSlope(float T, float ps) {
-  // d/dT of R_v T ln(ps) + cp_v ((T - T0) - T ln(T / T0)) + R_v (T - T0),
-  // with d ln(ps) / dT = L / (R_v T^2).
-  const double t = T;
-  const double Rv = kVapourGasConstantJ;
-  const double logRatio = std::log(t / kKelvinOffset);
-  const double cp = VapourSpecificHeat(T);
-  const double cpSlope =
-      (0.009615 + 2 * 1.18e-06 * t) / 0.018016;  // of VapourSpecificHeat
-  const double psAtm = static_cast<double>(ps) * kPaPerMmHg / kStandardAtmosphere;
-  // Over ice the vapour pressure follows the heat of sublimation.
-  const double latent =
-      1000.0 * (LatentHeat(T) + (T < kKelvinOffset ? 333.7 : 0.0));  // J/kg
-  return (Rv * (std::log(psAtm) + 1.0) + latent / t - cp * logRatio +
-          cpSlope * ((t - kKelvinOffset) - t * logRatio)) /
-         1000.0;
+double SaturationPotentialSlope(float T) {
+  const PiecewisePolynomial& table = Saturation().potential;
+  TablePlace place;
+  if (PlaceInTable(table, T, place)) return SlopeAt(table, place);
+  const double step = 1e-3;  // K
+  return (SaturationPotentialFormula(T + step) -
+          SaturationPotentialFormula(T - step)) /
+         (2 * step);
 }
 
 MoistAir MoistAirProperties(bool constantProperties, float T, float phi,
@@ -167,7 +191,7 @@ float AirMoistureCapacityAt(float T, float phi, float P, float ps) {
   const float dryDensity = DryAirDensity(T, P);
   const float centre = std::clamp(phi, 0.2f, 1.0f);
   // Absolute humidity; at centre 1.0 the upper end lies above saturation.
-  return SlopeOverWindow(T, ps, centre - 0.05f, centre + 0.05f, [&](float p) {
+  return SlopeOverWindow(T, centre - 0.05f, centre + 0.05f, [&](float p) {
     const float pv = ps * p;
     return dryDensity * kMolarMassRatio * pv / (P - pv);
   });
@@ -180,7 +204,7 @@ float AirMoistureCapacityAtDefaultState(float P) {
 float HumidityRatioSlope(float T, float phi, float f, float P) {
   const float ps = SaturationVapourPressure(T);
   const float centre = std::clamp(phi, 0.15f, 1.0f);
-  return SlopeOverWindow(T, ps, centre - 0.1f, centre + 0.1f, [&](float p) {
+  return SlopeOverWindow(T, centre - 0.1f, centre + 0.1f, [&](float p) {
     const float pv = ps * p;
     return f * kMolarMassRatio * pv / (P - pv);
   });
@@ -197,7 +221,7 @@ float VapourPressureSlope(float T, float phi) {
     lo = 0.85f;
     hi = 0.95f;
   }
-  return SlopeOverWindow(T, ps, lo, hi,
+  return SlopeOverWindow(T, lo, hi,
                          [&](float p) { return p * ps * kPaPerMmHg; });
 }
 
@@ -213,7 +237,7 @@ float AbsoluteHumidityPerPotential(float T, float phi, float P) {
   const float pv = phi * ps;
   const float dryDensity = DryAirDensity(T, P);
   const float x = HumidityRatio(pv, P);
-  return dryDensity * x / WaterChemicalPotentialAt(T, phi, ps);
+  return dryDensity * x / WaterChemicalPotential(T, phi);
 }
 
 float AirKinematicViscosity(float T) {

@@ -14,9 +14,11 @@
 //     sea level and the reference of DryAirDensity;
 //   - relative humidity phi is a fraction (1.0 = saturated), humidity ratio x
 //     is kg vapour per kg dry air unless g/kg is stated.
-// Arithmetic is single precision; only LatentHeat and the two humidity-ratio
-// conversions used by the time loop work in double. The functions are pure,
-// check no inputs, and need phi > 0 wherever a potential is formed.
+// Arithmetic is single precision; the saturation pressure and potential are
+// formed in double (from tables of their formulas, made on first use) and
+// rounded once, and LatentHeat and the two humidity-ratio conversions used
+// by the time loop work in double. The functions are pure, check no inputs,
+// and need phi > 0 wherever a potential is formed.
 
 #include "common/units.h"
 
@@ -36,19 +38,11 @@ float SaturationVapourPressure(float T);
 /// Chemical potential of water vapour at T and relative humidity phi, kJ/kg.
 /// Only R_v T ln(phi) / 1000 depends on humidity.
 float WaterChemicalPotential(float T, float phi);
-/// The same, where the saturation vapour pressure ps at T (mmHg) is known.
-float WaterChemicalPotentialAt(float T, float phi, float ps);
-/// WaterChemicalPotentialAt(T, 1, ps), the saturation potential.
-float SaturationPotentialAt(float T, float ps);
+/// WaterChemicalPotential(T, 1), the saturation potential.
+float SaturationPotential(float T);
 
-/// Slope of the saturation potential WaterChemicalPotential(T, 1) with
-/// temperature, kJ/(kg K), from the saturation vapour pressure ps (mmHg) at
-/// T. The pressure's own slope is taken from Clausius-Clapeyron (with the
-/// heat of sublimation below 0 degC), within 1 % of the curve's.
-double SaturationPotentialSlope(float T, float ps);
-
-/// Specific heat of water vapour, J/(kg K).
-float VapourSpecificHeat(float T);
+/// Slope of the saturation potential with temperature, kJ/(kg K).
+double SaturationPotentialSlope(float T);
 
 /// Moist air at one state at total pressure P (mmHg); with constant properties 1.2 kg/m3 and 0.24 kcal/(kg K).
 struct MoistAir {

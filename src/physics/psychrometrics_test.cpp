@@ -1,6 +1,7 @@
 #include "physics/psychrometrics.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,88 @@ TEST(SaturationVapourPressureTest, TableValuesInPa) {
   }
 }
 
+// Goff-Gratch and the saturation potential in long double, as references
+// for how closely the program evaluates them.
+long double GoffGratchMmHg(long double T) {
+  long double logAtm;
+  if (T < 273.15f) {
+    const long double r = 273.15L / T;
+    logAtm = -9.09718L * (r - 1) - 3.566541L * std::log10(r) +
+             0.876793L * (1 - 1 / r) - 2.21988L;
+  } else {
+    const long double r = static_cast<long double>(373.16f) / T;
+    logAtm = -7.90298L * (r - 1) + 5.02808L * std::log10(r) -
+             1.3816e-07L * (std::pow(10.0L, 11.344L * (1 - 1 / r)) - 1) +
+             0.0081328L * (std::pow(10.0L, -3.49149L * (r - 1)) - 1);
+  }
+  return 760 * std::pow(10.0L, logAtm);
+}
+
+long double SaturationPotentialReference(long double T) {
+  const long double psAtm =
+      GoffGratchMmHg(T) * static_cast<long double>(133.3333f) / 101325;
+  const long double cp = (30.36L + 0.009615L * T + 1.18e-06L * T * T) / 0.018016L;
+  const long double T0 = 273.15L;
+  return (461.5L * T * std::log(psAtm) + cp * ((T - T0) - T * std::log(T / T0)) +
+          6442430 + 461.5L * (T - T0)) /
+         1000;
+}
+
+// Single precision resolves 6e-8 of a value; the pressure is within one
+// rounding of the formula, from -100 degC to the steam point. (Evaluated
+// in single precision, its base-ten logarithm rounded, it was up to 3e-6
+// off.)
+TEST(SaturationVapourPressureTest, WithinOneRoundingOfTheFormula) {
+  for (float T = 170.0f; T < 380.0f; T += 0.0173f) {
+    const long double exact = GoffGratchMmHg(T);
+    EXPECT_NEAR(SaturationVapourPressure(T), exact, 6.0e-8L * exact) << T;
+  }
+  for (float T : {273.15f, std::nextafter(273.15f, 0.0f), 373.15f,
+                  std::nextafter(373.15f, 0.0f), 173.15f}) {
+    const long double exact = GoffGratchMmHg(T);
+    EXPECT_NEAR(SaturationVapourPressure(T), exact, 6.0e-8L * exact) << T;
+  }
+}
+
+// The saturation potential within one rounding (some 6000 kJ/kg, where a
+// float resolves 0.0005), and its slope with temperature within 1e-7 of
+// the formula's own; a Clausius-Clapeyron slope was 1 % off.
+TEST(WaterChemicalPotentialTest, SaturationPotentialAndSlopeFollowTheFormula) {
+  for (float T = 170.0f; T < 380.0f; T += 0.0173f) {
+    const long double exact = SaturationPotentialReference(T);
+    EXPECT_NEAR(SaturationPotential(T), exact, 0.0005L) << T;
+    if (std::fabs(T - 273.15f) < 0.002f) continue;  // the kink at freezing
+    const long double step = 0.001L;
+    const long double slope = (SaturationPotentialReference(T + step) -
+                               SaturationPotentialReference(T - step)) /
+                              (2 * step);
+    EXPECT_NEAR(SaturationPotentialSlope(T), slope, 1e-7L * slope) << T;
+  }
+}
+
+// The moisture capacity of air is a difference quotient over a humidity
+// window; the potential's span over the window is R_v T ln(hi / lo).
+// Formed as the difference of two single-precision potentials of 6000
+// kJ/kg it was up to 1e-5 off.
+TEST(AirMoistureCapacityTest, WithinRoundingOfItsDifferenceQuotient) {
+  for (float T : {263.15f, 280.0f, 293.15f, 305.0f, 320.0f}) {
+    for (float phi : {0.1f, 0.35f, 0.6f, 0.9f}) {
+      const float centre = std::max(phi, 0.2f);
+      const float lo = centre - 0.05f;
+      const float hi = centre + 0.05f;
+      const long double ps = SaturationVapourPressure(T);
+      const long double density = 1.293L / (1 + 0.00366L * (T - 273.15f));
+      const auto x = [&](long double p) {
+        return density * 0.622L * ps * p / (760 - ps * p);
+      };
+      const long double exact = (x(hi) - x(lo)) / (0.4615L * T * std::log(static_cast<long double>(hi) / lo));
+      EXPECT_NEAR(AirMoistureCapacity(T, phi, kStandardPressure), exact,
+                  2e-6L * exact)
+          << T << " " << phi;
+    }
+  }
+}
+
 // The saturation potential's slope with temperature against the difference
 // of the potential itself over 0.2 K, from frost to a hot summer surface.
 TEST(WaterChemicalPotentialTest, SaturationSlopeFollowsThePotential) {
@@ -48,8 +131,7 @@ TEST(WaterChemicalPotentialTest, SaturationSlopeFollowsThePotential) {
         (static_cast<double>(WaterChemicalPotential(T + 0.1f, 1.0f)) -
          WaterChemicalPotential(T - 0.1f, 1.0f)) /
         ((T + 0.1f) - (T - 0.1f));
-    EXPECT_NEAR(SaturationPotentialSlope(T, SaturationVapourPressure(T)),
-                difference, 0.01 * difference)
+    EXPECT_NEAR(SaturationPotentialSlope(T), difference, 0.01 * difference)
         << T;
   }
 }
@@ -57,9 +139,7 @@ TEST(WaterChemicalPotentialTest, SaturationSlopeFollowsThePotential) {
 // The saturation potential is the potential at phi = 1, to the bit.
 TEST(WaterChemicalPotentialTest, SaturationPotentialIsThePotentialAtOne) {
   for (float T = 250.0f; T < 340.0f; T += 0.37f) {
-    const float ps = SaturationVapourPressure(T);
-    EXPECT_EQ(SaturationPotentialAt(T, ps), WaterChemicalPotentialAt(T, 1.0f, ps))
-        << T;
+    EXPECT_EQ(SaturationPotential(T), WaterChemicalPotential(T, 1.0f)) << T;
   }
 }
 
