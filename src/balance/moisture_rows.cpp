@@ -379,10 +379,11 @@ void AirMoistureRow(Assembly& a) {
 namespace {
 
 void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
-  const float ps = SaturationVapourPressure(T);
+  const Saturated saturated = SaturatedVapour(T);
+  const float ps = saturated.pressure;
   net.psAt[h] = ps;
   net.psTemperature[h] = T;
-  net.muSat[h] = SaturationPotential(T);
+  net.muSat[h] = saturated.potential;
   net.phi[h] = std::exp(net.muR[h] / (static_cast<float>(kVapourGasConstant) * T));
   net.mu[h] = net.muSat[h] + net.muR[h];
   net.pv[h] = ps * net.phi[h];

@@ -146,6 +146,17 @@ float SaturationPotential(float T) {
   return static_cast<float>(SaturationPotentialPrecise(T));
 }
 
+Saturated SaturatedVapour(float T) {
+  const SaturationTables& tables = Saturation();
+  TablePlace place;
+  if (PlaceInTable(tables.pressure, T, place)) {
+    return {static_cast<float>(ValueAt(tables.pressure, place)),
+            static_cast<float>(ValueAt(tables.potential, place))};
+  }
+  return {static_cast<float>(SaturationPressureFormula(T)),
+          static_cast<float>(SaturationPotentialFormula(T))};
+}
+
 double SaturationPotentialSlope(float T) {
   const PiecewisePolynomial& table = Saturation().potential;
   TablePlace place;

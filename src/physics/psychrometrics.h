@@ -41,6 +41,14 @@ float WaterChemicalPotential(float T, float phi);
 /// WaterChemicalPotential(T, 1), the saturation potential.
 float SaturationPotential(float T);
 
+/// Saturated vapour at T: its pressure (mmHg) and chemical potential
+/// (kJ/kg), as SaturationVapourPressure and SaturationPotential give them.
+struct Saturated {
+  float pressure;
+  float potential;
+};
+Saturated SaturatedVapour(float T);
+
 /// Slope of the saturation potential with temperature, kJ/(kg K).
 double SaturationPotentialSlope(float T);
 

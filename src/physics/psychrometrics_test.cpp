@@ -100,6 +100,14 @@ TEST(WaterChemicalPotentialTest, SaturationPotentialAndSlopeFollowTheFormula) {
   }
 }
 
+TEST(WaterChemicalPotentialTest, SaturatedVapourIsPressureAndPotentialTogether) {
+  for (float T = 150.0f; T < 400.0f; T += 0.731f) {
+    const Saturated s = SaturatedVapour(T);
+    EXPECT_EQ(s.pressure, SaturationVapourPressure(T)) << T;
+    EXPECT_EQ(s.potential, SaturationPotential(T)) << T;
+  }
+}
+
 // The moisture capacity of air is a difference quotient over a humidity
 // window; the potential's span over the window is R_v T ln(hi / lo).
 // Formed as the difference of two single-precision potentials of 6000
