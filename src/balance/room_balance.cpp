@@ -746,7 +746,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
 
 void InitialiseRooms(const BuildingModel& model, float T, BalanceState& state) {
   const float ps = SaturationVapourPressure(T);
-  const float muSat = WaterChemicalPotential(T, 1.0f);
+  const float muSat = SaturationPotential(T);
   const float mu = WaterChemicalPotential(T, 0.7f);
   for (int r = 1; r <= model.roomCount; ++r) {
     RoomNetwork& net = state.room[r];

@@ -13,7 +13,7 @@ namespace {
 // pressure `P` (mmHg).
 void HoldHumidity(RoomNetwork& net, float T, float phi, float P) {
   const int h = net.airMoistureNode;
-  net.muSat[h] = WaterChemicalPotential(T, 1.0f);
+  net.muSat[h] = SaturationPotential(T);
   net.mu[h] = WaterChemicalPotential(T, phi);
   net.phi[h] = phi;
   net.muR[h] = net.mu[h] - net.muSat[h];
