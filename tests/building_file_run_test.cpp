@@ -19,7 +19,7 @@
 #include "case_files.h"
 #include "common/test_files.h"
 #include "input/building_file.h"
-#include "run/column_writer.h"
+#include "convert/column_writer.h"
 #include "run/start_up.h"
 
 namespace hamsim {

@@ -20,7 +20,7 @@
 
 #include <unistd.h>
 
-#include "run/case_convert.h"
+#include "convert/case_convert.h"
 #include "run/program.h"
 
 namespace {

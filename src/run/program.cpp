@@ -8,8 +8,8 @@
 
 #include "input/control_file.h"
 #include "model/building_model.h"
-#include "run/input_report.h"
-#include "run/report.h"
+#include "report/input_report.h"
+#include "report/report.h"
 #include "run/start_up.h"
 
 namespace hamsim {
@@ -51,19 +51,6 @@ std::string WhereResultsAre(const StartedRun& s) {
   return line;
 }
 
-bool WriteReportBesideResults(const StartedRun& s, std::string* err) {
-  const std::filesystem::path path =
-      std::filesystem::path(s.run.ResultFile).parent_path() / "input-report.txt";
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  WriteInputReport(s.run, *s.model, out);
-  out.flush();
-  if (!out) {
-    *err = path.string() + ": cannot write the input report";
-    return false;
-  }
-  return true;
-}
-
 // Opens the rooms' records beside the result file and writes their header.
 bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
   const std::string path = BesideResults(s.run, kRoomRecordsFile);
@@ -100,7 +87,8 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
   std::string err;
   std::ofstream roomRecords;
   if (!CreateResultFile(s.run, s.files, &err) ||
-      (options.writeInputReport && !WriteReportBesideResults(s, &err)) ||
+      (options.writeInputReport &&
+       !WriteInputReportBesideResults(s.run, *s.model, &err)) ||
       (options.writeReports && !OpenRoomRecords(s, roomRecords, &err)) ||
       !RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
                    options.progress) ||

@@ -25,27 +25,33 @@ void WriteRecord(LoadSummary& summary, const Clock& clock,
                  const RoomStepResults& rooms, std::ostream& out) {
   std::string& line = summary.line;
   line.clear();
-  AppendInt(line, clock.recordMonth, 3);
-  AppendInt(line, clock.recordDay, 3);
-  AppendInt(line, clock.hour, 3);
-  AppendReal(line, outdoor.OutdoorTemperature - kKelvinOffset, 6, 2);
-  AppendReal(line, outdoor.OutdoorRelativeHumidity * 100.0f, 6, 2);
-  AppendReal(line, outdoor.OutdoorHumidityRatio * 1000.0, 6, 2);
+  const auto outdoorValue = [&line](double value) {
+    AppendReal(line, value, kRecordOutdoorWidth, kRecordDecimals);
+  };
+  const auto roomValue = [&line](double value) {
+    AppendReal(line, value, kRecordRoomWidth, kRecordDecimals);
+  };
+  AppendInt(line, clock.recordMonth, kRecordTimeWidth);
+  AppendInt(line, clock.recordDay, kRecordTimeWidth);
+  AppendInt(line, clock.hour, kRecordTimeWidth);
+  outdoorValue(outdoor.OutdoorTemperature - kKelvinOffset);
+  outdoorValue(outdoor.OutdoorRelativeHumidity * 100.0f);
+  outdoorValue(outdoor.OutdoorHumidityRatio * 1000.0);
   line += ' ';
   for (int i = 1; i <= roomCount; ++i) {
-    AppendReal(line, rooms[i].airTemperature - kKelvinOffset, 10, 2);
+    roomValue(rooms[i].airTemperature - kKelvinOffset);
   }
   for (int i = 1; i <= roomCount; ++i) {
-    AppendReal(line, rooms[i].relativeHumidity * 100.0f, 10, 2);
+    roomValue(rooms[i].relativeHumidity * 100.0f);
   }
   for (int i = 1; i <= roomCount; ++i) {
-    AppendReal(line, rooms[i].humidityRatio, 10, 2);
+    roomValue(rooms[i].humidityRatio);
   }
   for (int i = 1; i <= roomCount; ++i) {
-    AppendReal(line, rooms[i].sensibleLoad, 10, 2);
+    roomValue(rooms[i].sensibleLoad);
   }
   for (int i = 1; i <= roomCount; ++i) {
-    AppendReal(line, kLatentLoadFactor * rooms[i].moistureLoad, 10, 2);
+    roomValue(kLatentLoadFactor * rooms[i].moistureLoad);
   }
   line += '\n';
   out << line;

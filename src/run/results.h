@@ -3,11 +3,10 @@
 // monthly blocks and one period block of heating and cooling loads in MJ per
 // room.
 //
-// Record: month, day, hour (3 columns each); outdoor temperature (degC),
-// relative humidity (%) and humidity ratio (g/kg) (6 columns, 2 decimals); a
-// blank; then 5 N room values of 10 columns, 2 decimals: all air
-// temperatures (degC), all relative humidities (%), all humidity ratios
-// (g/kg), all sensible loads (W), all latent loads (W). Loads are summed per
+// The record's columns are in report/result_file_format.h: the date and
+// hour, the outdoor air, then all air temperatures (degC), all relative
+// humidities (%), all humidity ratios (g/kg), all sensible loads (W), all
+// latent loads (W) of the rooms. Loads are summed per
 // month and over the period: heating on heating days when the sensible load
 // is positive, cooling on cooling days when it is negative.
 
@@ -18,6 +17,7 @@
 #include "model/calendar.h"
 #include "model/run_parameters.h"
 #include "model/outdoor_state.h"
+#include "report/result_file_format.h"
 
 namespace hamsim {
 

@@ -1,107 +1,20 @@
 #pragma once
-// The rooms' own record of every sub-step, beside the result file: comfort
-// and the heat balance of each room's air, one CSV row per result record
-// and room ("rooms-hourly.csv").
-//
-// The balance is that of the room air as its row in the room's temperature
-// system counts it, W averaged over the sub-step, positive when the air
-// gains heat: convection from the room-side surfaces of five element groups,
-// the air streams from outdoors and from other rooms, the part of the
-// internal gain given to the air, and the sensible load, against the change
-// of the heat stored in the air and its contents. They close:
-//   convection + air streams + internal gain + sensible load
-//     - stored heat change = 0
-// within the rounding of the written values. The sun through the windows
-// and the radiant part of the gains are absorbed at the surfaces and reach
-// the air only by convection; they are written for information.
-
-#include <array>
-#include <ostream>
-#include <string>
-#include <vector>
+// What each room reports for the rooms' records ("rooms-hourly.csv") once
+// a sub-step has been solved: comfort and the heat balance of its air, read
+// off the room's network (the file's format is in report/room_record_file.h).
 
 #include "balance/room_balance.h"
 #include "comfort/comfort.h"
 #include "model/building_model.h"
 #include "model/calendar.h"
+#include "report/room_record_file.h"
 
 namespace hamsim {
-
-/// The file name, in the folder of the result file.
-inline constexpr const char* kRoomRecordsFile = "rooms-hourly.csv";
-
-/// Groups of a room's elements in the balance.
-enum ElementGroup : int {
-  kExteriorWalls = 0,  // exterior elements on the walls (faces 1-4)
-  kRoof,               // exterior elements on the ceiling (face 6)
-  kFloor,              // exterior and adiabatic elements on the floor (face 5)
-  kWindows,            // windows
-  kInterior,           // elements between rooms, other adiabatic elements
-  kElementGroups
-};
-
-/// The group of an entry of a room's element list.
-ElementGroup GroupOf(const RoomSurface& entry);
-
-/// Column names of the groups, in group order.
-inline constexpr std::array<const char*, kElementGroups> kGroupColumn = {
-    "convection_exterior_walls_W", "convection_roof_W", "convection_floor_W",
-    "convection_windows_W", "convection_interior_W"};
-
-/// One room in one sub-step.
-struct RoomRecord {
-  bool conditioned = false;  // its schedule conditions it in this hour
-  float heatingSetpoint = 0;  // degC, when `heats`
-  float coolingSetpoint = 0;  // degC, when `cools`
-  bool heats = false, cools = false;
-  bool comfortKnown = false;  // comfort is evaluated (from the second day)
-  float pmv = 0, ppd = 0;     // -, %
-  float meanRadiant = 0;      // degC
-  float operative = 0;        // degC: the mean of air and mean radiant
-  float air = 0;              // degC
-  float relativeHumidity = 0; // %
-  float sensibleLoad = 0;     // W
-  float latentLoad = 0;       // W
-  std::array<double, kElementGroups> convection{};  // W
-  double outdoorAir = 0, otherRoomAir = 0, internalGain = 0;  // W
-  double storedChange = 0;    // W
-  double radiantGain = 0;     // W absorbed at the surfaces, information
-  double solarAbsorbed = 0;   // W absorbed at the surfaces, information
-};
 
 /// What room `r` reports for the sub-step that has just been solved and
 /// post-processed.
 RoomRecord GatherRoomRecord(const BuildingModel& model, const Clock& clock,
                             int r, const RoomNetwork& net,
                             const RoomLayout& layout, const RoomComfort& comfort);
-
-/// The header row of the file, with its line end.
-void AppendRoomRecordHeader(std::string& out);
-
-/// One row: the record's number in the result file (from 1), its date and
-/// sub-step, room number and name, then the values.
-void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
-                         int r, const std::string& name,
-                         const RoomRecord& room);
-
-}  // namespace hamsim
-
-namespace hamsim {
-
-/// The rows of a rooms' record file read back: room r of record k (both
-/// from 0 here) at [k * roomCount + r].
-struct RoomRecordTable {
-  int roomCount = 0;
-  std::vector<RoomRecord> rows;
-  const RoomRecord& At(long k, int r) const {
-    return rows[static_cast<std::size_t>(k) * roomCount + (r - 1)];
-  }
-};
-
-/// Reads the file `path` written for a run of `roomCount` rooms. Fails
-/// with one line naming the file and line when a row is not of that run's
-/// shape (rows of records 1, 2, ... each with rooms 1..roomCount).
-bool ReadRoomRecords(const std::string& path, int roomCount,
-                     RoomRecordTable* table, std::string* err);
 
 }  // namespace hamsim

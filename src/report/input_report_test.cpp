@@ -1,4 +1,4 @@
-#include "run/input_report.h"
+#include "report/input_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "run/report_page.h"
+#include "report/report_page.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "run/svg_chart.h"
+#include "report/svg_chart.h"
 
 namespace hamsim {
 

@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace hamsim {
+#include "report/result_file_format.h"
 
-/// The five values of a room in a record, in the record's order.
-enum RoomQuantity : int {
-  kAirTemperature = 0,  // degC
-  kRelativeHumidity,    // %
-  kHumidityRatio,       // g/kg
-  kSensibleLoad,        // W
-  kLatentLoad,          // W
-  kRoomQuantities
-};
+namespace hamsim {
 
 struct RecordTime {
   int month = 0, day = 0, hour = 0;

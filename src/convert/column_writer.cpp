@@ -1,4 +1,4 @@
-#include "run/column_writer.h"
+#include "convert/column_writer.h"
 
 #include <charconv>
 #include <cstdio>

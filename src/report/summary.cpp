@@ -1,4 +1,4 @@
-#include "run/summary.h"
+#include "report/summary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "run/building_file_writer.h"
+#include "convert/building_file_writer.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "run/report.h"
+#include "report/report.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include "run/report_page.h"
-#include "run/result_records.h"
-#include "run/room_records.h"
-#include "run/summary.h"
+#include "report/report_page.h"
+#include "report/result_records.h"
+#include "report/room_record_file.h"
+#include "report/summary.h"
 
 namespace hamsim {
 

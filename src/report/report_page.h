@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/building_model.h"
-#include "run/result_records.h"
-#include "run/room_records.h"
-#include "run/summary.h"
+#include "report/result_records.h"
+#include "report/room_record_file.h"
+#include "report/summary.h"
 
 namespace hamsim {
 

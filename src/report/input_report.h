@@ -8,6 +8,7 @@
 // come from the prepared model, the one the simulation uses.
 
 #include <ostream>
+#include <string>
 
 #include "model/building_model.h"
 #include "model/run_parameters.h"
@@ -30,8 +31,17 @@ double ThermalTransmittance(const RunParameters& run, const WallConstruction& c,
 /// Heat stored per m2 and K of the whole construction, kJ/(m2 K).
 double ArealHeatCapacity(const WallConstruction& c);
 
+/// The file a run writes it to, in the folder of the result file.
+inline constexpr const char* kInputReportFile = "input-report.txt";
+
 /// Writes the report.
 void WriteInputReport(const RunParameters& run, const BuildingModel& model,
                       std::ostream& out);
+
+/// Writes the report into `kInputReportFile` beside the run's result file.
+/// Fails with one line naming the file when it cannot be written.
+bool WriteInputReportBesideResults(const RunParameters& run,
+                                   const BuildingModel& model,
+                                   std::string* err);
 
 }  // namespace hamsim

@@ -1,4 +1,4 @@
-#include "run/result_records.h"
+#include "report/result_records.h"
 
 #include <cmath>
 
@@ -19,21 +19,28 @@ bool ResultValue(const std::string& line, int first, int last, float* value) {
 }
 
 bool ParseRecord(const std::string& line, int roomCount, ResultRecords* out) {
-  const std::size_t width = 28 + 50 * static_cast<std::size_t>(roomCount);
-  if (line.size() != width) return false;
+  if (line.size() != RecordWidth(roomCount)) return false;
   RecordTime t;
-  if (!ParseFixedInt(FieldText(line, 1, 3), &t.month) ||
-      !ParseFixedInt(FieldText(line, 4, 6), &t.day) ||
-      !ParseFixedInt(FieldText(line, 7, 9), &t.hour)) {
+  constexpr int w = kRecordTimeWidth;
+  if (!ParseFixedInt(FieldText(line, 1, w), &t.month) ||
+      !ParseFixedInt(FieldText(line, w + 1, 2 * w), &t.day) ||
+      !ParseFixedInt(FieldText(line, 2 * w + 1, 3 * w), &t.hour)) {
     return false;
   }
   std::array<float, 3> outdoor{};
   for (int i = 0; i < 3; ++i) {
-    if (!ResultValue(line, 10 + 6 * i, 15 + 6 * i, &outdoor[i])) return false;
+    const int first = kRecordOutdoorColumn + kRecordOutdoorWidth * i;
+    if (!ResultValue(line, first, first + kRecordOutdoorWidth - 1,
+                     &outdoor[i])) {
+      return false;
+    }
   }
   for (int j = 0; j < kRoomQuantities * roomCount; ++j) {
     float value;
-    if (!ResultValue(line, 29 + 10 * j, 38 + 10 * j, &value)) return false;
+    const int first = kRecordRoomColumn + kRecordRoomWidth * j;
+    if (!ResultValue(line, first, first + kRecordRoomWidth - 1, &value)) {
+      return false;
+    }
     out->rooms.push_back(value);
   }
   out->time.push_back(t);

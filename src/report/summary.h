@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "model/building_model.h"
-#include "run/result_records.h"
-#include "run/room_records.h"
+#include "report/result_records.h"
+#include "report/room_record_file.h"
 
 namespace hamsim {
 

@@ -1,4 +1,4 @@
-#include "run/case_convert.h"
+#include "convert/case_convert.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +11,8 @@
 #include "input/room_file.h"
 #include "input/usage_files.h"
 #include "input/wall_file.h"
-#include "run/building_file_writer.h"
-#include "run/column_writer.h"
+#include "convert/building_file_writer.h"
+#include "convert/column_writer.h"
 #include "run/start_up.h"
 
 namespace hamsim {

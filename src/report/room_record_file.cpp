@@ -1,0 +1,258 @@
+#include "report/room_record_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "common/fixed_format.h"
+#include "common/units.h"
+
+namespace hamsim {
+
+ElementGroup GroupOf(const RoomSurface& entry) {
+  const int cls = entry.classification;
+  if (cls == kWindow) return kWindows;
+  if (IsBetweenRooms(cls)) return kInterior;
+  const bool outdoors = IsExterior(cls);
+  if (entry.face == 5 && (outdoors || cls == kAdiabaticElement)) return kFloor;
+  if (!outdoors) return kInterior;
+  return entry.face == 6 ? kRoof : kExteriorWalls;
+}
+
+namespace {
+
+// `value` with `decimals` digits after the point; a value that rounds to
+// zero is written without a sign.
+void AppendFixed(std::string& out, double value, int decimals) {
+  char text[400];
+  const double scale = std::pow(10.0, decimals);
+  if (std::abs(value) * scale < 0.5) value = 0.0;
+  if (FixedText(text, sizeof text, value, decimals) > 0) out += text;
+}
+
+void Field(std::string& out, double value, int decimals) {
+  out += ',';
+  AppendFixed(out, value, decimals);
+}
+
+void Field(std::string& out, long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, ",%ld", value);
+  out += text;
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+void TextField(std::string& out, const std::string& text) {
+  out += ',';
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void AppendRoomRecordHeader(std::string& out) {
+  out +=
+      "record,month,day,hour,step,room,room_name,"
+      "air_temperature_C,relative_humidity_pct,sensible_load_W,latent_load_W,"
+      "conditioned,heating_setpoint_C,cooling_setpoint_C,"
+      "pmv,ppd_pct,mean_radiant_temperature_C,operative_temperature_C";
+  for (const char* column : kGroupColumn) {
+    out += ',';
+    out += column;
+  }
+  out +=
+      ",outdoor_air_W,other_room_air_W,internal_gain_to_air_W,"
+      "stored_heat_change_W,radiant_gain_to_surfaces_W,"
+      "solar_absorbed_at_surfaces_W\n";
+}
+
+void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
+                         int r, const std::string& name,
+                         const RoomRecord& room) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%ld", record);
+  out += text;
+  Field(out, clock.recordMonth);
+  Field(out, clock.recordDay);
+  Field(out, clock.hour);
+  Field(out, clock.subStep);
+  Field(out, r);
+  TextField(out, name);
+  Field(out, room.air, 2);
+  Field(out, room.relativeHumidity, 2);
+  Field(out, room.sensibleLoad, 2);
+  Field(out, room.latentLoad, 2);
+  Field(out, room.conditioned ? 1 : 0);
+  out += ',';
+  if (room.heats) AppendFixed(out, room.heatingSetpoint, 2);
+  out += ',';
+  if (room.cools) AppendFixed(out, room.coolingSetpoint, 2);
+  if (room.comfortKnown) {
+    Field(out, room.pmv, 3);
+    Field(out, room.ppd, 2);
+    Field(out, room.meanRadiant, 2);
+    Field(out, room.operative, 2);
+  } else {
+    out += ",,,,";
+  }
+  for (double convection : room.convection) Field(out, convection, 2);
+  Field(out, room.outdoorAir, 2);
+  Field(out, room.otherRoomAir, 2);
+  Field(out, room.internalGain, 2);
+  Field(out, room.storedChange, 2);
+  Field(out, room.radiantGain, 2);
+  Field(out, room.solarAbsorbed, 2);
+  out += '\n';
+}
+
+// Reading the file back.
+
+namespace {
+
+// The fields of one CSV line; a quoted field may hold commas and doubled
+// quotes.
+void SplitCsv(const std::string& line, std::vector<std::string>& fields) {
+  fields.clear();
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(field);
+}
+
+bool Number(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+// Columns of the file, in order.
+enum Column : int {
+  kRecordColumn = 0, kMonthColumn, kDayColumn, kHourColumn, kStepColumn,
+  kRoomColumn, kNameColumn, kAirColumn, kHumidityColumn, kSensibleColumn,
+  kLatentColumn, kConditionedColumn, kHeatingColumn, kCoolingColumn,
+  kPmvColumn, kPpdColumn, kRadiantColumn, kOperativeColumn,
+  kFirstGroupColumn,
+  kOutdoorAirColumn = kFirstGroupColumn + kElementGroups,
+  kOtherRoomColumn, kGainColumn, kStoredColumn, kRadiantGainColumn,
+  kSolarColumn, kColumns
+};
+
+bool ParseRow(const std::vector<std::string>& f, long record, int room,
+              RoomRecord* out) {
+  if (static_cast<int>(f.size()) != kColumns) return false;
+  double v[kColumns] = {};
+  for (int c = 0; c < kColumns; ++c) {
+    if (c == kNameColumn) continue;
+    const bool optional = c == kHeatingColumn || c == kCoolingColumn ||
+                          (c >= kPmvColumn && c <= kOperativeColumn);
+    if (optional && f[c].empty()) continue;
+    if (!Number(f[c], &v[c])) return false;
+  }
+  if (v[kRecordColumn] != record || v[kRoomColumn] != room) return false;
+  out->air = static_cast<float>(v[kAirColumn]);
+  out->relativeHumidity = static_cast<float>(v[kHumidityColumn]);
+  out->sensibleLoad = static_cast<float>(v[kSensibleColumn]);
+  out->latentLoad = static_cast<float>(v[kLatentColumn]);
+  out->conditioned = v[kConditionedColumn] != 0;
+  out->heats = !f[kHeatingColumn].empty();
+  out->cools = !f[kCoolingColumn].empty();
+  out->heatingSetpoint = static_cast<float>(v[kHeatingColumn]);
+  out->coolingSetpoint = static_cast<float>(v[kCoolingColumn]);
+  out->comfortKnown = !f[kPmvColumn].empty();
+  out->pmv = static_cast<float>(v[kPmvColumn]);
+  out->ppd = static_cast<float>(v[kPpdColumn]);
+  out->meanRadiant = static_cast<float>(v[kRadiantColumn]);
+  out->operative = static_cast<float>(v[kOperativeColumn]);
+  for (int g = 0; g < kElementGroups; ++g) {
+    out->convection[g] = v[kFirstGroupColumn + g];
+  }
+  out->outdoorAir = v[kOutdoorAirColumn];
+  out->otherRoomAir = v[kOtherRoomColumn];
+  out->internalGain = v[kGainColumn];
+  out->storedChange = v[kStoredColumn];
+  out->radiantGain = v[kRadiantGainColumn];
+  out->solarAbsorbed = v[kSolarColumn];
+  return true;
+}
+
+}  // namespace
+
+bool ReadRoomRecords(const std::string& path, int roomCount,
+                     RoomRecordTable* table, std::string* err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *err = path + ": cannot read the rooms' records (hamsim run writes them "
+                  "beside the result file)";
+    return false;
+  }
+  if (roomCount < 1) {
+    *err = path + ": a run without rooms has no rooms' records";
+    return false;
+  }
+  *table = RoomRecordTable{};
+  table->roomCount = roomCount;
+  std::string header;
+  AppendRoomRecordHeader(header);
+  header.pop_back();
+  std::string line;
+  std::vector<std::string> fields;
+  long lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lineNumber == 1) {
+      if (line != header) {
+        *err = path + ", line 1: not the header of the rooms' records";
+        return false;
+      }
+      continue;
+    }
+    const long row = lineNumber - 2;
+    SplitCsv(line, fields);
+    RoomRecord record;
+    if (!ParseRow(fields, row / roomCount + 1,
+                  static_cast<int>(row % roomCount) + 1, &record)) {
+      *err = path + ", line " + std::to_string(lineNumber) +
+             ": not the row of record " + std::to_string(row / roomCount + 1) +
+             ", room " + std::to_string(row % roomCount + 1);
+      return false;
+    }
+    table->rows.push_back(record);
+  }
+  if (roomCount > 0 && table->rows.size() % roomCount != 0) {
+    *err = path + ": the last record lacks rooms";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hamsim
