@@ -78,6 +78,11 @@ inline float CavityAirVelocity(const Assembly& a, const Layer& layer, int n) {
   return computed ? a.net.u[n] : layer.cavityAirVelocity;
 }
 
+/// The heat rows of entry `j`'s element chain, and its moisture rows where
+/// it has the full moisture model. False (message on `console`) when the
+/// element cannot be modelled.
+bool AssembleElement(Assembly& a, int j, std::ostream& console);
+
 /// Checks a solution of n unknowns before it enters the node state: a value
 /// that is not a finite number would spread through every room and into the
 /// result file. Writes one console line naming the room, date and hour when
