@@ -101,6 +101,13 @@ void AirflowHeat(Assembly& a);
 /// After the solve: the terms of the air row with the temperatures found.
 void CountAirHeat(Assembly& a);
 
+/// Solves the temperature system and takes the node temperatures. False
+/// (message on `console`) when it cannot be solved.
+bool SolveTemperatures(Assembly& a, std::ostream& console);
+
+/// After the solve of a room with held air: the heat its air needed, W.
+float HeldAirLoad(const Assembly& a);
+
 /// Checks a solution of n unknowns before it enters the node state: a value
 /// that is not a finite number would spread through every room and into the
 /// result file. Writes one console line naming the room, date and hour when
