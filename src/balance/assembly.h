@@ -78,6 +78,36 @@ inline float CavityAirVelocity(const Assembly& a, const Layer& layer, int n) {
   return computed ? a.net.u[n] : layer.cavityAirVelocity;
 }
 
+/// The heat rows of entry `j`'s element chain, and its moisture rows where
+/// it has the full moisture model. False (message on `console`) when the
+/// element cannot be modelled.
+bool AssembleElement(Assembly& a, int j, std::ostream& console);
+
+/// Before any row is written: the surface convection and the airflow
+/// conductances from the latest state, the air's capacity, and the weights
+/// of the air node's current and previous exchange terms.
+void AirExchange(Assembly& a);
+
+/// Before any row is written: the radiant part of the hour's internal gain
+/// that each room-side surface absorbs.
+void RadiantGain(Assembly& a);
+
+/// The room air's temperature row.
+void AirRow(Assembly& a);
+
+/// After the solve: the heat each airflow into the room gave its air.
+void AirflowHeat(Assembly& a);
+
+/// After the solve: the terms of the air row with the temperatures found.
+void CountAirHeat(Assembly& a);
+
+/// Solves the temperature system and takes the node temperatures. False
+/// (message on `console`) when it cannot be solved.
+bool SolveTemperatures(Assembly& a, std::ostream& console);
+
+/// After the solve of a room with held air: the heat its air needed, W.
+float HeldAirLoad(const Assembly& a);
+
 /// Checks a solution of n unknowns before it enters the node state: a value
 /// that is not a finite number would spread through every room and into the
 /// result file. Writes one console line naming the room, date and hour when

@@ -2,11 +2,12 @@
 // The heat (and moisture) balance of every room, sub-step by sub-step.
 //
 // Each room's temperature system is assembled from its element chains and
-// its air node and solved densely; rooms are solved one after another in
-// sweeps, each seeing the latest state of its neighbours, until the
-// elements shared by two rooms agree. Conditioned rooms are held at their
-// set points, which turns the air temperature from an unknown into a known
-// value and yields the sensible load.
+// its air node and solved by the run's room solver (by default the
+// structured one, each chain eliminated onto its room-side surface); rooms
+// are solved one after another in sweeps, each seeing the latest state of
+// its neighbours, until the elements shared by two rooms agree. Conditioned
+// rooms are held at their set points, which turns the air temperature from
+// an unknown into a known value and yields the sensible load.
 
 #include <ostream>
 #include <vector>
