@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "input/building_reader.h"
 #include "input/building_words.h"
 #include "input/control_file.h"
 #include "input/toml_fields.h"
@@ -16,86 +17,7 @@ namespace hamsim {
 
 namespace {
 
-constexpr const char* kRequired = "missing; it is required";
-
-// A material's properties with the places they were given at, so that a
-// check of a layer's conductivity points at the material.
-struct Material {
-  float conductivity = 0;          // W/(m K)
-  float density = 0;               // kg/m3
-  float specificHeat = 0;          // J/(kg K)
-  float moistureConductivity = 0;  // kg/(m s Pa)
-  float moistureCapacity = 0;      // kg/m3 per kJ/kg
-  SourcePlace at[5];
-};
-
-// A list of 24 hourly values and where each came from.
-struct Hourly {
-  OneBased<float, kHoursPerDay> value{};
-  OneBased<SourcePlace, kHoursPerDay> at{};
-};
-
-struct ElementRef {
-  int classification = 0;
-  int number = 0;
-};
-
-struct Reader {
-  TomlReading r;
-  RunParameters& run;
-  BuildingModel& model;
-  BuildingFileSettings& settings;
-  std::string folder;
-  std::map<std::string, Material> materials;
-  std::map<std::string, int> constructions;
-  std::map<std::string, int> overhangs;
-  std::map<std::string, int> rooms;
-  std::map<std::string, ElementRef> elements;
-  std::map<std::string, Hourly> profiles;
-};
-
-// ---- names ----
-
-std::vector<std::string> NamesOf(const auto& table) {
-  std::vector<std::string> names;
-  for (const auto& [name, value] : table) names.push_back(name);
-  return names;
-}
-
-// "no <kind> of this name", with the nearest name suggested.
-template <typename Table>
-std::string NoSuchName(const char* kind, const std::string& name,
-                       const Table& table) {
-  const std::string nearest = NearestWord(name, NamesOf(table));
-  return std::string("no ") + kind + " of this name" +
-         (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?");
-}
-
-// A name given as text at `key` of `t` that must be one of `table`'s.
-template <typename Table>
-bool Reference(Reader& rd, const TomlTable& t, std::string_view key,
-               const Table& table, const char* kind, std::string* name) {
-  SourcePlace at;
-  if (!Text(rd.r, t, key, true, name, &at)) return false;
-  return table.count(*name) != 0 || Fail(rd.r, at, NoSuchName(kind, *name, table));
-}
-
-using Entries = std::vector<std::pair<std::string, TomlTable>>;
-
-// The named tables of section `key`, in the order of the file; none when an
-// optional section is absent.
-bool NamedSection(Reader& rd, const TomlTable& root, std::string_view key,
-                  bool required, TomlTable* all, Entries* entries) {
-  entries->clear();
-  return SubTable(rd.r, root, key, required, all) &&
-         (all->table == nullptr || NamedTables(rd.r, *all, entries));
-}
-
-bool TooMany(Reader& rd, const TomlTable& t, const char* what, int limit) {
-  return Fail(rd.r, PlaceOf(*t.table, t.path),
-              std::string("one ") + what + " too many: the building holds at most " +
-                  std::to_string(limit));
-}
+using namespace building_reader;
 
 // ---- run, site, weather, output ----
 
@@ -506,13 +428,6 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
 }
 
 // ---- overhangs, profiles and hourly values ----
-
-bool ReadPoint(Reader& rd, const TomlTable& t, std::string_view key,
-               std::size_t count, std::vector<double>* values) {
-  const toml::node* node = t.table->get(key);
-  if (node == nullptr) return Fail(rd.r, MissingPlace(t, key), kRequired);
-  return Numbers(rd.r, *node, KeyPath(t.path, key), count, values);
-}
 
 bool ReadOverhangs(Reader& rd, const TomlTable& root) {
   TomlTable all;
