@@ -101,4 +101,12 @@ bool TooMany(Reader& rd, const TomlTable& t, const char* what, int limit);
 bool ReadPoint(Reader& rd, const TomlTable& t, std::string_view key,
                std::size_t count, std::vector<double>* values);
 
+// ---- the tables, each read by the source named after them ----
+
+// building_run_site.cpp: [run], [site], [weather] and [output].
+bool ReadRun(Reader& rd, const TomlTable& root);
+bool ReadSite(Reader& rd, const TomlTable& root);
+bool ReadWeather(Reader& rd, const TomlTable& root);
+bool ReadOutput(Reader& rd, const TomlTable& root);
+
 }  // namespace hamsim::building_reader
