@@ -109,4 +109,9 @@ bool ReadSite(Reader& rd, const TomlTable& root);
 bool ReadWeather(Reader& rd, const TomlTable& root);
 bool ReadOutput(Reader& rd, const TomlTable& root);
 
+// building_constructions.cpp: [materials] and [constructions], with their
+// sides and layers.
+bool ReadMaterials(Reader& rd, const TomlTable& root);
+bool ReadConstructions(Reader& rd, const TomlTable& root);
+
 }  // namespace hamsim::building_reader
