@@ -114,4 +114,13 @@ bool ReadOutput(Reader& rd, const TomlTable& root);
 bool ReadMaterials(Reader& rd, const TomlTable& root);
 bool ReadConstructions(Reader& rd, const TomlTable& root);
 
+// building_rooms.cpp: [profiles] and [rooms], with their schedules, and the
+// hourly quantities that name profiles.
+bool ReadProfiles(Reader& rd, const TomlTable& root);
+// An hourly quantity: one number for every hour, a list of 24, or the name
+// of a profile. True or false count as 1 and 0 where `flags`.
+bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
+                bool required, float def, bool flags, Hourly* out);
+bool ReadRooms(Reader& rd, const TomlTable& root);
+
 }  // namespace hamsim::building_reader
