@@ -123,4 +123,9 @@ bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
                 bool required, float def, bool flags, Hourly* out);
 bool ReadRooms(Reader& rd, const TomlTable& root);
 
+// building_elements.cpp: [overhangs] and [elements], with their corners,
+// openings and the rooms they bound.
+bool ReadOverhangs(Reader& rd, const TomlTable& root);
+bool ReadElements(Reader& rd, const TomlTable& root);
+
 }  // namespace hamsim::building_reader
