@@ -128,4 +128,8 @@ bool ReadRooms(Reader& rd, const TomlTable& root);
 bool ReadOverhangs(Reader& rd, const TomlTable& root);
 bool ReadElements(Reader& rd, const TomlTable& root);
 
+// building_airflows.cpp: [airflows] and [calendar].
+bool ReadAirflows(Reader& rd, const TomlTable& root);
+bool ReadCalendar(Reader& rd, const TomlTable& root);
+
 }  // namespace hamsim::building_reader
