@@ -1,12 +1,15 @@
 #pragma once
-// The shared part of the building file's reader, for the input folder's
-// own sources only: the state of one reading (the model being filled and
-// the names each table has given so far) and the reading of a name that
-// refers to another table's entry.
+// The shared part of the building file's reader, for the building file's
+// sources in this folder only (hence a namespace of its own): the state of
+// one reading (what it fills and the names each table has given so far),
+// the reading of a name that refers to another table's entry, and the
+// readers of the tables.
 //
-// building_file.cpp reads the tables in turn and checks across them; each
-// table is read by the source named after it.
+// building_file.cpp reads the tables in turn and checks across them. A
+// table's keys are read, and new keys added, in the source named beside
+// its reader at the end of this header.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
