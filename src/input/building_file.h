@@ -21,7 +21,8 @@
 //   [profiles]       named lists of 24 hourly values
 //   [airflows.A]     air into a room from a room or from outdoors
 //   [calendar]       operation of each month and the operating weekdays
-// docs/building-file.md describes every key.
+// docs/building-file.md describes every key; building_reader.h names the
+// source that reads each table.
 //
 // The reader only reads: it fills the same raw fields of `RunParameters` and
 // `BuildingModel` as the column readers (constructions, elements and rooms

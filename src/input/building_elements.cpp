@@ -1,0 +1,294 @@
+// Reads the building's elements from the building file: [overhangs] (the
+// shading devices) and [elements] (each plane element's kind, construction,
+// corners, tilt and area, its openings and overhang, and the rooms it bounds
+// with the face of each room's box it lies on).
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/building_reader.h"
+#include "input/building_words.h"
+#include "input/value_checks.h"
+
+namespace hamsim::building_reader {
+
+bool ReadOverhangs(Reader& rd, const TomlTable& root) {
+  TomlTable all;
+  Entries entries;
+  if (!NamedSection(rd, root, "overhangs", false, &all, &entries)) return false;
+  int d = 0;
+  for (const auto& [name, t] : entries) {
+    if (++d > kMaxShadingDevices) return TooMany(rd, t, "overhang", kMaxShadingDevices);
+    ShadingDevice& device = rd.model.shadingDevices[d];
+    std::vector<double> start, end;
+    if (!OnlyKeys(rd.r, t, {"start_m", "end_m", "height_m", "depth_m"}) ||
+        !ReadPoint(rd, t, "start_m", 2, &start) ||
+        !ReadPoint(rd, t, "end_m", 2, &end) ||
+        !Real(rd.r, t, "height_m", true, 0, &device.z1) ||
+        !Real(rd.r, t, "depth_m", true, 0, &device.z2)) {
+      return false;
+    }
+    device.x1 = static_cast<float>(start[0]);
+    device.y1 = static_cast<float>(start[1]);
+    device.x2 = static_cast<float>(end[0]);
+    device.y2 = static_cast<float>(end[1]);
+    NotePlace(*rd.r.places, &device.x1, PlaceOf(*t.table, t.path));
+    rd.overhangs[name] = d;
+  }
+  rd.model.shadingDeviceCount = d;
+  return true;
+}
+
+namespace {
+
+// First pass: every element's kind, numbered within its kind in the order
+// of the file, so that openings may name elements further on.
+bool NumberElements(Reader& rd, const Entries& entries) {
+  for (const auto& [name, t] : entries) {
+    int c = 0;
+    if (!Choice(rd.r, t, "type", true, kElementTypeWords, 0, &c)) return false;
+    int& count = rd.model.elementCount[c];
+    if (count == kMaxElementNumber[static_cast<std::size_t>(c)]) {
+      return TooMany(rd, t, kElementTypeWords[static_cast<std::size_t>(c)].c_str(),
+                     kMaxElementNumber[static_cast<std::size_t>(c)]);
+    }
+    rd.elements[name] = ElementRef{c, ++count};
+  }
+  return true;
+}
+
+bool ReadCorners(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
+  const bool plan = c == kOrientedExteriorElement;
+  const char* key = plan ? "plan_corners_m" : "corners_m";
+  const toml::node* node = t.table->get(key);
+  const std::string path = KeyPath(t.path, key);
+  if (node == nullptr) return Fail(rd.r, MissingPlace(t, key), kRequired);
+  const auto* pair = node->as_array();
+  if (pair == nullptr || pair->size() != 2) {
+    return FailValue(rd.r, *node, path,
+                     plan ? "must be two plan corners, [[x1, y1], [x2, y2]]"
+                          : "must be two opposite corners, [[x1, y1, z1], "
+                            "[x2, y2, z2]]");
+  }
+  for (int k = 1; k <= 2; ++k) {
+    std::vector<double> p;
+    const std::size_t i = static_cast<std::size_t>(k - 1);
+    if (!Numbers(rd.r, *pair->get(i), IndexPath(path, i), plan ? 2 : 3, &p)) {
+      return false;
+    }
+    e.corner[k].x = static_cast<float>(p[0]);
+    e.corner[k].y = static_cast<float>(p[1]);
+    if (!plan) e.corner[k].z = static_cast<float>(p[2]);
+  }
+  NotePlace(*rd.r.places, &e.corner, PlaceOf(*node, path));
+  return true;
+}
+
+bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
+  const toml::node* node = t.table->get("openings");
+  const std::string path = KeyPath(t.path, "openings");
+  NoteKey(rd.r, t, "openings", &e.openings);
+  if (node == nullptr) return true;
+  const auto* list = node->as_array();
+  if (list == nullptr) {
+    return FailValue(rd.r, *node, path, "must be a list of element names");
+  }
+  if (list->size() > static_cast<std::size_t>(kMaxOpeningsPerElement)) {
+    return FailValue(rd.r, *node, path,
+                     std::to_string(list->size()) +
+                         " openings; an element holds at most 11");
+  }
+  const int wanted = c == kExteriorElement ? kWindow : kInteriorOpening;
+  for (std::size_t k = 0; k < list->size(); ++k) {
+    const toml::node& item = *list->get(k);
+    const std::string itemPath = IndexPath(path, k);
+    const auto* name = item.as_string();
+    if (name == nullptr) {
+      return FailValue(rd.r, item, itemPath, "must be the name of an element");
+    }
+    const auto found = rd.elements.find(name->get());
+    if (found == rd.elements.end()) {
+      return FailValue(rd.r, item, itemPath,
+                       NoSuchName("element", name->get(), rd.elements));
+    }
+    if (found->second.classification != wanted) {
+      return FailValue(rd.r, item, itemPath,
+                       std::string("an ") +
+                           kElementTypeWords[static_cast<std::size_t>(c)] +
+                           " holds elements of type \"" +
+                           kElementTypeWords[static_cast<std::size_t>(wanted)] +
+                           "\"");
+    }
+    e.openings[static_cast<int>(k) + 1] = found->second.number;
+  }
+  return true;
+}
+
+// The keys each kind of element takes besides type, construction and
+// rooms.
+bool ElementKeys(Reader& rd, const TomlTable& t, int c) {
+  switch (c) {
+    case kExteriorElement:
+      return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
+                                "tilt_deg", "area_m2", "moisture_inside",
+                                "overhang", "openings"});
+    case kWindow:
+      return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
+                                "tilt_deg", "area_m2", "overhang"});
+    case kInteriorWall:
+      return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
+                                "area_m2", "moisture_inside", "openings"});
+    case kOrientedExteriorElement:
+      return OnlyKeys(rd.r, t, {"type", "construction", "rooms",
+                                "plan_corners_m", "azimuth_deg", "tilt_deg",
+                                "area_m2", "moisture_inside"});
+    case kAdiabaticElement:
+      return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
+                                "tilt_deg", "area_m2", "moisture_inside"});
+    default:  // interior slabs and openings
+      return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
+                                "area_m2", "moisture_inside"});
+  }
+}
+
+bool ReadElementConstruction(Reader& rd, const TomlTable& t, int c,
+                             BuildingElement& e) {
+  const bool optional = c == kInteriorOpening;
+  if (optional && t.table->get("construction") == nullptr) {
+    NoteKey(rd.r, t, "construction", &e.construction);
+    return true;
+  }
+  std::string name;
+  SourcePlace at;
+  if (!Text(rd.r, t, "construction", true, &name, &at)) return false;
+  NotePlace(*rd.r.places, &e.construction, at);
+  if (name == kNoConstruction) return true;
+  std::map<std::string, int>& table = rd.constructions;
+  if (table.count(name) == 0) {
+    return Reference(rd, t, "construction", table, "construction", &name);
+  }
+  e.construction = table[name];
+  return true;
+}
+
+// The rooms the element bounds: room name = the face of its box the element
+// lies on. Entries are added to each room's list in the order of the file.
+bool ReadBoundedRooms(Reader& rd, const TomlTable& t, int c, int n,
+                      const BuildingElement& e) {
+  TomlTable bounds;
+  if (!SubTable(rd.r, t, "rooms", true, &bounds)) return false;
+  const std::size_t count = bounds.table->size();
+  const bool between = IsBetweenRooms(c);
+  const SourcePlace tableAt = PlaceOf(*bounds.table, bounds.path);
+  if (count == 0) return Fail(rd.r, tableAt, "an element bounds a room or more");
+  if (between && e.construction != 0 && count != 2) {
+    return Fail(rd.r, tableAt,
+                std::string("an ") + kElementTypeWords[static_cast<std::size_t>(c)] +
+                    " with a construction stands between two rooms; name both");
+  }
+  if (between && count > 2) {
+    return Fail(rd.r, tableAt,
+                std::string("an ") + kElementTypeWords[static_cast<std::size_t>(c)] +
+                    " stands between at most two rooms");
+  }
+  struct Side {
+    int room;
+    int face;
+    SourcePlace at;
+  };
+  std::vector<Side> sides;
+  for (auto&& [key, node] : *bounds.table) {
+    const std::string path = KeyPath(bounds.path, key.str());
+    const auto found = rd.rooms.find(std::string(key.str()));
+    if (found == rd.rooms.end()) {
+      const toml::source_position p = key.source().begin;
+      return Fail(rd.r, {static_cast<int>(p.line), static_cast<int>(p.column), path},
+                  NoSuchName("room", std::string(key.str()), rd.rooms));
+    }
+    int face = 0;
+    if (!Choice(rd.r, bounds, key.str(), true, kFaceWords, 0, &face)) return false;
+    sides.push_back({found->second, face, PlaceOf(node, path)});
+  }
+  if (sides.size() == 2 && sides[0].face == sides[1].face) {
+    return Fail(rd.r, sides[1].at,
+                "the two rooms see the element on the same face of their "
+                "boxes; an element between two rooms lies on opposite faces "
+                "(east and west, floor and ceiling, ...)");
+  }
+  for (std::size_t k = 0; k < sides.size(); ++k) {
+    const Side& s = sides[k];
+    Room& room = rd.model.rooms[s.room];
+    if (room.elementCount == kMaxRoomSurfaces) {
+      return Fail(rd.r, s.at,
+                  "the room already lists 50 elements, as many as a room holds");
+    }
+    const int j = ++room.elementCount;
+    RoomSurface& entry = room.surfaces[j];
+    entry.face = s.face;
+    entry.classification = c;
+    entry.elementNumber = n;
+    entry.adjoiningRoom =
+        between && sides.size() == 2 ? sides[1 - k].room : 0;
+    ++room.faceElementCount[s.face];
+    NotePlace(*rd.r.places, &entry.face, s.at);
+  }
+  return true;
+}
+
+bool ReadElement(Reader& rd, const std::string& name, const TomlTable& t) {
+  const ElementRef ref = rd.elements[name];
+  const int c = ref.classification;
+  BuildingElement& e = rd.model.elements[c][ref.number];
+  if (!ElementKeys(rd, t, c) || !ReadElementConstruction(rd, t, c, e) ||
+      !ReadCorners(rd, t, c, e)) {
+    return false;
+  }
+  const bool tilted = c == kExteriorElement || c == kWindow ||
+                      c == kOrientedExteriorElement || c == kAdiabaticElement;
+  const bool tiltRequired = c == kOrientedExteriorElement || c == kAdiabaticElement;
+  if (tilted && !Real(rd.r, t, "tilt_deg", tiltRequired, 90, &e.tiltDegrees)) {
+    return false;
+  }
+  if (c == kOrientedExteriorElement &&
+      !Real(rd.r, t, "azimuth_deg", false, 0, &e.azimuthDegrees)) {
+    return false;
+  }
+  // The area defaults to what the corners give, where they fix it.
+  const float fromCorners = AreaGivenByCorners(c, e);
+  if (!Real(rd.r, t, "area_m2", !(fromCorners > 0), fromCorners, &e.area)) {
+    return false;
+  }
+  bool moisture = false;
+  if (!Boolean(rd.r, t, "moisture_inside", false, &moisture)) return false;
+  e.moistureSwitch = moisture ? 1 : 0;
+  if ((c == kExteriorElement || c == kWindow) &&
+      t.table->get("overhang") != nullptr) {
+    std::string device;
+    if (!Reference(rd, t, "overhang", rd.overhangs, "overhang", &device)) {
+      return false;
+    }
+    e.shadingDevice = rd.overhangs[device];
+  }
+  if ((c == kExteriorElement || c == kInteriorWall) &&
+      !ReadOpenings(rd, t, c, e)) {
+    return false;
+  }
+  return ReadBoundedRooms(rd, t, c, ref.number, e);
+}
+
+}  // namespace
+
+bool ReadElements(Reader& rd, const TomlTable& root) {
+  TomlTable all;
+  Entries entries;
+  if (!NamedSection(rd, root, "elements", true, &all, &entries) || !NumberElements(rd, entries)) {
+    return false;
+  }
+  for (const auto& [name, t] : entries) {
+    if (!ReadElement(rd, name, t)) return false;
+  }
+  return true;
+}
+
+}  // namespace hamsim::building_reader

@@ -1,0 +1,229 @@
+// Reads the rooms from the building file: [profiles] (named lists of 24
+// hourly values), the hourly quantities that give a number, a list or a
+// profile's name, and [rooms] (each room's box, volume, contents and its
+// hourly schedule).
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "input/building_reader.h"
+#include "input/building_words.h"
+
+namespace hamsim::building_reader {
+
+bool ReadProfiles(Reader& rd, const TomlTable& root) {
+  TomlTable t;
+  if (!SubTable(rd.r, root, "profiles", false, &t)) return false;
+  if (t.table == nullptr) return true;
+  for (auto&& [key, node] : *t.table) {
+    const std::string path = KeyPath(t.path, key.str());
+    std::vector<double> values;
+    if (!Numbers(rd.r, node, path, kHoursPerDay, &values)) return false;
+    Hourly profile;
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      const std::size_t k = static_cast<std::size_t>(h - 1);
+      profile.value[h] = static_cast<float>(values[k]);
+      profile.at[h] = PlaceOf(*node.as_array()->get(k), IndexPath(path, k));
+    }
+    rd.profiles[std::string(key.str())] = profile;
+  }
+  return true;
+}
+
+bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
+                bool required, float def, bool flags, Hourly* out) {
+  const toml::node* node = t.table->get(key);
+  const std::string path = KeyPath(t.path, key);
+  if (node == nullptr) {
+    if (required) return Fail(rd.r, MissingPlace(t, key), kRequired);
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      out->value[h] = def;
+      out->at[h] = MissingPlace(t, key);
+    }
+    return true;
+  }
+  if (const auto* name = node->as_string()) {
+    std::string given = name->get();
+    if (rd.profiles.count(given) == 0) {
+      return FailValue(rd.r, *node, path,
+                       NoSuchName("profile", given, rd.profiles));
+    }
+    *out = rd.profiles[given];
+    return true;
+  }
+  if (const auto* list = node->as_array()) {
+    if (flags) {
+      for (std::size_t k = 0; k < list->size() && k < 24; ++k) {
+        if (const auto* b = list->get(k)->as_boolean()) {
+          out->value[static_cast<int>(k) + 1] = b->get() ? 1.0f : 0.0f;
+        }
+      }
+    }
+    std::vector<double> values;
+    bool allBooleans = flags && list->size() == kHoursPerDay;
+    for (std::size_t k = 0; allBooleans && k < list->size(); ++k) {
+      allBooleans = list->get(k)->is_boolean();
+    }
+    if (!allBooleans && !Numbers(rd.r, *node, path, kHoursPerDay, &values)) {
+      return false;
+    }
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      const std::size_t k = static_cast<std::size_t>(h - 1);
+      if (!allBooleans) out->value[h] = static_cast<float>(values[k]);
+      out->at[h] = PlaceOf(*list->get(k), IndexPath(path, k));
+    }
+    return true;
+  }
+  double value = 0;
+  if (flags && node->is_boolean()) {
+    value = node->as_boolean()->get() ? 1 : 0;
+  } else if (!Number(rd.r, t, key, true, &value)) {
+    return false;
+  }
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    out->value[h] = static_cast<float>(value);
+    out->at[h] = PlaceOf(*node, path);
+  }
+  return true;
+}
+
+namespace {
+
+bool ReadSchedule(Reader& rd, const TomlTable& room, int r) {
+  TomlTable t;
+  if (!SubTable(rd.r, room, "schedule", false, &t)) return false;
+  if (t.table == nullptr) return true;
+  if (!OnlyKeys(rd.r, t,
+                {"conditioned", "heating_setpoint_C", "cooling_setpoint_C",
+                 "internal_gain_W", "heating_humidity_percent",
+                 "cooling_humidity_percent", "moisture_generation_g_per_h"})) {
+    return false;
+  }
+  Hourly on;
+  if (!ReadHourly(rd, t, "conditioned", false, 0, true, &on)) return false;
+  bool conditioned = false;
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    const float v = on.value[h];
+    if (v != 0.0f && v != 1.0f) {
+      return Fail(rd.r, on.at[h],
+                  "must be 0 (off) or 1 (conditioned) in every hour, found " +
+                      ValueWords(v) + " in hour " + std::to_string(h));
+    }
+    conditioned = conditioned || v == 1.0f;
+  }
+  // Set points are needed only where the room is conditioned.
+  Hourly heat, cool, gain, heatRh, coolRh, moisture;
+  if (!ReadHourly(rd, t, "heating_setpoint_C", conditioned, 0, false, &heat) ||
+      !ReadHourly(rd, t, "cooling_setpoint_C", conditioned, 0, false, &cool) ||
+      !ReadHourly(rd, t, "internal_gain_W", false, 0, false, &gain) ||
+      !ReadHourly(rd, t, "heating_humidity_percent", false, 0, false, &heatRh) ||
+      !ReadHourly(rd, t, "cooling_humidity_percent", false, 100, false,
+                  &coolRh) ||
+      !ReadHourly(rd, t, "moisture_generation_g_per_h", false, 0, false,
+                  &moisture)) {
+    return false;
+  }
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    RoomSchedule& s = rd.model.schedules[r][h];
+    s.operationCode = static_cast<int>(on.value[h]);
+    s.heatingSetpointCelsius = heat.value[h];
+    s.coolingSetpointCelsius = cool.value[h];
+    s.internalHeatGain = gain.value[h];
+    s.heatingHumiditySetpointPercent = heatRh.value[h];
+    s.coolingHumiditySetpointPercent = coolRh.value[h];
+    s.moistureGenerationPerHour = moisture.value[h];
+    NotePlace(*rd.r.places, &s.heatingSetpointCelsius, heat.at[h]);
+    NotePlace(*rd.r.places, &s.coolingSetpointCelsius, cool.at[h]);
+  }
+  rd.model.scheduleGiven[r] = true;
+  return true;
+}
+
+bool ReadBox(Reader& rd, const TomlTable& t, Room& room) {
+  const bool corners = t.table->get("corners_m") != nullptr;
+  const bool origin = t.table->get("origin_m") != nullptr;
+  if (corners == origin) {
+    return Fail(rd.r, PlaceOf(*t.table, t.path),
+                corners ? "give the box by corners_m or by origin_m and "
+                          "size_m, not both"
+                        : "the room's box is missing: give corners_m = "
+                          "[[x1, y1, z1], [x2, y2, z2]], or origin_m and "
+                          "size_m");
+  }
+  if (corners) {
+    const toml::node& node = *t.table->get("corners_m");
+    const std::string path = KeyPath(t.path, "corners_m");
+    const auto* pair = node.as_array();
+    if (pair == nullptr || pair->size() != 2) {
+      return FailValue(rd.r, node, path,
+                       "must be two corners, [[x1, y1, z1], [x2, y2, z2]]");
+    }
+    for (int k = 1; k <= 2; ++k) {
+      std::vector<double> p;
+      const std::size_t i = static_cast<std::size_t>(k - 1);
+      if (!Numbers(rd.r, *pair->get(i), IndexPath(path, i), 3, &p)) return false;
+      room.boxCorner[k] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                           static_cast<float>(p[2])};
+    }
+    return true;
+  }
+  std::vector<double> o, size;
+  if (!ReadPoint(rd, t, "origin_m", 3, &o) || !ReadPoint(rd, t, "size_m", 3, &size)) {
+    return false;
+  }
+  room.boxCorner[1] = {static_cast<float>(o[0]), static_cast<float>(o[1]),
+                       static_cast<float>(o[2])};
+  room.boxCorner[2] = {static_cast<float>(o[0] + size[0]),
+                       static_cast<float>(o[1] + size[1]),
+                       static_cast<float>(o[2] + size[2])};
+  return true;
+}
+
+}  // namespace
+
+bool ReadRooms(Reader& rd, const TomlTable& root) {
+  TomlTable all;
+  Entries entries;
+  if (!NamedSection(rd, root, "rooms", true, &all, &entries)) {
+    return false;
+  }
+  if (entries.empty()) {
+    return Fail(rd.r, PlaceOf(*all.table, all.path), "a building has a room or more");
+  }
+  int r = 0;
+  for (const auto& [name, t] : entries) {
+    if (name == kOutdoors) {
+      return Fail(rd.r, PlaceOf(*t.table, t.path),
+                  "\"outdoors\" stands for the outdoor air; give the room "
+                  "another name");
+    }
+    if (++r > kMaxRooms) return TooMany(rd, t, "room", kMaxRooms);
+    Room& room = rd.model.rooms[r];
+    if (!OnlyKeys(rd.r, t,
+                  {"corners_m", "origin_m", "size_m", "volume_m3",
+                   "contents_heat_capacity_kJ_per_m3K",
+                   "contents_moisture_factor", "schedule"}) ||
+        !ReadBox(rd, t, room)) {
+      return false;
+    }
+    const Point3& a = room.boxCorner[1];
+    const Point3& b = room.boxCorner[2];
+    const float boxVolume = std::fabs(b.x - a.x) * std::fabs(b.y - a.y) *
+                            std::fabs(b.z - a.z);
+    if (!Real(rd.r, t, "volume_m3", false, boxVolume, &room.volume) ||
+        !Real(rd.r, t, "contents_heat_capacity_kJ_per_m3K", false, 0,
+              &room.contentsHeatCapacityKilojoules) ||
+        !Real(rd.r, t, "contents_moisture_factor", false, 0,
+              &room.contentsMoistureFactor) ||
+        !ReadSchedule(rd, t, r)) {
+      return false;
+    }
+    rd.rooms[name] = r;
+    rd.settings.roomNames.push_back(name);
+  }
+  rd.model.roomCount = r;
+  return true;
+}
+
+}  // namespace hamsim::building_reader

@@ -1,0 +1,181 @@
+// Reads the run's settings from the building file: [run] (period, time
+// step, model options, fixed surface coefficients), [site] (latitude,
+// longitude, clock, pressure or elevation, building axis, ground),
+// [weather] (the weather file) and [output] (the result file's name).
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "common/units.h"
+#include "input/building_reader.h"
+#include "input/building_words.h"
+#include "input/control_file.h"
+
+namespace hamsim::building_reader {
+
+bool ReadRun(Reader& rd, const TomlTable& root) {
+  TomlTable t;
+  if (!SubTable(rd.r, root, "run", true, &t) ||
+      !OnlyKeys(rd.r, t,
+                {"year", "start_month", "start_day", "days", "warm_up_days",
+                 "time_step_s", "moisture_model", "outside_long_wave",
+                 "sky_model", "radiant_gain_percent",
+                 "inside_convection_W_per_m2K", "outside_convection_W_per_m2K",
+                 "inside_radiation_W_per_m2K"})) {
+    return false;
+  }
+  RunParameters& run = rd.run;
+  if (!Integer(rd.r, t, "year", true, 0, &run.Year) ||
+      !Integer(rd.r, t, "start_month", true, 0, &run.StartMonth) ||
+      !Integer(rd.r, t, "start_day", true, 0, &run.StartDay) ||
+      !Integer(rd.r, t, "days", true, 0, &run.RunDays) ||
+      !Integer(rd.r, t, "warm_up_days", false, 0, &run.WarmUpDays) ||
+      !Real(rd.r, t, "time_step_s", false, 3600.0f, &run.TimeStep) ||
+      !Choice(rd.r, t, "moisture_model", false, kMoistureModelWords, 0,
+              &run.MoistureMode) ||
+      !Choice(rd.r, t, "outside_long_wave", false, kOutsideLongWaveWords, 0,
+              &run.OutsideLongWaveModel) ||
+      !Choice(rd.r, t, "sky_model", false, kSkyModelWords, 0, &run.SkyModel) ||
+      !Integer(rd.r, t, "radiant_gain_percent", false, 0,
+               &run.RadiantGainPercent) ||
+      !Real(rd.r, t, "inside_convection_W_per_m2K", false, 0,
+            &run.InsideConvectiveCoefficient) ||
+      !Real(rd.r, t, "outside_convection_W_per_m2K", false, 0,
+            &run.OutsideConvectiveCoefficient) ||
+      !Real(rd.r, t, "inside_radiation_W_per_m2K", false, 0,
+            &run.InsideRadiativeCoefficient)) {
+    return false;
+  }
+  if (run.RadiantGainPercent < 0 || run.RadiantGainPercent > 100) {
+    return FailValue(rd.r, *t.table->get("radiant_gain_percent"),
+                     KeyPath(t.path, "radiant_gain_percent"),
+                     "the radiant share of internal gains must be 0 to 100 "
+                     "percent");
+  }
+  if (run.RunDays < 1) {
+    return FailValue(rd.r, *t.table->get("days"), KeyPath(t.path, "days"),
+                     "a run simulates 1 day or more");
+  }
+  return true;
+}
+
+bool ReadSite(Reader& rd, const TomlTable& root) {
+  TomlTable t;
+  if (!SubTable(rd.r, root, "site", false, &t)) return false;
+  BuildingFileSettings& s = rd.settings;
+  s.siteAt = t.table != nullptr ? PlaceOf(*t.table, "site")
+                                : MissingPlace(root, "site");
+  if (t.table == nullptr) {
+    rd.run.GroundAbsorptance = 0.8f;
+    rd.run.GroundEmissivity = 0.9f;
+    return true;
+  }
+  if (!OnlyKeys(rd.r, t,
+                {"latitude_deg", "longitude_deg", "time_zone_h",
+                 "clock_meridian_deg", "pressure_kPa", "elevation_m",
+                 "building_azimuth_deg", "ground_solar_absorptance",
+                 "ground_emissivity"})) {
+    return false;
+  }
+  RunParameters& run = rd.run;
+  double latitude = 0, timeZone = 0, meridian = 135, kPa = 0, elevation = 0;
+  bool zoneGiven = false, meridianGiven = false, kPaGiven = false,
+       elevationGiven = false;
+  if (!Number(rd.r, t, "latitude_deg", false, &latitude, &s.latitudeGiven) ||
+      !Number(rd.r, t, "longitude_deg", false, &s.longitudeDegrees,
+              &s.longitudeGiven) ||
+      !Number(rd.r, t, "time_zone_h", false, &timeZone, &zoneGiven) ||
+      !Number(rd.r, t, "clock_meridian_deg", false, &meridian,
+              &meridianGiven) ||
+      !Number(rd.r, t, "pressure_kPa", false, &kPa, &kPaGiven) ||
+      !Number(rd.r, t, "elevation_m", false, &elevation, &elevationGiven) ||
+      !Real(rd.r, t, "building_azimuth_deg", false, 0,
+            &run.BuildingAxisAzimuth) ||
+      !Real(rd.r, t, "ground_solar_absorptance", false, 0.8f,
+            &run.GroundAbsorptance) ||
+      !Real(rd.r, t, "ground_emissivity", false, 0.9f,
+            &run.GroundEmissivity)) {
+    return false;
+  }
+  if (zoneGiven && meridianGiven) {
+    return FailValue(rd.r, *t.table->get("clock_meridian_deg"),
+                     KeyPath(t.path, "clock_meridian_deg"),
+                     "give the time zone or the clock meridian, not both");
+  }
+  if (kPaGiven && elevationGiven) {
+    return FailValue(rd.r, *t.table->get("elevation_m"),
+                     KeyPath(t.path, "elevation_m"),
+                     "give the pressure or the elevation, not both");
+  }
+  if (s.latitudeGiven) {
+    run.Latitude = static_cast<float>(latitude);
+    NoteKey(rd.r, t, "latitude_deg", &run.Latitude);
+  }
+  s.clockGiven = zoneGiven || meridianGiven;
+  s.clockMeridian = zoneGiven ? 15.0 * timeZone : meridian;
+  if (zoneGiven && !(timeZone >= -12 && timeZone <= 14)) {
+    return FailValue(rd.r, *t.table->get("time_zone_h"),
+                     KeyPath(t.path, "time_zone_h"),
+                     "a time zone must be -12 to 14 hours from UTC");
+  }
+  if (elevationGiven) {
+    // The standard atmosphere's mean pressure at that height.
+    kPa = kStandardPressureKPa *
+          std::pow(1.0 - 2.25577e-5 * elevation, 5.25588);
+    if (!(kPa >= kLowestSitePressureKPa && kPa <= kHighestSitePressureKPa)) {
+      return FailValue(rd.r, *t.table->get("elevation_m"),
+                       KeyPath(t.path, "elevation_m"),
+                       "gives a mean pressure of " + std::to_string(kPa) +
+                           " kPa; the run takes sites of 50 to 110 kPa");
+    }
+  }
+  if (kPaGiven && !SitePressureAccepted(static_cast<float>(kPa))) {
+    return FailValue(rd.r, *t.table->get("pressure_kPa"),
+                     KeyPath(t.path, "pressure_kPa"),
+                     "the mean atmospheric pressure must be 50 to 110 kPa, or "
+                     "0 for sea level");
+  }
+  s.pressureGiven = kPaGiven || elevationGiven;
+  if (s.pressureGiven) {
+    run.SitePressureKPa = static_cast<float>(kPa);
+    run.SitePressure = SitePressureFromKPa(run.SitePressureKPa);
+  }
+  return true;
+}
+
+bool ReadWeather(Reader& rd, const TomlTable& root) {
+  TomlTable t;
+  if (!SubTable(rd.r, root, "weather", true, &t) ||
+      !OnlyKeys(rd.r, t, {"file"})) {
+    return false;
+  }
+  BuildingFileSettings& s = rd.settings;
+  SourcePlace at;
+  if (!Text(rd.r, t, "file", true, &s.weatherGiven, &at)) return false;
+  if (s.weatherGiven.empty()) return Fail(rd.r, at, "no file name given");
+  const std::filesystem::path given(s.weatherGiven);
+  s.weatherPath = given.is_absolute() || rd.folder.empty()
+                      ? given.string()
+                      : (std::filesystem::path(rd.folder) / given).string();
+  std::string extension = given.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(c));
+  s.weatherIsEpw = extension == ".epw";
+  s.weatherAt = at;
+  rd.run.WeatherFile = s.weatherPath;
+  return true;
+}
+
+bool ReadOutput(Reader& rd, const TomlTable& root) {
+  TomlTable t;
+  if (!SubTable(rd.r, root, "output", false, &t)) return false;
+  if (t.table == nullptr) return true;
+  SourcePlace at;
+  if (!OnlyKeys(rd.r, t, {"result_file"}) ||
+      !Text(rd.r, t, "result_file", false, &rd.settings.resultFile, &at)) {
+    return false;
+  }
+  if (rd.settings.resultFile.empty()) return Fail(rd.r, at, "no file name given");
+  return true;
+}
+
+}  // namespace hamsim::building_reader
