@@ -7,17 +7,19 @@
 //              [--solver structured|dense|long-double]
 //   hamsim check [CASE]
 //   hamsim report [CASE] [--output DIR]
-//   hamsim convert CASE OUT
+//   hamsim convert CASE OUT [--force]
 //   hamsim help | --help | --version
 // CASE is a folder holding t.dat or a building file (NAME.toml).
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "convert/case_convert.h"
@@ -30,6 +32,24 @@ const char* const kVersion = "hamsim " HAMSIM_VERSION
                              " (" HAMSIM_REVISION ")"
 #endif
     ;
+
+// The signal that asks the run to stop: the time loop looks at it once a
+// simulated hour, ends there and keeps what it wrote as NAME.partial. A
+// second signal ends the program at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void AskToStop(int signal) {
+  if (stopSignal != 0) _exit(128 + signal);
+  stopSignal = signal;
+}
+
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = AskToStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 // Works in the case folder, as a run without arguments works in its own.
 bool EnterCase(const std::string& folder) {
@@ -51,7 +71,12 @@ bool IsBuildingFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return hamsim::RunProgram(std::cout, std::cerr);
+  StopOnSignals();
+  if (argc == 1) {
+    hamsim::RunOptions plain;
+    plain.progress.stopSignal = &stopSignal;
+    return hamsim::RunProgram(std::cout, std::cerr, plain);
+  }
 
   CLI::App app{"hamsim: heat, air and moisture simulation of a building.\n"
                "With no arguments, runs the case in this folder (t.dat).",
@@ -107,6 +132,10 @@ int main(int argc, char** argv) {
   convert->add_option("OUT", convertTo,
                       "The building file (NAME.toml) or the folder to write")
       ->required();
+  bool force = false;
+  convert->add_flag("--force", force,
+                    "Replace an existing building file, or the case files "
+                    "of an existing folder");
 
   CLI::App* report = app.add_subcommand(
       "report", "Write the summaries and the report page of the finished run "
@@ -136,7 +165,8 @@ int main(int argc, char** argv) {
   }
 
   if (convert->parsed()) {
-    return hamsim::ConvertCase(convertFrom, convertTo, std::cout, std::cerr);
+    return hamsim::ConvertCase(convertFrom, convertTo, force, std::cout,
+                               std::cerr);
   }
   const bool buildingFile = IsBuildingFile(folder);
   if (!output.empty() && !buildingFile) {
@@ -163,6 +193,7 @@ int main(int argc, char** argv) {
   if (!buildingFile && !EnterCase(folder)) return 1;
 
   hamsim::RunOptions options;
+  options.progress.stopSignal = &stopSignal;
   options.solver = solver == "dense"         ? hamsim::RoomSolver::kDense
                    : solver == "long-double" ? hamsim::RoomSolver::kLongDouble
                                              : hamsim::RoomSolver::kStructured;

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "common/whole_file.h"
 #include "input/building_file.h"
 #include "input/control_file.h"
 #include "input/element_file.h"
@@ -13,6 +15,7 @@
 #include "input/wall_file.h"
 #include "convert/building_file_writer.h"
 #include "convert/column_writer.h"
+#include "run/run_outputs.h"
 #include "run/start_up.h"
 
 namespace hamsim {
@@ -27,12 +30,33 @@ bool EndsWithToml(const std::string& path) {
 
 bool WriteText(const fs::path& path, const std::string& text,
                std::string* err) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    *err = path.string() + ": cannot write the file";
+  return WriteFileWhole(path.string(), text, err);
+}
+
+// The files of a case folder that a conversion writes.
+constexpr const char* kCaseFiles[] = {kControlFileName, "wall.dat",
+                                      "element.dat",    "room.dat",
+                                      "airflow.dat",    "schedule.dat",
+                                      "weather.dat"};
+
+// A conversion replaces no one's work unless told to: not an existing
+// building file, nor a folder that holds any file of a case.
+bool MayWrite(const fs::path& target, bool toFolder, bool force,
+              std::string* err) {
+  if (force) return true;
+  std::error_code ignored;
+  if (!toFolder) {
+    if (!fs::exists(fs::symlink_status(target, ignored))) return true;
+    *err = target.string() +
+           ": the file exists; convert replaces it only when given --force";
     return false;
+  }
+  for (const char* name : kCaseFiles) {
+    if (fs::exists(fs::symlink_status(target / name, ignored))) {
+      *err = target.string() + ": the folder holds a case (" + name +
+             "); convert replaces its files only when given --force";
+      return false;
+    }
   }
   return true;
 }
@@ -69,11 +93,12 @@ bool ReadCaseFolder(const fs::path& folder, RunParameters& run,
 }
 
 int FolderToBuildingFile(const fs::path& folder, const fs::path& target,
-                         std::ostream& out, std::ostream& errors) {
+                         bool force, std::ostream& out, std::ostream& errors) {
   auto run = std::make_unique<RunParameters>();
   auto model = std::make_unique<BuildingModel>();
   std::string err, text;
-  if (!ReadCaseFolder(folder, *run, *model, &err)) {
+  if (!MayWrite(target, false, force, &err) ||
+      !ReadCaseFolder(folder, *run, *model, &err)) {
     errors << "hamsim: " << err << '\n';
     return 1;
   }
@@ -107,15 +132,19 @@ bool WriteFolderWeather(const BuildingFileSettings& settings,
   const fs::path target = folder / "weather.dat";
   run.WeatherFile = "weather.dat";
   if (!settings.weatherIsEpw) {
+    // Copied beside the target and renamed over it.
+    const std::string partial = PartialName(target.string());
     std::error_code error;
-    fs::copy_file(settings.weatherPath, target,
-                  fs::copy_options::overwrite_existing, error);
+    if (!ClearPath(partial, err)) return false;
+    fs::copy_file(settings.weatherPath, partial, error);
     if (error) {
+      fs::remove(partial, error);
       *err = settings.weatherPath + ": cannot copy the weather file (" +
              error.message() + ")";
       return false;
     }
-    return FinishSite(settings, nullptr, run, places, err);
+    return RenameInto(partial, target.string(), err) &&
+           FinishSite(settings, nullptr, run, places, err);
   }
   auto weather = std::make_unique<EpwConversion>();
   WeatherSite site;
@@ -125,7 +154,7 @@ bool WriteFolderWeather(const BuildingFileSettings& settings,
 }
 
 int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
-                         std::ostream& out, std::ostream& errors) {
+                         bool force, std::ostream& out, std::ostream& errors) {
   auto run = std::make_unique<RunParameters>();
   auto model = std::make_unique<BuildingModel>();
   BuildingFileSettings settings;
@@ -144,6 +173,15 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
     return stop(source.string() + ": output.result_file = \"" +
                 settings.resultFile +
                 "\": a control file names files of at most 20 characters");
+  }
+  if (!MayWrite(folder, true, force, &err)) return stop(err);
+  std::vector<std::string> outputs;
+  for (const char* name : kCaseFiles) {
+    outputs.push_back((folder / name).string());
+  }
+  if (!OutputsAreNotInputs(outputs, {source.string(), settings.weatherPath},
+                           &err)) {
+    return stop(err);
   }
   fs::create_directories(folder, error);
   if (error) return stop(folder.string() + ": cannot create the folder");
@@ -178,7 +216,7 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
 
 }  // namespace
 
-int ConvertCase(const std::string& from, const std::string& to,
+int ConvertCase(const std::string& from, const std::string& to, bool force,
                 std::ostream& out, std::ostream& errors) {
   const bool fromFile = EndsWithToml(from) || fs::is_regular_file(from);
   if (fromFile == EndsWithToml(to)) {
@@ -186,8 +224,8 @@ int ConvertCase(const std::string& from, const std::string& to,
               "building file and a folder (see hamsim convert --help)\n";
     return 2;
   }
-  return fromFile ? BuildingFileToFolder(from, to, out, errors)
-                  : FolderToBuildingFile(from, to, out, errors);
+  return fromFile ? BuildingFileToFolder(from, to, force, out, errors)
+                  : FolderToBuildingFile(from, to, force, out, errors);
 }
 
 }  // namespace hamsim

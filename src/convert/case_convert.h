@@ -23,10 +23,12 @@
 namespace hamsim {
 
 /// Converts `from` into `to` (a building file when `to` ends in ".toml",
-/// else a folder). Says what it wrote on `out`, faults and warnings on
-/// `errors`. Returns the exit status: 0, 1 on a fault, 2 when the two
-/// arguments do not make a conversion.
-int ConvertCase(const std::string& from, const std::string& to,
+/// else a folder). Each file is written whole. An existing building file,
+/// or a folder that holds any file of a case, is replaced only with
+/// `force`; an output that is one of the inputs never. Says what it wrote
+/// on `out`, faults and warnings on `errors`. Returns the exit status: 0, 1
+/// on a fault, 2 when the two arguments do not make a conversion.
+int ConvertCase(const std::string& from, const std::string& to, bool force,
                 std::ostream& out, std::ostream& errors);
 
 }  // namespace hamsim

@@ -13,6 +13,7 @@
 #include "physics/psychrometrics.h"
 #include "common/fixed_format.h"
 #include "common/units.h"
+#include "common/whole_file.h"
 #include "model/calendar.h"
 
 namespace hamsim {
@@ -546,18 +547,7 @@ std::string WeatherFileText(const EpwConversion& weather) {
 
 bool WriteWeatherFile(const std::string& path, const EpwConversion& weather,
                       std::string* err) {
-  std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file.is_open()) {
-    *err = path + ": cannot open the file for writing";
-    return false;
-  }
-  file << WeatherFileText(weather);
-  file.close();
-  if (!file) {
-    *err = path + ": writing the file failed";
-    return false;
-  }
-  return true;
+  return WriteFileWhole(path, WeatherFileText(weather), err);
 }
 
 }  // namespace hamsim

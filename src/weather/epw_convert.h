@@ -159,7 +159,7 @@ void AppendWeatherDay(std::string& out, const WeatherDay& day);
 /// The 365 days as the text of a weather file.
 std::string WeatherFileText(const EpwConversion& weather);
 
-/// Writes the 365 days to `path`.
+/// Writes the 365 days to `path`, whole (see common/whole_file.h).
 bool WriteWeatherFile(const std::string& path, const EpwConversion& weather,
                       std::string* err);
 
