@@ -70,7 +70,13 @@ TEST_P(RunCaseTest, MatchesExpectedOutput) {
     EXPECT_EQ(errors, "");
   }
   if (fs::exists(source / "expected_result.txt")) {
-    EXPECT_EQ(Slurp(work / "result.txt"), Slurp(source / "expected_result.txt"));
+    // A run that stops keeps its records under the partial name.
+    const fs::path written =
+        work / (status == 0 ? "result.txt" : "result.txt.partial");
+    EXPECT_EQ(Slurp(written), Slurp(source / "expected_result.txt"));
+    if (status != 0) {
+      EXPECT_FALSE(fs::exists(work / "result.txt"));
+    }
   }
   if (fs::exists(source / "expected_result_dense.txt")) {
     // The dense reference solver, in a fresh copy of the case.

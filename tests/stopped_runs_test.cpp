@@ -1,6 +1,7 @@
 // Runs that stop part-way: whatever stops them, the program exits with
-// status 1, says why in one line, and the result file keeps every record
-// written before the stop (and nothing after it, no summaries).
+// status 1, says why in one line, leaves the result file of an earlier run
+// as it was, and keeps every record written before the stop (and nothing
+// after it, no summaries) in result.txt.partial.
 //
 // Each case starts from the two-room building of tests/cases/two_rooms_setup
 // (from 20 July, 3 days, one sub-step an hour) and spoils one thing.
@@ -43,8 +44,12 @@ std::string Join(const std::vector<std::string>& lines, size_t count) {
 struct Outcome {
   int status = -1;
   std::string errors;
-  std::vector<std::string> records;  // the result file's lines
+  std::vector<std::string> records;  // the lines of result.txt.partial
+  std::string earlier;               // result.txt after the run
 };
+
+// What an earlier run left as the result file.
+constexpr const char* kEarlierResult = "the result of an earlier run\n";
 
 // Copies the two-room case and its weather into a scratch directory, lets
 // `spoil` change the copy, runs the program there.
@@ -55,6 +60,7 @@ Outcome RunSpoilt(const std::function<void(const fs::path& work,
   fs::copy(kCases / "two_rooms_setup", work, fs::copy_options::recursive);
   fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
   spoil(work, dir.path / "data" / "weather.dat");
+  std::ofstream(work / "result.txt", std::ios::binary) << kEarlierResult;
 
   const std::string command = "cd '" + work.string() + "' && '" +
                               HAMSIM_BINARY + "' > stdout.txt 2> stderr.txt";
@@ -63,7 +69,8 @@ Outcome RunSpoilt(const std::function<void(const fs::path& work,
   EXPECT_TRUE(WIFEXITED(raw)) << "the program did not exit normally";
   out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   out.errors = Slurp(work / "stderr.txt");
-  out.records = Lines(Slurp(work / "result.txt"));
+  out.records = Lines(Slurp(work / "result.txt.partial"));
+  out.earlier = Slurp(work / "result.txt");
   return out;
 }
 
@@ -84,9 +91,18 @@ void ExpectTwoWholeDays(const Outcome& out) {
   }
 }
 
-void ExpectOneLine(const Outcome& out, const std::string& expected) {
+// The line ends by saying what the run kept.
+void ExpectOneLine(const Outcome& out, const std::string& expected,
+                   bool keptRecords = true) {
   EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.errors, "hamsim: " + expected + "\n");
+  EXPECT_EQ(out.errors,
+            "hamsim: " + expected +
+                "; the results of an earlier run are as they were" +
+                (keptRecords ? "; this run's records up to the stop are in "
+                               "result.txt.partial"
+                             : "") +
+                "\n");
+  EXPECT_EQ(out.earlier, kEarlierResult);
 }
 
 TEST(StoppedRunTest, WeatherEndingInTheRunKeepsTheDaysBefore) {
@@ -116,8 +132,8 @@ TEST(StoppedRunTest, BadWeatherFieldInTheRunKeepsTheDaysBefore) {
 }
 
 TEST(StoppedRunTest, InputErrorsStopBeforeTheFirstRecord) {
-  // A duplicate room entry stops after the room file; the result file has
-  // been created empty.
+  // A duplicate room entry stops after the room file, before the result
+  // file is made.
   const Outcome out = RunSpoilt([](const fs::path& work, const fs::path&) {
     fs::copy_file(kCases / "room_duplicate" / "room.dat", work / "room.dat",
                   fs::copy_options::overwrite_existing);
@@ -127,6 +143,7 @@ TEST(StoppedRunTest, InputErrorsStopBeforeTheFirstRecord) {
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.errors, "");
   EXPECT_TRUE(out.records.empty());
+  EXPECT_EQ(out.earlier, kEarlierResult);
 }
 
 TEST(StoppedRunTest, AResultFileThatCannotBeWrittenFailsTheRun) {
@@ -137,7 +154,8 @@ TEST(StoppedRunTest, AResultFileThatCannotBeWrittenFailsTheRun) {
     std::ofstream(work / "t.dat", std::ios::binary | std::ios::trunc)
         << Join(lines, lines.size());
   });
-  ExpectOneLine(out, "/dev/full: writing the result file failed");
+  // A device is written as it is: there is no partial file.
+  ExpectOneLine(out, "/dev/full: writing the result file failed", false);
 }
 
 }  // namespace

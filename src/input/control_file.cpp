@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/units.h"
+#include "common/whole_file.h"
 #include "input/field_places.h"
 #include "model/calendar.h"
 
@@ -245,9 +246,10 @@ bool OpenInputFiles(const RunParameters& run, RunFiles& files,
 bool CreateResultFile(const RunParameters& run, RunFiles& files,
                       std::string* err) {
   files.resultName = run.ResultFile;
+  const std::string path = WritingName(run.ResultFile);
+  if (path != run.ResultFile && !ClearPath(path, err)) return false;
   errno = 0;
-  files.result.open(run.ResultFile, std::ios::out | std::ios::trunc |
-                                        std::ios::binary);
+  files.result.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!files.result.is_open()) {
     *err = PrintableText(run.ResultFile) + ": cannot create the result file (" +
            (errno != 0 ? std::string(std::strerror(errno)) : "unknown cause") +

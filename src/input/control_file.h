@@ -55,9 +55,11 @@ bool ReadControlFile(const std::string& path, RunParameters& run,
 bool OpenInputFiles(const RunParameters& run, RunFiles& files,
                     std::string* err);
 
-/// Creates (or empties) the result file. The start-up does this only once
-/// every input has been read and checked, so that an input error leaves the
-/// result of an earlier run as it was.
+/// Creates the result file under its partial name ("NAME.partial"), which
+/// the run renames to NAME when it ends normally (a device such as
+/// /dev/null is written as it is). The start-up does this
+/// only once every input has been read and checked; a run that stops before
+/// its end leaves the result of an earlier run as it was.
 bool CreateResultFile(const RunParameters& run, RunFiles& files,
                       std::string* err);
 

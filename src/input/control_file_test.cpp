@@ -284,7 +284,8 @@ TEST(ControlFileTest, OpeningNeedsEveryInputAndCreatesNoResult) {
   EXPECT_NE(err.find("missing.dat: cannot open"), std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(run.ResultFile));
   EXPECT_TRUE(CreateResultFile(run, files, &err)) << err;
-  EXPECT_TRUE(std::filesystem::exists(run.ResultFile));
+  EXPECT_FALSE(std::filesystem::exists(run.ResultFile));
+  EXPECT_TRUE(std::filesystem::exists(run.ResultFile + ".partial"));
 
   RunFiles again;
   run.ResultFile = (dir.path / "no-such-dir" / "result.txt").string();

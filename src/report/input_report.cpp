@@ -2,13 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "common/units.h"
 #include "physics/surface_coefficients.h"
 #include "radiation/glazing_optics.h"
-#include "report/report.h"
 
 namespace hamsim {
 
@@ -221,20 +219,6 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
   }
   out << '\n';
   for (int r = 1; r <= model.roomCount; ++r) WriteRoom(run, model, r, out);
-}
-
-bool WriteInputReportBesideResults(const RunParameters& run,
-                                   const BuildingModel& model,
-                                   std::string* err) {
-  const std::string path = BesideResults(run, kInputReportFile);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  WriteInputReport(run, model, out);
-  out.flush();
-  if (!out) {
-    *err = path + ": cannot write the input report";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace hamsim

@@ -8,7 +8,6 @@
 // come from the prepared model, the one the simulation uses.
 
 #include <ostream>
-#include <string>
 
 #include "model/building_model.h"
 #include "model/run_parameters.h"
@@ -37,11 +36,5 @@ inline constexpr const char* kInputReportFile = "input-report.txt";
 /// Writes the report.
 void WriteInputReport(const RunParameters& run, const BuildingModel& model,
                       std::ostream& out);
-
-/// Writes the report into `kInputReportFile` beside the run's result file.
-/// Fails with one line naming the file when it cannot be written.
-bool WriteInputReportBesideResults(const RunParameters& run,
-                                   const BuildingModel& model,
-                                   std::string* err);
 
 }  // namespace hamsim

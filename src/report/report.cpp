@@ -3,6 +3,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "common/whole_file.h"
 
 #include "report/report_page.h"
 #include "report/result_records.h"
@@ -63,50 +67,67 @@ bool Belong(const ResultRecords& records, const RoomRecordTable& rooms,
   return true;
 }
 
-template <typename Write>
-bool WriteFile(const std::string& path, Write write, std::string* err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  write(out);
-  out.flush();
-  if (!out) {
-    *err = path + ": cannot write the file";
-    return false;
+// Where the result file could not hold a room's value (asterisks in its
+// field), the rooms' records hold it whole; every figure is made from the
+// whole values. Returns how many result-file fields were asterisks.
+long TakeWholeValues(const RoomRecordTable& rooms, ResultRecords& records) {
+  long wide = 0;
+  for (long k = 0; k < records.count(); ++k) {
+    for (int r = 1; r <= records.roomCount; ++r) {
+      const RoomRecord& room = rooms.At(k, r);
+      const std::pair<RoomQuantity, float> whole[] = {
+          {kAirTemperature, room.air},
+          {kRelativeHumidity, room.relativeHumidity},
+          {kSensibleLoad, room.sensibleLoad},
+          {kLatentLoad, room.latentLoad}};
+      for (const auto& [quantity, value] : whole) {
+        float& written = records.RoomValue(k, quantity, r);
+        if (std::isnan(written)) ++wide;
+        written = value;
+      }
+    }
   }
-  return true;
+  return wide;
 }
 
 }  // namespace
 
+RunRecordFiles RecordsBesideResults(const RunParameters& run) {
+  return {run.ResultFile, BesideResults(run, kRoomRecordsFile)};
+}
+
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
-                  std::string* err, const std::vector<std::string>* names) {
+                  const RunRecordFiles& from, std::string* err,
+                  const std::vector<std::string>* names) {
   ResultRecords records;
-  if (!ReadResultRecords(run.ResultFile, model.roomCount, &records, err)) {
+  if (!ReadResultRecords(from.resultFile, model.roomCount, &records, err)) {
     return false;
   }
-  const std::string roomsPath = BesideResults(run, kRoomRecordsFile);
   RoomRecordTable rooms;
-  if (!ReadRoomRecords(roomsPath, model.roomCount, &rooms, err) ||
-      !Belong(records, rooms, roomsPath, err)) {
+  if (!ReadRoomRecords(from.roomRecords, model.roomCount, &rooms, err) ||
+      !Belong(records, rooms, from.roomRecords, err)) {
     return false;
   }
-  const RunSummary summary =
+  const long wideValues = TakeWholeValues(rooms, records);
+  RunSummary summary =
       Summarise(model,
                 names != nullptr && !names->empty()
                     ? *names
                     : RoomNames(run, model.roomCount),
                 run.StepsPerHour, records, rooms);
-  return WriteFile(
-             BesideResults(run, kSummaryCsvFile),
-             [&](std::ostream& out) { WriteSummaryCsv(summary, out); }, err) &&
-         WriteFile(
-             BesideResults(run, kSummaryTextFile),
-             [&](std::ostream& out) { WriteSummaryText(summary, out); }, err) &&
-         WriteFile(
-             BesideResults(run, kReportPageFile),
-             [&](std::ostream& out) {
-               WriteReportPage(model, summary, records, rooms, out);
-             },
-             err);
+  summary.wideValues = wideValues;
+  const auto write = [&](const char* name, auto fill) {
+    std::ostringstream out;
+    fill(out);
+    return WriteFileWhole(BesideResults(run, name), out.str(), err);
+  };
+  return write(kSummaryCsvFile,
+               [&](std::ostream& out) { WriteSummaryCsv(summary, out); }) &&
+         write(kSummaryTextFile,
+               [&](std::ostream& out) { WriteSummaryText(summary, out); }) &&
+         write(kReportPageFile, [&](std::ostream& out) {
+           WriteReportPage(model, summary, records, rooms, out);
+         });
 }
 
 }  // namespace hamsim

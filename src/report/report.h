@@ -24,12 +24,25 @@ std::string BesideResults(const RunParameters& run, const char* name);
 /// element file, "room r" for a blank or missing one.
 std::vector<std::string> RoomNames(const RunParameters& run, int roomCount);
 
-/// Writes the three files. Fails with one line naming the file when the
-/// result file or the rooms' records cannot be read, do not belong to each
-/// other, or a file cannot be written. `names` (a building file's room
-/// names) stand in for the element file's labels when given.
+/// Where the records of a run are read from: the result file and the rooms'
+/// records beside it, under their own names once the run has ended, or
+/// under the names the run writes them to while it goes.
+struct RunRecordFiles {
+  std::string resultFile;
+  std::string roomRecords;
+};
+
+/// The records of the finished run, beside its result file.
+RunRecordFiles RecordsBesideResults(const RunParameters& run);
+
+/// Writes the three files beside the result file, each whole, from the
+/// records in `from`. Fails with one line naming the file when the records
+/// cannot be read, do not belong to each other, or a file cannot be
+/// written. `names` (a building file's room names) stand in for the element
+/// file's labels when given. A room value too wide for its field of the
+/// result file is taken whole from the rooms' records.
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
-                  std::string* err,
+                  const RunRecordFiles& from, std::string* err,
                   const std::vector<std::string>* names = nullptr);
 
 }  // namespace hamsim

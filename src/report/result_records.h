@@ -25,8 +25,12 @@ struct ResultRecords {
   long count() const { return static_cast<long>(time.size()); }
   /// Quantity `q` of room `r` (1-based) in record `k` (0-based).
   float Room(long k, int q, int r) const {
-    return rooms[static_cast<std::size_t>(k) * kRoomQuantities * roomCount +
-                 static_cast<std::size_t>(q) * roomCount + (r - 1)];
+    return rooms[Index(k, q, r)];
+  }
+  float& RoomValue(long k, int q, int r) { return rooms[Index(k, q, r)]; }
+  std::size_t Index(long k, int q, int r) const {
+    return static_cast<std::size_t>(k) * kRoomQuantities * roomCount +
+           static_cast<std::size_t>(q) * roomCount + (r - 1);
   }
 };
 

@@ -364,6 +364,12 @@ void WriteSummaryText(const RunSummary& s, std::ostream& out) {
          "while conditioned, air more than 0.2 K below the heating or above the\n"
          "cooling set point of the day. PMV hours count while conditioned. For\n"
          "the building, hours count when any room meets the condition.\n\n";
+  if (s.wideValues > 0) {
+    out << "Note: " << s.wideValues
+        << " room values were too wide for their fields of the result file\n"
+           "(written there as asterisks); these figures take them whole from\n"
+           "the rooms' records.\n\n";
+  }
 
   int nameWidth = 8;
   for (const std::string& name : s.names) {

@@ -4,9 +4,9 @@
 // unmet and comfort hours, air temperature and humidity. Written as
 // "summary.csv" (one row per period and room) and "summary.txt".
 //
-// Every figure comes from the records of the result file (2 decimals, as
-// written) and, for the conditioned hours, set points and comfort, from the
-// rooms' records beside it. A record stands for 1 / (sub-steps per hour) of
+// Every figure comes from the records of the run: the rooms' values as the
+// rooms' records beside the result file hold them (2 decimals, never cut
+// to a field's width), the dates from the result file. A record stands for 1 / (sub-steps per hour) of
 // an hour.
 //  - Energy (kWh): heating sums the positive sensible loads, cooling the
 //    negative ones as heat removed (>= 0); latent heating sums the positive
@@ -74,6 +74,9 @@ struct RunSummary {
   int firstMonth = 0, firstDay = 0, firstHour = 0;  // of the records
   int lastMonth = 0, lastDay = 0, lastHour = 0;
   int stepsPerHour = 1;
+  // Room values too wide for their fields of the result file (asterisks
+  // there), taken whole from the rooms' records.
+  long wideValues = 0;
 };
 
 /// Floor area of a room: the plan of its box, m2.

@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/whole_file.h"
 #include "input/control_file.h"
 #include "model/building_model.h"
 #include "report/input_report.h"
 #include "report/report.h"
+#include "report/room_record_file.h"
+#include "run/run_outputs.h"
 #include "run/start_up.h"
 
 namespace hamsim {
@@ -51,9 +56,53 @@ std::string WhereResultsAre(const StartedRun& s) {
   return line;
 }
 
-// Opens the rooms' records beside the result file and writes their header.
+// What a run writes: its records, kept as NAME.partial when it stops, and
+// the files made from them, which go when it stops. Each is put in place
+// only at the end of a run that ended normally.
+struct RunOutputFiles {
+  std::string folder;
+  std::vector<std::string> records;  // the result file first
+  std::vector<std::string> made;     // the input report, summaries, page
+  std::vector<std::string> All() const {
+    std::vector<std::string> all = records;
+    all.insert(all.end(), made.begin(), made.end());
+    return all;
+  }
+};
+
+RunOutputFiles OutputFilesOf(const RunParameters& run,
+                             const RunOptions& options) {
+  RunOutputFiles files;
+  files.folder = OutputFolderOf(run.ResultFile);
+  files.records.push_back(run.ResultFile);
+  if (options.writeReports) {
+    files.records.push_back(BesideResults(run, kRoomRecordsFile));
+  }
+  if (options.writeInputReport) {
+    files.made.push_back(BesideResults(run, kInputReportFile));
+  }
+  if (options.writeReports) {
+    for (const char* name :
+         {kSummaryCsvFile, kSummaryTextFile, kReportPageFile}) {
+      files.made.push_back(BesideResults(run, name));
+    }
+  }
+  return files;
+}
+
+// The input report, under its partial name until the run has ended.
+bool WriteInputReportFile(const StartedRun& s, std::string* err) {
+  std::ostringstream text;
+  WriteInputReport(s.run, *s.model, text);
+  return WriteFileWhole(WritingName(BesideResults(s.run, kInputReportFile)),
+                        text.str(), err);
+}
+
+// Opens the rooms' records under their partial name and writes their
+// header.
 bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
-  const std::string path = BesideResults(s.run, kRoomRecordsFile);
+  const std::string path = WritingName(BesideResults(s.run, kRoomRecordsFile));
+  if (!WritesInPlace(path) && !ClearPath(path, err)) return false;
   out.open(path, std::ios::binary | std::ios::trunc);
   std::string header;
   AppendRoomRecordHeader(header);
@@ -70,37 +119,113 @@ bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
   return true;
 }
 
-bool CloseRoomRecords(const StartedRun& s, std::ofstream& out,
-                      std::string* err) {
+bool CloseRecordFile(std::ofstream& out, const std::string& path,
+                     std::string* err) {
   out.close();
   if (!out) {
-    *err = BesideResults(s.run, kRoomRecordsFile) +
-           ": writing the rooms' records failed";
+    *err = path + ": writing the file failed";
     return false;
   }
   return true;
+}
+
+// The end of a run that ended normally: its records closed, the summaries
+// and page made from them, then every file put in place.
+bool FinishOutputs(StartedRun& s, const RunOptions& options,
+                   const RunOutputFiles& outputs, std::ofstream& roomRecords,
+                   std::string* err) {
+  if (!CloseRecordFile(s.files.result, s.run.ResultFile, err)) return false;
+  if (options.writeReports) {
+    const RunRecordFiles partial{
+        WritingName(s.run.ResultFile),
+        WritingName(BesideResults(s.run, kRoomRecordsFile))};
+    if (!CloseRecordFile(roomRecords, partial.roomRecords, err)) return false;
+    // A run whose warm-up outlasts it has no records to summarise.
+    if (s.sim->recordsWritten > 0 &&
+        !WriteReports(s.run, *s.model, partial, err, &s.sim->roomNames)) {
+      return false;
+    }
+  }
+  std::vector<std::string> staged = outputs.records;
+  if (options.writeInputReport) {
+    staged.push_back(BesideResults(s.run, kInputReportFile));
+  }
+  return PublishOutputs(staged, err);
+}
+
+// A run that stopped: what it had begun goes, but its records stay, and
+// the results of an earlier run are as they were. Returns the words that
+// say so.
+std::string KeepPartialRecords(StartedRun& s, const RunOutputFiles& outputs,
+                               std::ofstream& roomRecords) {
+  s.files.result.close();
+  roomRecords.close();
+  DiscardPartials(outputs.made);
+  std::string kept;
+  for (const std::string& record : outputs.records) {
+    if (WritesInPlace(record) ||
+        !std::filesystem::exists(PartialName(record))) {
+      continue;
+    }
+    kept += (kept.empty() ? "" : " and ") + PartialName(record);
+  }
+  return "; the results of an earlier run are as they were" +
+         (kept.empty() ? "" : "; this run's records up to the stop are in " +
+                                  kept);
 }
 
 // A started run from its result file to the summaries and reports.
 int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
   std::string err;
-  std::ofstream roomRecords;
-  if (!CreateResultFile(s.run, s.files, &err) ||
-      (options.writeInputReport &&
-       !WriteInputReportBesideResults(s.run, *s.model, &err)) ||
-      (options.writeReports && !OpenRoomRecords(s, roomRecords, &err)) ||
-      !RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
-                   options.progress) ||
-      (options.writeReports &&
-       (!CloseRoomRecords(s, roomRecords, &err) ||
-        // A run whose warm-up outlasts it has no records to summarise.
-        (s.sim->recordsWritten > 0 &&
-         !WriteReports(s.run, *s.model, &err, &s.sim->roomNames))))) {
+  const RunOutputFiles outputs = OutputFilesOf(s.run, options);
+  OutputLock lock;
+  if (!LockOutputFolder(outputs.folder, &lock, &err) ||
+      !OutputsAreNotInputs(outputs.All(), s.inputs, &err)) {
     return Stop(errors, err);
+  }
+  std::ofstream roomRecords;
+  const bool ran =
+      CreateResultFile(s.run, s.files, &err) &&
+      (!options.writeInputReport || WriteInputReportFile(s, &err)) &&
+      (!options.writeReports || OpenRoomRecords(s, roomRecords, &err)) &&
+      RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
+                  options.progress) &&
+      FinishOutputs(s, options, outputs, roomRecords, &err);
+  if (!ran) {
+    // A numerical failure has told the console what failed.
+    const int status =
+        Stop(errors, (err.empty() ? "the run stopped" : err) +
+                         KeepPartialRecords(s, outputs, roomRecords));
+    UnlockOutputFolder(&lock);
+    const int signal = StopSignal(options.progress);
+    return signal != 0 ? 128 + signal : status;
+  }
+  UnlockOutputFolder(&lock);
+  if (s.sim->summary.wideValues > 0) {
+    errors << "hamsim: WARNING: " << WideValuesWarning(s.sim->summary) << '\n';
   }
   if (options.tellWhereResultsAre) errors << WhereResultsAre(s) << '\n';
   return 0;
+}
+
+// Writes the summaries and page of a finished run again, while no run
+// writes into its folder.
+int WriteReportsAgain(StartedRun& s, std::ostream& errors,
+                      const std::vector<std::string>* names) {
+  std::string err;
+  OutputLock lock;
+  std::vector<std::string> made;
+  for (const char* name :
+       {kSummaryCsvFile, kSummaryTextFile, kReportPageFile}) {
+    made.push_back(BesideResults(s.run, name));
+  }
+  const bool written =
+      LockOutputFolder(OutputFolderOf(s.run.ResultFile), &lock, &err) &&
+      OutputsAreNotInputs(made, s.inputs, &err) &&
+      WriteReports(s.run, *s.model, RecordsBesideResults(s.run), &err, names);
+  UnlockOutputFolder(&lock);
+  return written ? 0 : Stop(errors, err);
 }
 
 }  // namespace
@@ -117,11 +242,8 @@ int RunProgram(std::ostream& console, std::ostream& errors,
 int ReportProgram(std::ostream& console, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
-  if (!StartRun(*s, console, errors, &err) ||
-      !WriteReports(s->run, *s->model, &err)) {
-    return Stop(errors, err);
-  }
-  return 0;
+  if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
+  return WriteReportsAgain(*s, errors, nullptr);
 }
 
 int CheckProgram(std::ostream& out, std::ostream& errors) {
@@ -165,11 +287,10 @@ int ReportBuildingFile(const std::string& buildingFile,
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartBuildingFileRun(*s, buildingFile, outputFolder, console, errors,
-                            &err) ||
-      !WriteReports(s->run, *s->model, &err, &s->roomNames)) {
+                            &err)) {
     return Stop(errors, err);
   }
-  return 0;
+  return WriteReportsAgain(*s, errors, &s->roomNames);
 }
 
 int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,

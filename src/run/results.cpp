@@ -1,5 +1,7 @@
 #include "run/results.h"
 
+#include <cstdio>
+
 #include "common/fixed_format.h"
 #include "common/units.h"
 
@@ -28,8 +30,15 @@ void WriteRecord(LoadSummary& summary, const Clock& clock,
   const auto outdoorValue = [&line](double value) {
     AppendReal(line, value, kRecordOutdoorWidth, kRecordDecimals);
   };
-  const auto roomValue = [&line](double value) {
+  RoomQuantity quantity = kAirTemperature;
+  int room = 0;
+  const auto roomValue = [&](double value) {
     AppendReal(line, value, kRecordRoomWidth, kRecordDecimals);
+    if (line[line.size() - kRecordRoomWidth] != '*') return;
+    if (summary.wideValues++ == 0) {
+      summary.firstWide = {clock.recordMonth, clock.recordDay, clock.hour,
+                           room, quantity, value};
+    }
   };
   AppendInt(line, clock.recordMonth, kRecordTimeWidth);
   AppendInt(line, clock.recordDay, kRecordTimeWidth);
@@ -38,24 +47,49 @@ void WriteRecord(LoadSummary& summary, const Clock& clock,
   outdoorValue(outdoor.OutdoorRelativeHumidity * 100.0f);
   outdoorValue(outdoor.OutdoorHumidityRatio * 1000.0);
   line += ' ';
-  for (int i = 1; i <= roomCount; ++i) {
-    roomValue(rooms[i].airTemperature - kKelvinOffset);
+  quantity = kAirTemperature;
+  for (room = 1; room <= roomCount; ++room) {
+    roomValue(rooms[room].airTemperature - kKelvinOffset);
   }
-  for (int i = 1; i <= roomCount; ++i) {
-    roomValue(rooms[i].relativeHumidity * 100.0f);
+  quantity = kRelativeHumidity;
+  for (room = 1; room <= roomCount; ++room) {
+    roomValue(rooms[room].relativeHumidity * 100.0f);
   }
-  for (int i = 1; i <= roomCount; ++i) {
-    roomValue(rooms[i].humidityRatio);
+  quantity = kHumidityRatio;
+  for (room = 1; room <= roomCount; ++room) {
+    roomValue(rooms[room].humidityRatio);
   }
-  for (int i = 1; i <= roomCount; ++i) {
-    roomValue(rooms[i].sensibleLoad);
+  quantity = kSensibleLoad;
+  for (room = 1; room <= roomCount; ++room) {
+    roomValue(rooms[room].sensibleLoad);
   }
-  for (int i = 1; i <= roomCount; ++i) {
-    roomValue(kLatentLoadFactor * rooms[i].moistureLoad);
+  quantity = kLatentLoad;
+  for (room = 1; room <= roomCount; ++room) {
+    roomValue(kLatentLoadFactor * rooms[room].moistureLoad);
   }
   line += '\n';
   out << line;
 }
+
+}  // namespace
+
+std::string WideValuesWarning(const LoadSummary& summary) {
+  static constexpr const char* kQuantity[kRoomQuantities] = {
+      "air temperature", "relative humidity", "humidity ratio",
+      "sensible load", "latent load"};
+  const WideValue& w = summary.firstWide;
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "%ld room values did not fit their fields of the result file "
+                "and are written there as asterisks (the first: room %d, %s "
+                "%.2f on %d/%d at hour %d); the summaries, the report page and "
+                "rooms-hourly.csv of hamsim run hold them whole",
+                summary.wideValues, w.room, kQuantity[w.quantity], w.value,
+                w.month, w.day, w.hour);
+  return text;
+}
+
+namespace {
 
 void Add(float& total, double watts, int stepsPerHour) {
   const double megajoules = watts / stepsPerHour * 3600.0 / 1000000.0;

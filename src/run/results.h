@@ -38,6 +38,14 @@ using RoomStepResults = OneBased<RoomStepResult, kMaxRooms>;
 enum LoadKind { kSensibleHeating = 0, kSensibleCooling, kLatentHeating,
                 kLatentCooling, kLoadKinds };
 
+/// A room value of a record that its field cannot hold.
+struct WideValue {
+  int month = 0, day = 0, hour = 0;
+  int room = 0;
+  RoomQuantity quantity = kAirTemperature;
+  double value = 0;
+};
+
 /// Load totals in MJ per room, from the moment writing starts.
 struct LoadSummary {
   bool WritingOn = false;
@@ -46,7 +54,15 @@ struct LoadSummary {
   std::array<OneBased<OneBased<float, kMaxRooms>, 12>, kLoadKinds>
       MonthlyLoads{};
   std::string line;  // reused for every record
+  // Room values too wide for their fields (written as asterisks), and where
+  // the first of them fell.
+  long wideValues = 0;
+  WideValue firstWide;
 };
+
+/// The words for a run's wide values, for a warning at its end: how many,
+/// and the first of them.
+std::string WideValuesWarning(const LoadSummary& summary);
 
 /// Once per sub-step after the rooms' post-processing: switches writing on
 /// at the end of the warm-up, writes the record and adds the loads.

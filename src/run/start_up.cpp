@@ -247,6 +247,7 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
     return false;
   }
   s.roomNames = settings.roomNames;
+  s.inputs = {buildingFile, settings.weatherPath};
   return StartSimulation(s.run, *s.model, s.files, *s.sim, err);
 }
 
@@ -260,6 +261,9 @@ bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
     return stopped("control file");
   }
   if (hooks.adjustRun != nullptr) hooks.adjustRun(s.run);
+  s.inputs = {kControlFileName, s.run.WeatherFile, s.run.WallFile,
+              s.run.ElementFile, s.run.RoomFile, s.run.AirflowFile,
+              s.run.ScheduleFile};
   if (!OpenInputFiles(s.run, s.files, err) ||
       !DeriveRunValues(s.run, console, err)) {
     return stopped("control file");

@@ -176,7 +176,21 @@ void TellProgress(const RunParameters& run, const Clock& clock,
   }
 }
 
+std::string Interrupted(int signal, const Clock& clock) {
+  const char* name = signal == SIGINT    ? "SIGINT"
+                     : signal == SIGTERM ? "SIGTERM"
+                                         : "a signal";
+  char text[96];
+  std::snprintf(text, sizeof text, "interrupted by %s on %d/%d at hour %d",
+                name, clock.recordMonth, clock.recordDay, clock.hour);
+  return text;
+}
+
 }  // namespace
+
+int StopSignal(const ProgressOptions& progress) {
+  return progress.stopSignal != nullptr ? *progress.stopSignal : 0;
+}
 
 bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
                  RunFiles& files, Simulation& sim, std::ostream& console,
@@ -192,6 +206,10 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
     StartSolarDay(run, clock, sim.solar);
     if (clock.day >= 2) clock.CouplingActive = true;
     for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
+      if (StopSignal(progress) != 0) {
+        *err = Interrupted(StopSignal(progress), clock);
+        return false;
+      }
       if (!RunHour(run, model, files, sim, console)) return false;
     }
     if (clock.recordDay == DaysInMonth365(clock.recordMonth)) {

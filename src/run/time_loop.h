@@ -8,6 +8,7 @@
 // and write the result record. Month ends close the month's load totals.
 
 #include <chrono>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,7 +62,13 @@ enum class Progress {
 struct ProgressOptions {
   Progress style = Progress::kShiftJisLines;
   std::ostream* status = nullptr;  // where a kTerminal line goes
+  // When given, the number of a signal that asks the run to stop, or 0; the
+  // loop looks at it once a simulated hour and stops there.
+  const volatile std::sig_atomic_t* stopSignal = nullptr;
 };
+
+/// The signal that stopped the run, or 0.
+int StopSignal(const ProgressOptions& progress);
 
 /// The rewritten progress line of a terminal, in plain English: share of
 /// the days done, the simulated date, elapsed and remaining time (m:ss).
