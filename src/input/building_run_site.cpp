@@ -158,7 +158,7 @@ bool ReadWeather(Reader& rd, const TomlTable& root) {
                       ? given.string()
                       : (std::filesystem::path(rd.folder) / given).string();
   std::string extension = given.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(c));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   s.weatherIsEpw = extension == ".epw";
   s.weatherAt = at;
   rd.run.WeatherFile = s.weatherPath;
