@@ -2,6 +2,7 @@
 // step, model options, fixed surface coefficients), [site] (latitude,
 // longitude, clock, pressure or elevation, building axis, ground),
 // [weather] (the weather file) and [output] (the result file's name).
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -174,7 +175,29 @@ bool ReadOutput(Reader& rd, const TomlTable& root) {
       !Text(rd.r, t, "result_file", false, &rd.settings.resultFile, &at)) {
     return false;
   }
-  if (rd.settings.resultFile.empty()) return Fail(rd.r, at, "no file name given");
+  const std::string& name = rd.settings.resultFile;
+  if (name.empty()) return Fail(rd.r, at, "no file name given");
+  // Every output goes into the output folder: the name may lead into a
+  // folder below it (as a case folder's result file may), never out of it.
+  bool plain = name.front() != '/';
+  std::size_t begin = 0;
+  while (plain && begin <= name.size()) {
+    std::size_t end = name.find('/', begin);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(begin, end - begin);
+    plain = !part.empty() && part != "." && part != ".." &&
+            std::none_of(part.begin(), part.end(), [](char c) {
+              const auto u = static_cast<unsigned char>(c);
+              return c == '\\' || u < 0x20 || u == 0x7f;
+            });
+    begin = end + 1;
+  }
+  if (!plain) {
+    return Fail(rd.r, at,
+                "the result file must be a file name in the output folder, or "
+                "a path below it (not absolute, no . or .. parts, no \\ or "
+                "control characters); give --output for another folder");
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "run/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,19 @@ int RunBuildingFile(const std::string& buildingFile,
   if (error) {
     return Stop(errors, folder.string() + ": cannot create the output folder (" +
                             error.message() + ")");
+  }
+  // A folder below the output folder that is a link elsewhere would take
+  // the results out of it.
+  const std::filesystem::path inside =
+      std::filesystem::weakly_canonical(folder, error);
+  const std::filesystem::path top =
+      std::filesystem::weakly_canonical(outputFolder, error);
+  const auto [end, unused] =
+      std::mismatch(top.begin(), top.end(), inside.begin(), inside.end());
+  if (error || end != top.end()) {
+    return Stop(errors, folder.string() +
+                            ": leads out of the output folder " +
+                            outputFolder + " (a link?); the results stay in it");
   }
   return CompleteRun(*s, console, errors, options);
 }
