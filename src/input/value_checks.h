@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixed_field.h"
 #include "model/building_model.h"
 
 namespace hamsim {
@@ -44,6 +45,25 @@ struct ValueFindings {
   // columns of a column file.
   const FieldPlaces* places = nullptr;
 };
+
+/// Where a value lies: in a column file, the file, line and columns and the
+/// field in words; in a building file, the field itself, which the places
+/// of `ValueFindings` find.
+struct ValuePlace {
+  const std::string& file;
+  int line;
+  int first;
+  int last;
+  FieldName field;
+  const void* value;
+};
+
+/// Adds one line to the faults (`fault`) or to the warnings: the place of
+/// the value, then `problem`. In a building file, where one key may give
+/// many values (a rate for every hour), a line already there is not added
+/// again.
+void AddFinding(ValueFindings* findings, bool fault, const ValuePlace& at,
+                const std::string& problem);
 
 /// The constructions of the wall file called `fileName`: layer types,
 /// divisions, thicknesses, conductivities, capacities, optical fractions;
