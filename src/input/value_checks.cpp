@@ -142,6 +142,17 @@ void CheckLayer(const std::string& file, int i, int k,
           Shown(layer.thickness) +
               " m is thinner than 1 mm for a layer with cells; check that "
               "the value sits in its columns and is in metres");
+    } else if (cells && !IsCavityLayer(type) &&
+               layer.thickness > kThickLayerWarning &&
+               !(layer.conductivity < kInsulationConductivity)) {
+      Add(f, kWarning, thickness,
+          Shown(layer.thickness) + " m is thicker than " +
+              Shown(kThickLayerWarning) +
+              " m for a layer that does not insulate (conductivity " +
+              Shown(layer.conductivity) + " W/(m K), not below " +
+              Shown(kInsulationConductivity) +
+              "); check that the value sits in its columns and is in "
+              "metres");
     }
   }
   const Place conductivity = at(kConductivityLine, "conductivity of layer",
