@@ -736,6 +736,8 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
         !ReadBox(rd, t, room)) {
       return false;
     }
+    NoteKey(rd.r, t, t.table->get("corners_m") ? "corners_m" : "origin_m",
+            &room.boxCorner);
     const Point3& a = room.boxCorner[1];
     const Point3& b = room.boxCorner[2];
     const float boxVolume = std::fabs(b.x - a.x) * std::fabs(b.y - a.y) *
@@ -750,6 +752,7 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
     }
     rd.rooms[name] = r;
     rd.settings.roomNames.push_back(name);
+    rd.r.places->roomNames.push_back(name);
   }
   rd.model.roomCount = r;
   return true;
@@ -769,6 +772,7 @@ bool NumberElements(Reader& rd, const Entries& entries) {
                      kMaxElementNumber[static_cast<std::size_t>(c)]);
     }
     rd.elements[name] = ElementRef{c, ++count};
+    rd.r.places->elementNames[{c, count}] = name;
   }
   return true;
 }
