@@ -268,6 +268,11 @@ TEST(BuildingFileRunTest, AFaultyFileStopsWithOneLineAndKeepsTheEarlierResult) {
        "\"heating_setpoint_C\"?"},
       {"start_month = 12", "start_month = 13", "13",
        "run.start_month: a month must be 1 to 12, found 13"},
+      {"[[0.5, 0, 0.2], [3.5, 0, 2.2]]", "[[11, 0, 0.2], [14, 0, 2.2]]",
+       "[[11",
+       "elements.window_west.corners_m: x 11 to 14 m, y 0 m, z 0.2 to 2.2 m "
+       "reaches outside its host \"south_wall\", x 0 to 8 m, y 0 m, z 0 to "
+       "2.7 m; an opening lies within its host element (to 1 cm)"},
       {"725650TYCST.epw", "missing.epw", nullptr,
        "weather/missing.epw: cannot open the file for reading"},
   };

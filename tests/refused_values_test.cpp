@@ -134,6 +134,16 @@ const Refused kRefused[] = {
      {{"airflow.dat", 3, 33, 39, "-40.0"}},
      "airflow.dat, line 3, columns 33-39 (hourly airflow, hour 2): -40 m3/h "
      "is below 0; it must be 0 or more"},
+    {"window listed on another face than its wall",
+     {{"room.dat", 12, 11, 15, "3"}},
+     "room.dat, line 12, columns 11-15 (face of entry 2 of room 2): window 2 "
+     "is listed on face 3 (north) of room 2, its host exterior element 4 on "
+     "face 1 (south); an opening lies on its host's face"},
+    {"rooms overlapping",
+     {{"element.dat", 3, 14, 21, "3."}},
+     "element.dat, line 3, columns 14-61 (box of room 2): the box overlaps "
+     "the box of room 1 in x 3 to 4 m, y 0 to 3 m, z 0 to 2.5 m; rooms may "
+     "touch but not overlap (to 1 cm)"},
     {"latitude beyond the pole",
      {{"t.dat", 19, 21, 30, "95.0"}},
      "t.dat, line 19, columns 21-30 (Latitude): a latitude must be -90 to 90 "

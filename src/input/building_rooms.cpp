@@ -207,6 +207,8 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
         !ReadBox(rd, t, room)) {
       return false;
     }
+    NoteKey(rd.r, t, t.table->get("corners_m") ? "corners_m" : "origin_m",
+            &room.boxCorner);
     const Point3& a = room.boxCorner[1];
     const Point3& b = room.boxCorner[2];
     const float boxVolume = std::fabs(b.x - a.x) * std::fabs(b.y - a.y) *
@@ -221,6 +223,7 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
     }
     rd.rooms[name] = r;
     rd.settings.roomNames.push_back(name);
+    rd.r.places->roomNames.push_back(name);
   }
   rd.model.roomCount = r;
   return true;

@@ -11,8 +11,11 @@
 // write the building file's position and key path, without them the line
 // and columns of the column file.
 
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace hamsim {
 
@@ -27,6 +30,11 @@ struct SourcePlace {
 struct FieldPlaces {
   std::string fileName;  // as the messages name the file
   std::unordered_map<const void*, SourcePlace> at;
+  // The names the file gives its rooms (in room order) and its elements (by
+  // classification and number), for messages placed at one thing that name
+  // another.
+  std::vector<std::string> roomNames;
+  std::map<std::pair<int, int>, std::string> elementNames;
 };
 
 /// Notes where the value of `field` came from.

@@ -20,33 +20,13 @@ std::string Shown(double value) {
   return text;
 }
 
-// Where a field lies: its file and line, its columns and its name in the
-// column file, and the field itself, by which a building file finds it.
-struct Place {
-  const std::string& file;
-  int line;
-  int first;
-  int last;
-  FieldName field;
-  const void* value;
-};
+using Place = ValuePlace;
 
 enum Finding { kFault, kWarning };
 
 void Add(ValueFindings* f, Finding kind, const Place& at,
          const std::string& problem) {
-  std::vector<std::string>& lines = kind == kFault ? f->faults : f->warnings;
-  if (f->places != nullptr) {
-    // One key may give many values (a rate for every hour): one line.
-    std::string line = FieldPlaceMessage(*f->places, at.value,
-                                         FieldNameText(at.field), problem);
-    if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
-      lines.push_back(std::move(line));
-    }
-    return;
-  }
-  lines.push_back(
-      FieldErrorAt(at.file, at.line, at.first, at.last, at.field, problem));
+  AddFinding(f, kind == kFault, at, problem);
 }
 
 // A value that must lie in [low, high].
@@ -162,6 +142,17 @@ void CheckLayer(const std::string& file, int i, int k,
           Shown(layer.thickness) +
               " m is thinner than 1 mm for a layer with cells; check that "
               "the value sits in its columns and is in metres");
+    } else if (cells && !IsCavityLayer(type) &&
+               layer.thickness > kThickLayerWarning &&
+               !(layer.conductivity < kInsulationConductivity)) {
+      Add(f, kWarning, thickness,
+          Shown(layer.thickness) + " m is thicker than " +
+              Shown(kThickLayerWarning) +
+              " m for a layer that does not insulate (conductivity " +
+              Shown(layer.conductivity) + " W/(m K), not below " +
+              Shown(kInsulationConductivity) +
+              "); check that the value sits in its columns and is in "
+              "metres");
     }
   }
   const Place conductivity = at(kConductivityLine, "conductivity of layer",
@@ -400,6 +391,22 @@ int RateLine(const AirflowRecord& record, int hour) {
 int RateFirst(int hour) { return 26 + 7 * ((hour - 1) % 12); }
 
 }  // namespace
+
+void AddFinding(ValueFindings* findings, bool fault, const ValuePlace& at,
+                const std::string& problem) {
+  std::vector<std::string>& lines =
+      fault ? findings->faults : findings->warnings;
+  if (findings->places != nullptr) {
+    std::string line = FieldPlaceMessage(*findings->places, at.value,
+                                         FieldNameText(at.field), problem);
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+      lines.push_back(std::move(line));
+    }
+    return;
+  }
+  lines.push_back(
+      FieldErrorAt(at.file, at.line, at.first, at.last, at.field, problem));
+}
 
 float AreaGivenByCorners(int classification, const BuildingElement& e) {
   return AreaFromCorners(classification, e).area;

@@ -17,12 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "common/fixed_field.h"
 #include "model/building_model.h"
 
 namespace hamsim {
 
 inline constexpr float kMaxLayerThickness = 10.0f;           // m
 inline constexpr float kThinLayerWarning = 0.001f;           // m
+// A solid, air or glass layer thicker than this is warned about unless it
+// insulates: a thickness in millimetres or shifted in its columns reads as
+// metres of brick, while a metre of insulation stands for an insulated
+// floor's ground (a conductivity below kInsulationConductivity).
+inline constexpr float kThickLayerWarning = 1.0f;            // m
+inline constexpr float kInsulationConductivity = 0.06f;      // W/(m K)
 inline constexpr float kSurfaceResistances = 0.17f;          // m2 K/W
 // With the surface resistances alone a U-value reaches at most 1 / 0.17 =
 // 5.9 W/(m2 K): an opaque construction above 5 has layers that resist next
@@ -45,9 +52,29 @@ struct ValueFindings {
   const FieldPlaces* places = nullptr;
 };
 
+/// Where a value lies: in a column file, the file, line and columns and the
+/// field in words; in a building file, the field itself, which the places
+/// of `ValueFindings` find.
+struct ValuePlace {
+  const std::string& file;
+  int line;
+  int first;
+  int last;
+  FieldName field;
+  const void* value;
+};
+
+/// Adds one line to the faults (`fault`) or to the warnings: the place of
+/// the value, then `problem`. In a building file, where one key may give
+/// many values (a rate for every hour), a line already there is not added
+/// again.
+void AddFinding(ValueFindings* findings, bool fault, const ValuePlace& at,
+                const std::string& problem);
+
 /// The constructions of the wall file called `fileName`: layer types,
 /// divisions, thicknesses, conductivities, capacities, optical fractions;
-/// warns of very thin layers and of opaque constructions whose U-value lies
+/// warns of very thin layers, of layers thicker than kThickLayerWarning
+/// that do not insulate, and of opaque constructions whose U-value lies
 /// above kHighUValue.
 void CheckWallValues(const std::string& fileName, const BuildingModel& model,
                      ValueFindings* findings);

@@ -289,6 +289,12 @@ const Suspicious kSuspicious[] = {
      "wall.dat, line 4, columns 1-10 (thickness of layer 1 of construction 1): "
      "0.0005 m is thinner than 1 mm for a layer with cells; check that the "
      "value sits in its columns and is in metres"},
+    {"layer of board thicker than 1 m",
+     [](BuildingModel& m) { m.constructions[1].layers[1].thickness = 1.25f; },
+     "wall.dat, line 4, columns 1-10 (thickness of layer 1 of construction 1): "
+     "1.25 m is thicker than 1 m for a layer that does not insulate "
+     "(conductivity 0.22 W/(m K), not below 0.06); check that the value sits "
+     "in its columns and is in metres"},
     {"U-value above 10",
      [](BuildingModel& m) {
        m.constructions[1].layerCount = 1;
@@ -335,6 +341,15 @@ TEST_P(SuspiciousTest, WarnsOnceAndFindsNoFault) {
 INSTANTIATE_TEST_SUITE_P(Table, SuspiciousTest,
                          ::testing::ValuesIn(kSuspicious),
                          CaseName<Suspicious>);
+
+// A metre of insulation under a floor stands for the ground below it.
+TEST(ValueChecksTest, ThickInsulationIsNotWarnedAbout) {
+  auto m = SmallBuilding();
+  m->constructions[1].layers[2].thickness = 1.003f;  // 0.045 W/(m K)
+  EXPECT_TRUE(CheckAll(*m).warnings.empty()) << CheckAll(*m).warnings.front();
+  m->constructions[1].layers[2].conductivity = kInsulationConductivity;
+  EXPECT_EQ(CheckAll(*m).warnings.size(), 1u);
+}
 
 TEST(ValueChecksTest, UValueFromThicknessOverConductivityAndSurfaces) {
   auto m = SmallBuilding();

@@ -14,6 +14,7 @@
 #include "balance/construction_cells.h"
 #include "radiation/building_geometry.h"
 #include "radiation/construction_optics.h"
+#include "radiation/geometry_checks.h"
 #include "weather/epw_convert.h"
 
 namespace hamsim {
@@ -98,6 +99,17 @@ bool ReadAndPrepareRooms(const RunParameters& run, InputFile& file,
     PrepareRoomRadiation(r, model, *work, console);
   }
   return FinishRoomFile(*reading, err);
+}
+
+// The boxes, corners and faces together, once every room's list is read.
+bool CheckedGeometry(const std::string& elementFile,
+                     const std::string& roomFile, const BuildingModel& model,
+                     const FieldPlaces* places, std::ostream& warnings,
+                     std::string* err) {
+  ValueFindings findings;
+  findings.places = places;
+  CheckGeometry(elementFile, roomFile, model, &findings);
+  return Report(findings, elementFile, warnings, err);
 }
 
 bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
@@ -187,6 +199,8 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
   return ReadAndPrepareElements(run, files.element, model, console, warnings,
                                 err) &&
          ReadAndPrepareRooms(run, files.room, model, console, err) &&
+         CheckedGeometry(files.element.name, files.room.name, model, nullptr,
+                         warnings, err) &&
          CheckedAirflowFile(files.airflow, model, warnings, err) &&
          ReadAndPrepareSchedules(files.schedule, model, err);
 }
@@ -218,7 +232,8 @@ bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
     }
     PrepareRoomRadiation(r, model, *work, console);
   }
-  if (!ReportPlaced(places, model, CheckAirflowValues, warnings, err)) {
+  if (!CheckedGeometry(name, name, model, &places, warnings, err) ||
+      !ReportPlaced(places, model, CheckAirflowValues, warnings, err)) {
     return false;
   }
   PrepareSchedules(model);
