@@ -1,5 +1,7 @@
 #include "common/fixed_field.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -108,26 +110,60 @@ std::string BadField(const InputFile& file, int first, int last,
 
 }  // namespace
 
-bool OpenInputFile(InputFile& file, const std::string& name, std::string* err) {
+bool CheckInputFile(const std::string& name, std::uintmax_t maxBytes,
+                    std::string* err) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) {
+    *err = PrintableText(name) + ": cannot open the file for reading (" +
+           std::strerror(errno) + ")";
+    return false;
+  }
+  const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
+                     : S_ISFIFO(st.st_mode) ? "a FIFO (a named pipe)"
+                     : S_ISCHR(st.st_mode)  ? "a character device"
+                     : S_ISBLK(st.st_mode)  ? "a block device"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                     : S_ISREG(st.st_mode)  ? nullptr
+                                            : "not a regular file";
+  if (kind != nullptr) {
+    *err = PrintableText(name) + ": is " + kind + ", not a file";
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    *err = PrintableText(name) + ": holds " +
+           std::to_string(static_cast<std::uintmax_t>(st.st_size) >> 20) +
+           " MB, more than the " + std::to_string(maxBytes >> 20) +
+           " MB an input file may hold";
+    return false;
+  }
+  return true;
+}
+
+bool OpenInputFile(InputFile& file, const std::string& name, std::string* err,
+                   std::uintmax_t maxBytes) {
   file.name = name;
   file.lineNumber = 0;
   file.line.clear();
+  file.stream.reset();
+  if (!CheckInputFile(name, maxBytes, err)) return false;
   errno = 0;
   auto stream = std::make_unique<std::ifstream>(name, std::ios::in | std::ios::binary);
   if (!stream->is_open()) {
-    file.stream.reset();
     *err = PrintableText(name) + ": cannot open the file for reading (" +
            (errno != 0 ? std::string(std::strerror(errno)) : "not found") + ")";
     return false;
   }
-  // A directory opens, but every read of it fails as if it were empty.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(name, ignored)) {
-    file.stream.reset();
-    *err = PrintableText(name) + ": is a directory, not a file";
-    return false;
-  }
   file.stream = std::move(stream);
+  return true;
+}
+
+bool ReadInputText(const std::string& name, std::string* text,
+                   std::string* err) {
+  InputFile file;
+  if (!OpenInputFile(file, name, err)) return false;
+  std::ostringstream all;
+  all << file.stream->rdbuf();
+  *text = all.str();
   return true;
 }
 

@@ -12,6 +12,7 @@
 // file, the line, the columns, the field and the text found; the caller
 // prints it and stops the run.
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -42,7 +43,25 @@ struct FieldName {
 /// construction 2".
 std::string FieldNameText(const FieldName& field);
 
-bool OpenInputFile(InputFile& file, const std::string& name, std::string* err);
+/// The most an input file (building file, weather, column file) may hold:
+/// many times what a real one does, and few enough that reading it is
+/// quick.
+inline constexpr std::uintmax_t kMaxInputFileBytes = std::uintmax_t{64} << 20;
+
+/// Whether `name` is a file that can be read as input: a regular file
+/// (through links) of at most `maxBytes`. A folder, device, FIFO or socket is
+/// refused with its kind named, before anything is read from it (a FIFO
+/// without a writer would wait for ever, a device never end).
+bool CheckInputFile(const std::string& name, std::uintmax_t maxBytes,
+                    std::string* err);
+
+/// Opens `name` for reading line by line, after `CheckInputFile`.
+bool OpenInputFile(InputFile& file, const std::string& name, std::string* err,
+                   std::uintmax_t maxBytes = kMaxInputFileBytes);
+
+/// The whole of the input file `name`, after `CheckInputFile`.
+bool ReadInputText(const std::string& name, std::string* text,
+                   std::string* err);
 
 /// Reads `text` as the content of an input called `name` (tests, fuzzing,
 /// input converted in memory).

@@ -1,6 +1,7 @@
 #include "common/fixed_field.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/test_files.h"
 
@@ -126,12 +127,45 @@ TEST(FixedFieldTest, ADirectoryIsNoInputFile) {
   EXPECT_EQ(err, dir.path.string() + ": is a directory, not a file");
 }
 
+// Input that is no file is refused before a byte is read: a FIFO without a
+// writer would wait for ever, /dev/zero never end.
+TEST(FixedFieldTest, OnlyRegularFilesOfBoundedSizeAreInputFiles) {
+  TempDir dir;
+  const std::string fifo = (dir.path / "weather.dat").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir.Write("big.toml", std::string(3 << 20, 'x'));
+  const std::string small = dir.Write("small.toml", "a = 1\n");
+  const struct {
+    std::string name;
+    std::uintmax_t most;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {fifo, kMaxInputFileBytes, fifo + ": is a FIFO (a named pipe), not a file"},
+      {"/dev/zero", kMaxInputFileBytes, "/dev/zero: is a character device, not a file"},
+      {big, std::uintmax_t{2} << 20, big + ": holds 3 MB, more than the 2 MB an input file may hold"},
+      {big, kMaxInputFileBytes, ""},
+      {small, kMaxInputFileBytes, ""},
+  };
+  for (const auto& c : cases) {
+    InputFile file;
+    std::string err;
+    EXPECT_EQ(OpenInputFile(file, c.name, &err, c.most), c.message.empty())
+        << c.name;
+    EXPECT_EQ(err, c.message);
+  }
+  std::string text, err;
+  ASSERT_TRUE(ReadInputText(small, &text, &err)) << err;
+  EXPECT_EQ(text, "a = 1\n");
+  EXPECT_FALSE(ReadInputText(fifo, &text, &err));
+}
+
 TEST(FixedFieldTest, MissingFileIsReported) {
   InputFile file;
   std::string err;
   EXPECT_FALSE(OpenInputFile(file, "/nonexistent/dir/weather.dat", &err));
-  EXPECT_EQ(err.rfind("/nonexistent/dir/weather.dat: cannot open", 0), 0u)
-      << err;
+  EXPECT_EQ(err,
+            "/nonexistent/dir/weather.dat: cannot open the file for reading "
+            "(No such file or directory)");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "input/building_reader.h"
 #include "input/building_words.h"
 #include "input/control_file.h"
+#include "input/toml_depth.h"
 #include "input/toml_fields.h"
 
 namespace hamsim {
@@ -69,12 +70,14 @@ bool ReadBuildingText(const std::string& text, const std::string& name,
                       FieldPlaces& places, std::string* err) {
   places.fileName = name;
   places.at.clear();
+  if (!TomlDepthWithinLimits(text, name, err)) return false;
   toml::parse_result parsed = toml::parse(text, name);
   if (!parsed) {
     const toml::parse_error& e = parsed.error();
     const SourcePlace at{static_cast<int>(e.source().begin.line),
                          static_cast<int>(e.source().begin.column), "TOML"};
-    *err = PlaceMessage(name, at, std::string(e.description()));
+    // The parser's words may quote the text, line ends and all.
+    *err = PlaceMessage(name, at, PrintableText(e.description()));
     return false;
   }
   run = RunParameters{};
@@ -90,16 +93,11 @@ bool ReadBuildingText(const std::string& text, const std::string& name,
 bool ReadBuildingFile(const std::string& path, RunParameters& run,
                       BuildingModel& model, BuildingFileSettings& settings,
                       FieldPlaces& places, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *err = path + ": cannot open the building file for reading";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!ReadInputText(path, &text, err)) return false;
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  return ReadBuildingText(text.str(), path, folder, run, model, settings,
-                          places, err);
+  return ReadBuildingText(text, path, folder, run, model, settings, places,
+                          err);
 }
 
 bool FinishSite(const BuildingFileSettings& settings,

@@ -224,6 +224,10 @@ TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
        "[weather]",
        "[output]\nresult_file = \"out/../../x\"\n\n[weather]",
        "b.toml:13:15: output.result_file = \"out/../../x\": the result file must be a file name in the output folder, or a path below it (not absolute, no . or .. parts, no \\ or control characters); give --output for another folder"},
+      {"a parser message that quotes a line end",
+       "days = 2",
+       "days = tr",
+       "b.toml:5:10: TOML: Error while parsing boolean: expected 'true', saw 'tr\\x0A'"},
       {"pressure out of range",
        "time_zone_h = 9",
        "time_zone_h = 9\npressure_kPa = 20",
@@ -234,6 +238,51 @@ TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
     EXPECT_FALSE(r->ok) << c.what;
     EXPECT_EQ(r->err, c.message) << c.what;
     EXPECT_EQ(r->err.find('\n'), std::string::npos) << c.what;
+  }
+}
+
+// Nesting and dotted keys deep enough to overflow a recursive parser's
+// stack are refused from the text, before it is parsed; strings and
+// comments full of brackets and dots are not nesting.
+TEST(BuildingFileTest, DeepNestingIsRefusedBeforeParsing) {
+  const std::string deepKey = "a" + [] {
+    std::string parts;
+    for (int i = 0; i < 200000; ++i) parts += ".a";
+    return parts;
+  }() + " = 1\n";
+  const struct {
+    std::string text;
+    std::string message;  // empty: passes this check
+  } cases[] = {
+      {kBuilding + deepKey,
+       "b.toml:49:128: TOML: a key of more than 64 dotted parts; a building "
+       "file's keys have a few"},
+      {kBuilding + "[" + deepKey.substr(0, 200) + "]\n",
+       "b.toml:49:129: TOML: a key of more than 64 dotted parts; a building "
+       "file's keys have a few"},
+      {kBuilding + "x = " + std::string(100000, '[') + std::string(100000, ']'),
+       "b.toml:49:69: TOML: arrays and inline tables nested more than 64 "
+       "deep; a building file needs a few levels"},
+      {kBuilding + "x = " + [] {
+         std::string t;
+         for (int i = 0; i < 100; ++i) t += "{ b = ";
+         return t + "1" + std::string(100, '}');
+       }(),
+       "b.toml:49:389: TOML: arrays and inline tables nested more than 64 "
+       "deep; a building file needs a few levels"},
+      {kBuilding + "# " + deepKey + "note = \"" + std::string(500, '[') +
+           deepKey.substr(0, 300) + "\"\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = ReadText(c.text);
+    if (c.message.empty()) {
+      EXPECT_EQ(r->err.find("TOML: a key of"), std::string::npos) << r->err;
+      EXPECT_EQ(r->err.find("nested more than"), std::string::npos) << r->err;
+    } else {
+      EXPECT_FALSE(r->ok);
+      EXPECT_EQ(r->err, c.message);
+    }
   }
 }
 

@@ -13,10 +13,23 @@ const SourcePlace* FindPlace(const FieldPlaces& places, const void* field) {
   return found == places.at.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// A message stays one readable line whatever the file holds: control
+// characters shown as escapes, a long key path or text cut short.
+std::string Shown(const std::string& text, std::size_t most) {
+  std::string shown = PrintableText(text);
+  if (shown.size() > most) shown = shown.substr(0, most - 4) + " ...";
+  return shown;
+}
+
+}  // namespace
+
 std::string PlaceMessage(const std::string& fileName, const SourcePlace& at,
                          const std::string& problem) {
   return PrintableText(fileName) + ":" + std::to_string(at.line) + ":" +
-         std::to_string(at.column) + ": " + at.path + ": " + problem;
+         std::to_string(at.column) + ": " + Shown(at.path, 160) + ": " +
+         Shown(problem, 600);
 }
 
 std::string FieldPlaceMessage(const FieldPlaces& places, const void* field,

@@ -1,6 +1,7 @@
 #include "report/result_records.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "common/fixed_field.h"
 
@@ -53,7 +54,8 @@ bool ParseRecord(const std::string& line, int roomCount, ResultRecords* out) {
 bool ReadResultRecords(const std::string& path, int roomCount,
                        ResultRecords* records, std::string* err) {
   InputFile file;
-  if (!OpenInputFile(file, path, err)) return false;
+  // A result file may be far larger than any input: no bound.
+  if (!OpenInputFile(file, path, err, UINTMAX_MAX)) return false;
   *records = ResultRecords{};
   records->roomCount = roomCount;
   while (std::getline(*file.stream, file.line)) {
