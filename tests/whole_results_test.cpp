@@ -37,13 +37,13 @@ struct Ran {
   std::string out, errors;
 };
 
-// Runs the program with `arguments` in `folder` and waits for it.
-Ran Hamsim(const fs::path& folder, const std::string& arguments) {
+// Runs `command` in `folder` and waits for it.
+Ran Command(const fs::path& folder, const std::string& command) {
   const fs::path out = folder / ".stdout", err = folder / ".stderr";
-  const std::string command = "cd '" + folder.string() + "' && '" +
-                              HAMSIM_BINARY + "' " + arguments + " > '" +
-                              out.string() + "' 2> '" + err.string() + "'";
-  const int raw = std::system(command.c_str());
+  const std::string line = "cd '" + folder.string() + "' && " + command +
+                           " > '" + out.string() + "' 2> '" + err.string() +
+                           "'";
+  const int raw = std::system(line.c_str());
   Ran ran;
   ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   ran.out = Slurp(out);
@@ -51,6 +51,10 @@ Ran Hamsim(const fs::path& folder, const std::string& arguments) {
   fs::remove(out);
   fs::remove(err);
   return ran;
+}
+
+Ran Hamsim(const fs::path& folder, const std::string& arguments) {
+  return Command(folder, std::string("'") + HAMSIM_BINARY + "' " + arguments);
 }
 
 // Starts the program with `arguments` in `folder`, without waiting;
@@ -358,6 +362,31 @@ TEST(WholeResultsTest, LoadsBeyondTheResultFieldsAreSummedWhole) {
   EXPECT_NE(Slurp(b.dir.path / "b" / "summary.txt")
                 .find("Note: 32 room values were too wide"),
             std::string::npos);
+}
+
+// A room whose name a spreadsheet would run as a formula: its name reaches
+// the CSV files as text, as Python's csv module reads them.
+TEST(WholeResultsTest, RoomNamesDoNotBecomeFormulasInTheCsvFiles) {
+  Building b;
+  const std::string name = "=cmd|' /C calc'!A0";
+  std::string text = b.text;
+  for (const std::string& from : {std::string("\"room_1\""),
+                                  std::string("room_1")}) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + name.size() + 2)) {
+      text.replace(at, from.size(), "\"" + name + "\"");
+    }
+  }
+  b.Write(text);
+  ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
+  const std::string script =
+      "import csv,sys\n"
+      "for f, col in (('summary.csv', 'room'), ('rooms-hourly.csv', 'room_name')):\n"
+      "    rows = list(csv.DictReader(open('b/' + f, newline='')))\n"
+      "    print(sorted(set(r[col] for r in rows))[0])\n";
+  std::ofstream(b.dir.path / "read.py") << script;
+  const Ran read = Command(b.dir.path, "python3 read.py");
+  EXPECT_EQ(read.out, "'" + name + "\n'" + name + "\n") << read.errors;
 }
 
 }  // namespace

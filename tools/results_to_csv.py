@@ -36,13 +36,20 @@ def _text(value: float, decimals: int) -> str:
     return "" if math.isnan(value) else f"{value:.{decimals}f}"
 
 
+def _cell(text: str) -> str:
+    """A text cell a spreadsheet will not take for a formula: one that
+    begins with =, +, -, @, a tab or a carriage return gets a ' before it
+    (hamsim's own CSV files follow the same rule)."""
+    return "'" + text if text[:1] in ("=", "+", "-", "@", "\t", "\r") else text
+
+
 def hourly_header(names):
     header = ["date", "hour", "step", "end of step",
               "outdoor temperature (degC)", "outdoor relative humidity (%)",
               "outdoor humidity ratio (g/kg)"]
     for name in names:
         for quantity, unit in hr.ROOM_QUANTITIES:
-            header.append(f"{name} {quantity} ({unit})")
+            header.append(_cell(f"{name} {quantity} ({unit})"))
     return header
 
 
@@ -67,10 +74,10 @@ def load_rows(run):
     result = run.result
     for m, loads in enumerate(result.monthly, start=1):
         for r, name in enumerate(run.names):
-            yield [m, name] + [_text(loads[k][r], 5) for k in range(4)]
+            yield [m, _cell(name)] + [_text(loads[k][r], 5) for k in range(4)]
     if result.period:
         for r, name in enumerate(run.names):
-            yield ["period", name] + [_text(result.period[k][r], 5) for k in range(4)]
+            yield ["period", _cell(name)] + [_text(result.period[k][r], 5) for k in range(4)]
 
 
 def write_csv(path, header, rows):

@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hamsim_results as hr  # noqa: E402
+import results_to_csv  # noqa: E402
 
 
 def record(month, day, hour, outdoor, rooms):
@@ -144,6 +145,18 @@ class RunDirectoryTest(unittest.TestCase):
             self.assertEqual(run.names, ["living room", "room 2"])
             self.assertEqual(run.control.steps_per_hour, 2)
             self.assertEqual(run.result.records[0].date, datetime.date(2023, 1, 2))
+
+
+class SpreadsheetCellTest(unittest.TestCase):
+    def test_names_that_look_like_formulas_are_written_as_text(self):
+        names = ["=cmd|' /C calc'!A0", "+1", "-x", "@A1", "living room", "a=b"]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "loads.csv")
+            results_to_csv.write_csv(path, ["room"], [[results_to_csv._cell(n)] for n in names])
+            import csv
+            with open(path, newline="") as f:
+                cells = [row[0] for row in csv.reader(f)][1:]
+        self.assertEqual(cells, ["'=cmd|' /C calc'!A0", "'+1", "'-x", "'@A1", "living room", "a=b"])
 
 
 if __name__ == "__main__":

@@ -19,7 +19,10 @@ bool ReadProfiles(Reader& rd, const TomlTable& root) {
   for (auto&& [key, node] : *t.table) {
     const std::string path = KeyPath(t.path, key.str());
     std::vector<double> values;
-    if (!Numbers(rd.r, node, path, kHoursPerDay, &values)) return false;
+    if (!PlainName(rd.r, node, path, key.str()) ||
+        !Numbers(rd.r, node, path, kHoursPerDay, &values)) {
+      return false;
+    }
     Hourly profile;
     for (int h = 1; h <= kHoursPerDay; ++h) {
       const std::size_t k = static_cast<std::size_t>(h - 1);

@@ -200,11 +200,24 @@ bool SubTable(TomlReading& r, const TomlTable& t, std::string_view key,
   return true;
 }
 
+bool PlainName(TomlReading& r, const toml::node& at, const std::string& path,
+               std::string_view name) {
+  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+  return plain ||
+         Fail(r, PlaceOf(at, path),
+              "a name may not hold control characters (a line end, tab or "
+              "escape); give it letters, digits, spaces and punctuation");
+}
+
 bool NamedTables(TomlReading& r, const TomlTable& t,
                  std::vector<std::pair<std::string, TomlTable>>* entries) {
   entries->clear();
   for (auto&& [key, value] : *t.table) {
     const std::string path = KeyPath(t.path, key.str());
+    if (!PlainName(r, value, path, key.str())) return false;
     if (!value.is_table()) return WrongType(r, value, path, "a table");
     entries->push_back({std::string(key.str()), {value.as_table(), path}});
   }

@@ -65,7 +65,14 @@ std::string NearestWord(std::string_view word,
 bool SubTable(TomlReading& r, const TomlTable& t, std::string_view key,
               bool required, TomlTable* sub);
 
-/// The entries of table `t` as named tables, in the order of the file.
+/// A name the file gives (a room, element, construction, ...) goes into
+/// messages, CSV files and the report page: it may not hold control
+/// characters (below U+0020, and DEL). Fails with one line at `at`.
+bool PlainName(TomlReading& r, const toml::node& at, const std::string& path,
+               std::string_view name);
+
+/// The entries of table `t` as named tables, in the order of the file, each
+/// name a `PlainName`.
 bool NamedTables(TomlReading& r, const TomlTable& t,
                  std::vector<std::pair<std::string, TomlTable>>* entries);
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "common/fixed_field.h"
 #include "common/whole_file.h"
 
 #include "report/report_page.h"
@@ -33,7 +34,9 @@ std::vector<std::string> RoomNames(const RunParameters& run, int roomCount) {
       const std::size_t begin = name.find_first_not_of(" \t");
       name = begin == std::string::npos ? "" : name.substr(begin);
     }
-    names.push_back(name.empty() ? "room " + std::to_string(r) : name);
+    // A label goes into CSV files and the page: no control characters.
+    names.push_back(name.empty() ? "room " + std::to_string(r)
+                                 : PrintableText(name));
   }
   return names;
 }

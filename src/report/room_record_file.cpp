@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/csv_text.h"
 #include "common/fixed_format.h"
 #include "common/units.h"
 
@@ -42,19 +43,10 @@ void Field(std::string& out, long value) {
   out += text;
 }
 
-// A CSV field, quoted when it holds a comma, a quote or a line end.
+// A text field (see common/csv_text.h).
 void TextField(std::string& out, const std::string& text) {
   out += ',';
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  out += CsvText(text);
 }
 
 }  // namespace

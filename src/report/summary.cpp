@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/csv_text.h"
 #include "common/fixed_format.h"
 
 namespace hamsim {
@@ -262,16 +263,6 @@ std::string Date(const PeakLoad& peak) {
 
 std::string Hour(const PeakLoad& peak) {
   return peak.month == 0 ? "" : std::to_string(peak.hour);
-}
-
-std::string CsvText(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 const char* const kCsvHeader =
