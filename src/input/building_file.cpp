@@ -48,6 +48,30 @@ bool SetPointsLeaveABand(Reader& rd) {
   return true;
 }
 
+// A conditioned room in a building whose calendar never heats or cools
+// would float free all year without a word.
+bool CalendarConditionsTheRooms(Reader& rd) {
+  bool operates = false, onSomeDay = false;
+  for (int m = 1; m <= 12; ++m) {
+    operates = operates || rd.model.MonthOperationCode[m] != 0;
+  }
+  for (int w = 1; w <= 7; ++w) onSomeDay = onSomeDay || rd.model.WeekdayFlag[w] != 0;
+  if (operates && onSomeDay) return true;
+  for (int r = 1; r <= rd.model.roomCount; ++r) {
+    for (int h = 1; h <= kHoursPerDay; ++h) {
+      const RoomSchedule& s = rd.model.schedules[r][h];
+      if (s.operationCode != 1) continue;
+      return Fail(rd.r, *FindPlace(*rd.r.places, &s.operationCode),
+                  "the room is conditioned in hour " + std::to_string(h) +
+                      ", but the calendar never heats or cools (every month "
+                      "\"off\", or no operating weekday); add [calendar] "
+                      "months = [...] with the months it heats or cools, or "
+                      "leave the room unconditioned");
+    }
+  }
+  return true;
+}
+
 bool ReadAll(Reader& rd, const toml::table& document) {
   const TomlTable root{&document, ""};
   return OnlyKeys(rd.r, root,
@@ -59,7 +83,8 @@ bool ReadAll(Reader& rd, const toml::table& document) {
          ReadConstructions(rd, root) && ReadOverhangs(rd, root) &&
          ReadProfiles(rd, root) && ReadRooms(rd, root) &&
          ReadElements(rd, root) && ReadAirflows(rd, root) &&
-         ReadCalendar(rd, root) && SetPointsLeaveABand(rd);
+         ReadCalendar(rd, root) && SetPointsLeaveABand(rd) &&
+         CalendarConditionsTheRooms(rd);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ bool ReadSchedule(Reader& rd, const TomlTable& room, int r) {
     s.heatingHumiditySetpointPercent = heatRh.value[h];
     s.coolingHumiditySetpointPercent = coolRh.value[h];
     s.moistureGenerationPerHour = moisture.value[h];
+    NotePlace(*rd.r.places, &s.operationCode, on.at[h]);
     NotePlace(*rd.r.places, &s.heatingSetpointCelsius, heat.at[h]);
     NotePlace(*rd.r.places, &s.coolingSetpointCelsius, cool.at[h]);
   }
