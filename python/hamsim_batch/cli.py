@@ -5,17 +5,20 @@
 """
 
 import argparse
+import functools
 import logging
 import os
 import shutil
 import sys
+import tempfile
 import time
 import uuid
 
 from . import worker
-from .building import BuildingError, load_base
-from .study import (STUDY_FILE, StudyError, StudyFile, plan_study,
-                    read_previous)
+from .building import (INPUTS, BuildingError, check_buildings, convert_case,
+                       is_case_folder, load_base)
+from .study import (STUDY_FILE, PlanRefused, StudyError, StudyFile,
+                    plan_study, read_previous)
 from .variations import VariationError, expand, parse_grid, read_table
 
 PROGRAM = "hamsim-batch"
@@ -148,27 +151,37 @@ def local_client(workers):
     return Client(cluster), cluster
 
 
-def prepare(args, hamsim):
-    """Reads the base and the variations and writes the variants' folders;
-    returns the variants and the plan of the run."""
+def check_program(hamsim, launcher):
+    """The hamsim that checks the variants on this machine before the study
+    starts: the one that runs them, else the one beside this tool or on the
+    PATH; None when there is none here."""
+    program = hamsim or default_hamsim(launcher)
+    return shutil.which(program) if program else None
+
+
+def prepare(args, hamsim, checker):
+    """Reads the base and the variations and checks the whole plan, writing
+    nothing; then writes the study's inputs and the variants' folders.
+    Returns the variants and the plan of the run."""
     study_dir = os.path.abspath(args.out)
     table = read_table(args.variations) if args.variations else None
     variants = expand(table, [parse_grid(g) for g in args.grid])
-    os.makedirs(study_dir, exist_ok=True)
-    base = load_base(args.base, study_dir, hamsim or "hamsim")
     label = os.path.basename(args.base.rstrip("/"))
-    plan = plan_study(variants, (*base, label), study_dir, args.force,
-                      read_previous(study_dir))
+    check = functools.partial(check_buildings, hamsim=checker) if checker else None
+    with tempfile.TemporaryDirectory(prefix="hamsim-batch-base-") as scratch:
+        base = load_base(args.base, os.path.realpath(scratch), hamsim or "hamsim")
+        plan = plan_study(variants, (*base, label), study_dir, args.force,
+                          read_previous(study_dir), check)
+    os.makedirs(study_dir, exist_ok=True)
+    if is_case_folder(args.base):
+        convert_case(args.base, os.path.join(study_dir, INPUTS, "base.toml"), hamsim)
+    plan.write()
     return variants, plan
 
 
 def execute(args, plan, hamsim, study_file, progress, client):
-    """Records the variants that could not be written, then runs the others
-    on the given client, a running cluster or a local one."""
-    for name, error in plan.refused.items():
-        record = failed(name, error)
-        study_file.add(record)
-        progress.update(record)
+    """Runs the variants on the given client, a running cluster or a local
+    one."""
     if not plan.tasks:
         return
     own, cluster = client is None, None
@@ -212,21 +225,37 @@ def run_study(args, launcher, stderr=sys.stderr, client=None):
         return 1
     if hamsim and os.sep in hamsim:
         hamsim = os.path.abspath(hamsim)
+    checker = check_program(hamsim, launcher)
+    if checker is None and local:
+        stderr.write(f"{PROGRAM}: {hamsim}: no such program; build it (cmake "
+                     "--build build) or give --hamsim PATH\n")
+        return 1
+    if checker is None:
+        stderr.write(f"{PROGRAM}: no hamsim on this machine to check the "
+                     "variants before they run (give --hamsim PATH); each is "
+                     "checked as it runs\n")
     try:
-        variants, plan = prepare(args, hamsim)
+        variants, plan = prepare(args, hamsim, checker)
+    except PlanRefused as e:
+        for fault in e.faults:
+            stderr.write(f"{PROGRAM}: {fault}\n")
+        stderr.write(f"{PROGRAM}: nothing written, nothing run: "
+                     f"{len(e.faults)} fault{'s' if len(e.faults) > 1 else ''} "
+                     "in the plan\n")
+        return 1
     except (VariationError, BuildingError, StudyError, OSError) as e:
         stderr.write(f"{PROGRAM}: {e}\n")
         return 1
     study_file = StudyFile(os.path.abspath(args.out), variants)
     study_file.start(plan.kept)
-    to_run = len(plan.tasks) + len(plan.refused)
     stderr.write(f"{PROGRAM}: {len(variants)} variants: {len(plan.kept)} "
-                 f"finished before, {to_run} to run\n")
+                 f"finished before, {len(plan.tasks)} to run\n")
     # On a running cluster each worker finds hamsim on its own PATH unless
     # --hamsim names it.
     runner = hamsim if (local or args.hamsim) else "hamsim"
     try:
-        execute(args, plan, runner, study_file, Progress(to_run, stderr), client)
+        execute(args, plan, runner, study_file, Progress(len(plan.tasks), stderr),
+                client)
     except StudyError as e:
         stderr.write(f"{PROGRAM}: {e}\n")
         return 1

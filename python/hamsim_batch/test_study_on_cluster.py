@@ -2,8 +2,7 @@
 program of the build (build/hamsim, or the program named by $HAMSIM).
 
 The base is the starter building over a few winter weeks; the variants
-differ in the wall's insulation, and one has a thickness the program
-refuses."""
+differ in the wall's insulation."""
 
 import contextlib
 import csv
@@ -27,7 +26,7 @@ from hamsim_batch import cli
 from hamsim_batch.worker import FIGURES
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-HAMSIM = os.environ.get("HAMSIM", os.path.join(REPO, "build", "hamsim"))
+HAMSIM = os.path.abspath(os.environ.get("HAMSIM", os.path.join(REPO, "build", "hamsim")))
 STARTER = os.path.join(REPO, "examples", "starter.toml")
 HOUSE = os.path.join(REPO, "examples", "house")
 WEATHER = os.path.join(REPO, "examples", "weather", "725650TYCST.epw")
@@ -112,7 +111,7 @@ class StudyOnClusterTest(unittest.TestCase):
         cls.folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
         cls.base = write(os.path.join(cls.folder, "base.toml"), starter(21, 7))
         lines = ["name," + INSULATION]
-        lines += [f"ins{t},{t}" for t in THICKNESSES] + ["broken,-0.1"]
+        lines += [f"ins{t},{t}" for t in THICKNESSES]
         cls.table = write(os.path.join(cls.folder, "variations.csv"), "\n".join(lines) + "\n")
         cls.out = os.path.join(cls.folder, "study")
         cls.status, cls.messages = study(cls.base, cls.table, cls.out, cls.client)
@@ -129,17 +128,12 @@ class StudyOnClusterTest(unittest.TestCase):
                                            "result.txt")).st_mtime_ns
                 for name in self.rows if self.rows[name]["status"] == "ok"}
 
-    def test_1_every_variant_has_one_row_and_the_broken_one_failed(self):
-        self.assertEqual(self.status, 1, self.messages)
-        self.assertEqual(list(self.rows), [f"ins{t}" for t in THICKNESSES] + ["broken"])
+    def test_1_every_variant_has_one_row(self):
+        self.assertEqual(self.status, 0, self.messages)
+        self.assertEqual(list(self.rows), [f"ins{t}" for t in THICKNESSES])
         for t in THICKNESSES:
             self.assertEqual(self.rows[f"ins{t}"]["status"], "ok", self.messages)
             self.assertEqual(self.rows[f"ins{t}"][INSULATION], t)
-        broken = self.rows["broken"]
-        self.assertEqual((broken["status"], broken["exit_status"]), ("failed", "1"))
-        self.assertIn(INSULATION + ": -0.1 m", broken["error"])
-        self.assertEqual(broken["heating_kWh"], "")
-        self.assertTrue(os.path.isdir(os.path.join(self.out, "variants", "broken", "failed")))
 
     def test_2_rows_are_the_figures_of_each_variant_run_alone(self):
         for t in THICKNESSES:
@@ -156,15 +150,26 @@ class StudyOnClusterTest(unittest.TestCase):
     def test_4_a_rerun_runs_only_what_did_not_finish_and_force_runs_all(self):
         before = self.result_times()
         rows_before = read_rows(os.path.join(self.out, "study.csv"))
+        # The last variant as a study stopped during its run leaves it: its
+        # building file written, no output, no row.
+        shutil.rmtree(os.path.join(self.out, "variants", "ins0.2", "output"))
+        with open(os.path.join(self.out, "study.csv"), "w", newline="", encoding="utf-8") as f:
+            writer = csv.DictWriter(f, fieldnames=list(rows_before[0]), lineterminator="\n")
+            writer.writeheader()
+            writer.writerows(rows_before[:3])
         status, messages = study(self.base, self.table, self.out, self.client)
-        self.assertEqual(status, 1)
-        self.assertIn("4 finished before, 1 to run", messages)
-        self.assertEqual(self.result_times(), before)
+        self.assertEqual(status, 0, messages)
+        self.assertIn("3 finished before, 1 to run", messages)
+        after = self.result_times()
+        self.assertEqual({n: after[n] for n in list(before)[:3]},
+                         {n: before[n] for n in list(before)[:3]})
         rows = read_rows(os.path.join(self.out, "study.csv"))
-        self.assertEqual(rows[:4], rows_before[:4])
-        self.assertEqual(rows[4]["status"], "failed")
+        self.assertEqual(rows[:3], rows_before[:3])
+        self.assertEqual({k: rows[3][k] for k in FIGURES},
+                         {k: rows_before[3][k] for k in FIGURES})
+        before = after
         status, messages = study(self.base, self.table, self.out, self.client, "--force")
-        self.assertIn("0 finished before, 5 to run", messages)
+        self.assertIn("0 finished before, 4 to run", messages)
         after = self.result_times()
         self.assertTrue(all(after[n] != before[n] for n in before), (before, after))
         rows = read_rows(os.path.join(self.out, "study.csv"))
@@ -239,6 +244,64 @@ class StudyOnClusterTest(unittest.TestCase):
             text = text.replace(f'"{weather}"', '"' + os.path.normpath(
                 os.path.join(out, "inputs", weather)) + '"')
             self.assertEqual({k: row[k] for k in FIGURES}, run_alone(text, folder))
+
+
+
+class NoCluster:
+    """A client for a study that must not reach its run."""
+
+    def __getattr__(self, name):
+        raise AssertionError("the study ran")
+
+
+class PlanCheckTest(unittest.TestCase):
+    """A study whose plan holds a fault makes no folder and runs nothing."""
+
+    def test_faults_refuse_the_plan_one_line_each(self):
+        folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        self.addCleanup(shutil.rmtree, folder)
+        base = write(os.path.join(folder, "base.toml"), starter(21, 7))
+        missing = os.path.join(folder, "missing.epw")
+        cases = {
+            "a key path the base does not have": (
+                base, None, ["--grid", "constructions.walls.layers[1].thickness_m=0.1,0.2"],
+                ["variants 0.1, 0.2: constructions.walls.layers[1].thickness_m: the "
+                 "base has no constructions.walls (constructions: its keys: ",
+                 "nothing written, nothing run: 1 fault in the plan"]),
+            "a weather file that is not there": (
+                base, f"name,weather.file\ndenver,{WEATHER}\ntokyo,missing.epw\n", [],
+                [f'variant tokyo: weather.file = "missing.epw": no such file {missing}',
+                 "nothing written"]),
+            "where the results go": (
+                base, "name,output.result_file\na,../../../../base.toml\n", [],
+                ["variations.csv:1: column 2: output.result_file: a variation may "
+                 "not set the [output] table"]),
+            "a value hamsim refuses, and a missing file": (
+                base, f"name,{INSULATION},weather.file\nthin,0.02,\nbroken,-0.1,\n"
+                      "lost,,missing.epw\n", [],
+                ['variant lost: weather.file = "missing.epw": no such file',
+                 ("variant broken: hamsim: building.toml:",  # the variant's line
+                  f"{INSULATION}: -0.1 m; a layer's thickness must be above 0"),
+                 "nothing written, nothing run: 2 faults in the plan"]),
+            "a key path a case folder's building file does not have": (
+                HOUSE, None, ["--grid", "rooms.room_9.volume_m3=30"],
+                ["variant 30: rooms.room_9.volume_m3: the base has no rooms.room_9",
+                 "nothing written"]),
+        }
+        for case, (base_file, table, options, lines) in cases.items():
+            out = os.path.join(folder, "study")
+            if table:
+                table = write(os.path.join(folder, "variations.csv"), table)
+            status, messages = study(base_file, table, out, NoCluster(), *options)
+            self.assertEqual(status, 1, case)
+            written = messages.splitlines()
+            self.assertEqual(len(written), len(lines), (case, messages))
+            for expected, line in zip(lines, written):
+                self.assertTrue(line.startswith("hamsim-batch: "), (case, line))
+                for part in expected if isinstance(expected, tuple) else (expected,):
+                    self.assertIn(part, line, case)
+            self.assertFalse(os.path.exists(out), case)
+
 
 
 if __name__ == "__main__":

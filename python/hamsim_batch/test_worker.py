@@ -1,11 +1,30 @@
-"""A worker's runs end with the worker."""
+"""A variant's run on a worker, and the end of its runs with the worker."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
-from hamsim_batch.worker import die_with_parent
+from hamsim_batch.test_study_on_cluster import HAMSIM, INSULATION, starter, write
+from hamsim_batch.worker import die_with_parent, run_variant
+
+
+class RunVariantTest(unittest.TestCase):
+    def test_a_run_hamsim_stops_is_kept_in_failed_with_its_line(self):
+        folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        self.addCleanup(shutil.rmtree, folder)
+        write(os.path.join(folder, "building.toml"), starter(21, 7, "-0.1"))
+        record = run_variant({"name": "broken", "folder": folder,
+                              "hamsim": os.path.abspath(HAMSIM),
+                              "building": "building.toml", "summary": "summary.csv"})
+        self.assertEqual((record["status"], record["exit_status"]), ("failed", "1"))
+        self.assertIn(INSULATION + ": -0.1 m", record["error"])
+        self.assertEqual(record["figures"], {})
+        self.assertEqual(sorted(os.listdir(folder)), ["building.toml", "failed"])
+        with open(os.path.join(folder, "failed", "messages.txt"), encoding="utf-8") as f:
+            self.assertIn(record["error"], f.read())
 
 
 class DieWithParentTest(unittest.TestCase):
