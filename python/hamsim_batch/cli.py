@@ -17,7 +17,7 @@ import uuid
 from . import worker
 from .building import (INPUTS, BuildingError, check_buildings, convert_case,
                        is_case_folder, load_base)
-from .study import (STUDY_FILE, PlanRefused, StudyError, StudyFile,
+from .study import (STUDY_FILE, PlanRefused, StudyError, StudyFile, cannot,
                     plan_study, read_previous)
 from .variations import VariationError, expand, parse_grid, read_table
 
@@ -172,9 +172,13 @@ def prepare(args, hamsim, checker):
         base = load_base(args.base, os.path.realpath(scratch), hamsim or "hamsim")
         plan = plan_study(variants, (*base, label), study_dir, args.force,
                           read_previous(study_dir), check)
-    os.makedirs(study_dir, exist_ok=True)
-    if is_case_folder(args.base):
-        convert_case(args.base, os.path.join(study_dir, INPUTS, "base.toml"), hamsim)
+    try:
+        os.makedirs(study_dir, exist_ok=True)
+        if is_case_folder(args.base):
+            convert_case(args.base, os.path.join(study_dir, INPUTS, "base.toml"),
+                         hamsim)
+    except OSError as e:
+        raise cannot(e, "write the study folder") from e
     plan.write()
     return variants, plan
 
@@ -236,6 +240,8 @@ def run_study(args, launcher, stderr=sys.stderr, client=None):
                      "checked as it runs\n")
     try:
         variants, plan = prepare(args, hamsim, checker)
+        study_file = StudyFile(os.path.abspath(args.out), variants)
+        study_file.start(plan.kept)
     except PlanRefused as e:
         for fault in e.faults:
             stderr.write(f"{PROGRAM}: {fault}\n")
@@ -243,24 +249,28 @@ def run_study(args, launcher, stderr=sys.stderr, client=None):
                      f"{len(e.faults)} fault{'s' if len(e.faults) > 1 else ''} "
                      "in the plan\n")
         return 1
-    except (VariationError, BuildingError, StudyError, OSError) as e:
+    except (VariationError, BuildingError, StudyError) as e:
         stderr.write(f"{PROGRAM}: {e}\n")
         return 1
-    study_file = StudyFile(os.path.abspath(args.out), variants)
-    study_file.start(plan.kept)
     stderr.write(f"{PROGRAM}: {len(variants)} variants: {len(plan.kept)} "
                  f"finished before, {len(plan.tasks)} to run\n")
     # On a running cluster each worker finds hamsim on its own PATH unless
     # --hamsim names it.
     runner = hamsim if (local or args.hamsim) else "hamsim"
+    error = None
     try:
         execute(args, plan, runner, study_file, Progress(len(plan.tasks), stderr),
                 client)
     except StudyError as e:
-        stderr.write(f"{PROGRAM}: {e}\n")
-        return 1
+        error = e
     finally:
-        study_file.finish()
+        try:
+            study_file.finish()
+        except StudyError as e:
+            error = error or e
+    if error:
+        stderr.write(f"{PROGRAM}: {error}\n")
+        return 1
     line, any_failed = closing_line(args, study_file)
     stderr.write(line + "\n")
     return 1 if any_failed else 0

@@ -35,6 +35,13 @@ class PlanRefused(StudyError):
         self.faults = faults
 
 
+def cannot(e, what):
+    """An OSError as the study's one line: the path, what could not be done
+    and the system's reason."""
+    path = e.filename if e.filename is not None else "hamsim-batch"
+    return StudyError(f"{path}: cannot {what}: {e.strerror or e}")
+
+
 def read_text(path):
     try:
         with open(path, encoding="utf-8") as f:
@@ -69,15 +76,18 @@ class Plan:
 
     def write(self):
         """Copies the inputs and writes the folders of the variants to run."""
-        self.inputs.write()
-        for building, text in self.buildings:
-            folder = os.path.dirname(building)
-            os.makedirs(folder, exist_ok=True)
-            if self.force:
-                for results in (OUTPUT, FAILED):
-                    shutil.rmtree(os.path.join(folder, results), ignore_errors=True)
-            if text is not None:
-                write_atomically(building, text)
+        try:
+            self.inputs.write()
+            for building, text in self.buildings:
+                folder = os.path.dirname(building)
+                os.makedirs(folder, exist_ok=True)
+                if self.force:
+                    for results in (OUTPUT, FAILED):
+                        shutil.rmtree(os.path.join(folder, results), ignore_errors=True)
+                if text is not None:
+                    write_atomically(building, text)
+        except OSError as e:
+            raise cannot(e, "write the study's folders") from e
 
 
 def plan_study(variants, base, study_dir, force, previous, check=None):
@@ -178,6 +188,12 @@ class StudyFile:
         row.update(fields)
         return row
 
+    def write(self, names):
+        try:
+            write_atomically(self.path, self.text(names))
+        except OSError as e:
+            raise cannot(e, f"write {STUDY_FILE}") from e
+
     def start(self, kept):
         """Begins the file with the rows of the variants kept from before."""
         for name, old in kept.items():
@@ -185,7 +201,7 @@ class StudyFile:
                       if v is not None and (k in TAIL or is_figure(k))}
             self.add_columns(fields)
             self.rows[name] = self.make_row(name, fields)
-        write_atomically(self.path, self.text([n for n in self.order if n in self.rows]))
+        self.write([n for n in self.order if n in self.rows])
 
     def add_columns(self, fields):
         new = [k for k in fields if k not in self.figures and k not in TAIL
@@ -201,13 +217,16 @@ class StudyFile:
         name = record["name"]
         self.rows[name] = self.make_row(name, fields)
         if self.add_columns(fields):
-            write_atomically(self.path, self.text(list(self.rows)))
+            self.write(list(self.rows))
             return
-        with open(self.path, "a", encoding="utf-8", newline="") as f:
-            csv.writer(f, lineterminator="\n").writerow(self.line(self.rows[name]))
-            f.flush()
-            os.fsync(f.fileno())
+        try:
+            with open(self.path, "a", encoding="utf-8", newline="") as f:
+                csv.writer(f, lineterminator="\n").writerow(self.line(self.rows[name]))
+                f.flush()
+                os.fsync(f.fileno())
+        except OSError as e:
+            raise cannot(e, f"write {STUDY_FILE}") from e
 
     def finish(self):
         """The rows in the order of the variations table."""
-        write_atomically(self.path, self.text([n for n in self.order if n in self.rows]))
+        self.write([n for n in self.order if n in self.rows])

@@ -14,6 +14,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -27,6 +28,7 @@ from hamsim_batch.worker import FIGURES
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HAMSIM = os.path.abspath(os.environ.get("HAMSIM", os.path.join(REPO, "build", "hamsim")))
+BATCH = os.path.join(REPO, "python", "hamsim-batch")
 STARTER = os.path.join(REPO, "examples", "starter.toml")
 HOUSE = os.path.join(REPO, "examples", "house")
 WEATHER = os.path.join(REPO, "examples", "weather", "725650TYCST.epw")
@@ -302,6 +304,65 @@ class PlanCheckTest(unittest.TestCase):
                     self.assertIn(part, line, case)
             self.assertFalse(os.path.exists(out), case)
 
+
+
+def batch(*args, **options):
+    """hamsim-batch as its own program."""
+    return subprocess.Popen([sys.executable, "-B", BATCH, *args, "--hamsim", HAMSIM],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True, **options)
+
+
+class UserMistakeTest(unittest.TestCase):
+    def test_a_mistake_is_one_line_naming_the_path_and_the_reason(self):
+        folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        os.chmod(folder, 0o755)
+        base = write(os.path.join(folder, "base.toml"), starter(21, 7))
+        # Folders hamsim-batch may not write in. Under root, whom no mode
+        # stops, it runs as nobody.
+        read_only = os.path.join(folder, "read-only")
+        top_only = os.path.join(folder, "top-read-only")
+        for sub in (read_only, os.path.join(top_only, "inputs"),
+                    os.path.join(top_only, "variants")):
+            os.makedirs(sub, mode=0o777)
+            os.chmod(sub, 0o777)
+        for made in (read_only, top_only):
+            os.chmod(made, 0o555)
+        self.addCleanup(shutil.rmtree, folder)
+        self.addCleanup(os.chmod, read_only, 0o755)
+        self.addCleanup(os.chmod, top_only, 0o755)
+        as_nobody = {}
+        if os.geteuid() == 0:
+            as_nobody = {"user": 65534, "group": 65534, "extra_groups": []}
+            probe = subprocess.run([sys.executable, "-c", "import sys; open(sys.argv[1]); "
+                                    "open(sys.argv[2], 'rb')", BATCH, HAMSIM],
+                                   capture_output=True, check=False, **as_nobody)
+            if probe.returncode != 0:
+                self.skipTest("the repository cannot be read as nobody")
+        missing = os.path.join(folder, "missing")
+        cases = {
+            "a read-only study folder":
+                ([base, "--out", read_only],
+                 f"{read_only}/inputs: cannot write the study's folders: Permission denied"),
+            "a read-only study folder whose subfolders are not":
+                ([base, "--out", top_only],
+                 f"{top_only}/study.csv.tmp: cannot write study.csv: Permission denied"),
+            "a study folder inside a file":
+                ([base, "--out", f"{base}/study"],
+                 f"{base}/study: cannot write the study folder: Not a directory"),
+            "no base file":
+                ([missing + ".toml", "--out", missing],
+                 f"{missing}.toml: cannot read the building file: No such file or directory"),
+            "no variations table":
+                ([base, missing + ".csv", "--out", missing],
+                 f"{missing}.csv: cannot read the variations table: No such file or "
+                 "directory"),
+        }
+        for case, (args, line) in cases.items():
+            proc = batch(*args, "--grid", "run.days=21", cwd=folder, **as_nobody)
+            _, messages = proc.communicate(timeout=60)
+            self.assertEqual((proc.returncode, messages), (1, f"hamsim-batch: {line}\n"), case)
+            self.assertFalse(os.path.exists(missing), case)
 
 
 if __name__ == "__main__":
