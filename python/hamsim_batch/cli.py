@@ -5,16 +5,18 @@
 """
 
 import argparse
+import contextlib
 import functools
 import logging
 import os
 import shutil
+import signal
 import sys
 import tempfile
 import time
 import uuid
 
-from . import worker
+from . import processes, worker
 from .building import (INPUTS, BuildingError, check_buildings, convert_case,
                        is_case_folder, load_base)
 from .study import (STUDY_FILE, PlanRefused, StudyError, StudyFile, cannot,
@@ -136,19 +138,38 @@ def run_on(client, tasks, hamsim, study_file, progress):
         progress.update(record)
 
 
-def cluster_client(scheduler):
-    from distributed import Client
-    if os.path.isfile(scheduler):
-        return Client(scheduler_file=scheduler)
-    return Client(scheduler)
-
-
+@contextlib.contextmanager
 def local_client(workers):
+    """A client of a cluster of this machine's cores, closed with its
+    workers on leaving, however the study ends."""
     from distributed import Client, LocalCluster
-    cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
-                           threads_per_worker=1, processes=True,
-                           dashboard_address=None, silence_logs=logging.CRITICAL)
-    return Client(cluster), cluster
+    cluster = client = None
+    try:
+        cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
+                               threads_per_worker=1, processes=True,
+                               dashboard_address=None, silence_logs=logging.CRITICAL)
+        client = Client(cluster)
+        client.run(worker.ignore_interrupts)
+        yield client
+    finally:
+        if client is not None:
+            client.close()
+        if cluster is not None:
+            cluster.close()
+
+
+@contextlib.contextmanager
+def running_client(scheduler):
+    from distributed import Client
+    try:
+        client = (Client(scheduler_file=scheduler) if os.path.isfile(scheduler)
+                  else Client(scheduler))
+    except (OSError, ValueError) as e:
+        raise StudyError(f"{scheduler}: cannot reach the Dask scheduler: {e}") from e
+    try:
+        yield client
+    finally:
+        client.close()
 
 
 def check_program(hamsim, launcher):
@@ -188,22 +209,14 @@ def execute(args, plan, hamsim, study_file, progress, client):
     one."""
     if not plan.tasks:
         return
-    own, cluster = client is None, None
-    if own and args.scheduler:
-        try:
-            client = cluster_client(args.scheduler)
-        except (OSError, ValueError) as e:
-            raise StudyError(f"{args.scheduler}: cannot reach the Dask "
-                             f"scheduler: {e}") from e
-    elif own:
-        client, cluster = local_client(args.workers)
-    try:
+    if client is not None:
+        own = contextlib.nullcontext(client)
+    elif args.scheduler:
+        own = running_client(args.scheduler)
+    else:
+        own = local_client(args.workers)
+    with own as client:
         run_on(client, plan.tasks, hamsim, study_file, progress)
-    finally:
-        if own:
-            client.close()
-            if cluster is not None:
-                cluster.close()
 
 
 def closing_line(args, study_file):
@@ -276,11 +289,34 @@ def run_study(args, launcher, stderr=sys.stderr, client=None):
     return 1 if any_failed else 0
 
 
+class Stopped(BaseException):
+    """A signal to end (SIGTERM, SIGHUP): the study ends as on Ctrl-C."""
+
+    def __init__(self, signum):
+        super().__init__(signum)
+        self.signum = signum
+
+
+def stop(signum, frame):
+    raise Stopped(signum)
+
+
 def main(argv=None, launcher=None):
     args = arguments(sys.argv[1:] if argv is None else argv)
+    before = {s: signal.signal(s, stop) for s in (signal.SIGTERM, signal.SIGHUP)}
     try:
         return run_study(args, launcher or sys.argv[0])
-    except KeyboardInterrupt:
-        sys.stderr.write(f"\n{PROGRAM}: interrupted; the finished variants are "
-                         f"in {os.path.join(args.out, STUDY_FILE)}\n")
-        return 130
+    except (KeyboardInterrupt, Stopped) as e:
+        signum = e.signum if isinstance(e, Stopped) else signal.SIGINT
+        how = ("interrupted" if signum == signal.SIGINT
+               else f"stopped by {signal.Signals(signum).name}")
+        study = os.path.join(args.out, STUDY_FILE)
+        kept = (f"the finished variants are in {study}" if os.path.isfile(study)
+                else "no variant ran")
+        sys.stderr.write(f"\n{PROGRAM}: {how}; {kept}\n")
+        return 128 + signum
+    finally:
+        # Nothing hamsim-batch started runs on after it.
+        for s, handler in before.items():
+            signal.signal(s, handler)
+        processes.end_children()

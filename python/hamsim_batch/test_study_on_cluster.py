@@ -365,5 +365,53 @@ class UserMistakeTest(unittest.TestCase):
             self.assertFalse(os.path.exists(missing), case)
 
 
+def in_session(sid, pattern=None):
+    """The running processes of a session, or those whose command lines
+    hold the pattern."""
+    found = subprocess.run(["pgrep", "-s", str(sid), *(["-f", pattern] if pattern else [])],
+                           stdout=subprocess.PIPE, text=True, check=False).stdout.split()
+    return [int(p) for p in found if alive(int(p))]
+
+
+class StudyEndTest(unittest.TestCase):
+    """However a study on a local cluster ends, nothing it started runs on:
+    its workers and their runs of hamsim."""
+
+    def test_no_process_of_the_study_is_left(self):
+        folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        self.addCleanup(shutil.rmtree, folder)
+        weeks = write(os.path.join(folder, "weeks.toml"), starter(21, 7))
+        year = write(os.path.join(folder, "year.toml"), starter(365, 0))
+        grid = ["--grid", f"{INSULATION}=0.05,0.1"]
+        longer = ["--grid", f"{INSULATION}=0.02,0.04,0.06,0.08,0.1,0.12,0.14,0.16"]
+        cases = {
+            "it ends": (weeks, grid, None, 0, "2 finished, 0 failed"),
+            "Ctrl-C at its terminal": (year, longer, lambda p: os.killpg(p.pid, signal.SIGINT),
+                                       130, "interrupted; the finished variants are in"),
+            "SIGTERM": (year, longer, lambda p: p.send_signal(signal.SIGTERM),
+                        143, "stopped by SIGTERM; the finished variants are in"),
+        }
+        for case, (base, options, stop, status, last) in cases.items():
+            out = os.path.join(folder, case.replace(" ", "-"))
+            proc = batch(base, *options, "--out", out, "--workers", "2",
+                         start_new_session=True)
+            if stop:
+                deadline = time.monotonic() + 60
+                while not in_session(proc.pid, "hamsim run ") and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                stop(proc)
+            _, messages = proc.communicate(timeout=60)
+            self.assertEqual(proc.returncode, status, (case, messages))
+            self.assertIn(last, messages.splitlines()[-1], case)
+            self.assertNotIn("Traceback", messages, case)
+            self.assertEqual(in_session(proc.pid), [], case)
+            rows = read_rows(os.path.join(out, "study.csv"))
+            for row in rows:
+                self.assertEqual(row["status"], "ok", (case, row))
+                self.assertTrue(all(row[k] for k in FIGURES), (case, row))
+            if stop:
+                self.assertLess(len(rows), 8, case)
+
+
 if __name__ == "__main__":
     unittest.main()
