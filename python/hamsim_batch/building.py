@@ -7,11 +7,13 @@ once into the study's `inputs/` folder and named from there, so the study
 folder holds everything its variants read.
 """
 
+import concurrent.futures
 import copy
 import filecmp
 import os
 import shutil
 import subprocess
+import tempfile
 import tomllib
 
 import tomli_w
@@ -32,21 +34,34 @@ def is_case_folder(path):
     return os.path.isdir(path) and os.path.isfile(os.path.join(path, "t.dat"))
 
 
-def load_base(base, study_dir, hamsim):
-    """The base's tables and the folder its relative file names start from.
-    A case folder (t.dat and its column files) is first converted into a
-    building file, `inputs/base.toml` of the study."""
-    if is_case_folder(base):
-        inputs = os.path.join(study_dir, INPUTS)
-        os.makedirs(inputs, exist_ok=True)
-        converted = os.path.join(inputs, "base.toml")
-        proc = subprocess.run([hamsim, "convert", base, converted],
+def convert_case(case, target, hamsim):
+    """Converts a case folder into the building file target (.toml), whole
+    or not at all."""
+    folder = os.path.dirname(target)
+    os.makedirs(folder, exist_ok=True)
+    fd, partial = tempfile.mkstemp(prefix=".convert-", suffix=".toml", dir=folder)
+    os.close(fd)
+    try:
+        proc = subprocess.run([hamsim, "convert", case, partial],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True, check=False)
+                              text=True, errors="replace", check=False)
         if proc.returncode != 0:
             raise BuildingError(last_message(proc.stderr) or
-                                f"{base}: hamsim convert failed "
+                                f"{case}: hamsim convert failed "
                                 f"(status {proc.returncode})")
+        os.replace(partial, target)
+    finally:
+        if os.path.exists(partial):
+            os.remove(partial)
+
+
+def load_base(base, scratch, hamsim):
+    """The base's tables and the folder its relative file names start from.
+    A case folder (t.dat and its column files) is first converted into a
+    building file in the folder scratch."""
+    if is_case_folder(base):
+        converted = os.path.join(scratch, "base.toml")
+        convert_case(base, converted, hamsim)
         base = converted
     elif os.path.isdir(base):
         raise BuildingError(f"{base}: a folder without t.dat; the base is a "
@@ -115,32 +130,42 @@ def get_key(doc, key):
 
 
 class Inputs:
-    """The study's copies of the files the variants name (weather)."""
+    """The study's copies of the files the variants name (weather): named
+    while the study is planned, copied into inputs/ when it is written."""
 
     def __init__(self, study_dir):
         self.folder = os.path.join(study_dir, INPUTS)
-        self.copies = {}  # source path -> name in inputs/
+        self.names = {}    # source path -> name in inputs/
+        self.sources = {}  # name in inputs/ -> source path
 
     def add(self, source):
+        """The name inputs/ gives the file: its own, or a numbered one when
+        inputs/ holds another file of that name."""
         source = os.path.abspath(source)
-        if source in self.copies:
-            return self.copies[source]
-        if not os.path.isfile(source):
-            raise BuildingError(f"{source}: no such file")
-        os.makedirs(self.folder, exist_ok=True)
+        if source in self.names:
+            return self.names[source]
         stem, ext = os.path.splitext(os.path.basename(source))
         n = 1
         while True:
             name = f"{stem}{ext}" if n == 1 else f"{stem}-{n}{ext}"
-            target = os.path.join(self.folder, name)
-            if not os.path.exists(target):
-                shutil.copyfile(source, target)
-                break
-            if filecmp.cmp(source, target, shallow=False):
+            held = self.sources.get(name, os.path.join(self.folder, name))
+            if (name not in self.sources and not os.path.exists(held)) or \
+                    filecmp.cmp(source, held, shallow=False):
                 break
             n += 1
-        self.copies[source] = name
+        self.names[source] = name
+        self.sources.setdefault(name, source)
         return name
+
+    def write(self):
+        """Copies each file inputs/ does not hold yet, whole or not at all."""
+        for name, source in self.sources.items():
+            target = os.path.join(self.folder, name)
+            if os.path.exists(target):
+                continue
+            os.makedirs(self.folder, exist_ok=True)
+            shutil.copyfile(source, target + ".tmp")
+            os.replace(target + ".tmp", target)
 
 
 def results_folder(text):
@@ -167,8 +192,54 @@ def variant_building(base_doc, base_dir, variant, inputs, base_name):
             continue
         given = variant.params.get(key)
         start = given.base_dir if given else base_dir
-        path = name if os.path.isabs(name) else os.path.join(start, name)
-        set_key(doc, key, f"../../{INPUTS}/{inputs.add(path)}")
+        path = os.path.normpath(os.path.join(start, name))
+        whose = "" if given else " (the base's)"
+        if not os.path.isfile(path):
+            raise BuildingError(f'{key} = "{name}"{whose}: no such file {path}')
+        try:
+            held = inputs.add(path)
+        except OSError as e:
+            raise BuildingError(f'{key} = "{name}"{whose}: cannot read '
+                                f"{e.filename}: {e.strerror}") from e
+        set_key(doc, key, f"../../{INPUTS}/{held}")
     lines = [f"# Variant {variant.name} of {base_name}, written by hamsim-batch."]
     lines += [f"# {key} = {value.text}" for key, value in variant.params.items()]
     return "\n".join(lines) + "\n\n" + tomli_w.dumps(doc)
+
+
+def check_buildings(texts, inputs, hamsim):
+    """hamsim check of each variant's building file (texts: variant name ->
+    text), before the study writes any: each file is written into a scratch
+    folder laid out as the study is (variants/NAME/building.toml, the files
+    of inputs/ linked), so that it names its weather as its run will.
+    Returns variant name -> the program's line for each one it refuses."""
+    def check(folder):
+        try:
+            proc = subprocess.run([hamsim, "check", BUILDING_FILE], cwd=folder,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  text=True, errors="replace", check=False)
+        except OSError as e:
+            return f"{hamsim}: cannot run hamsim check: {e.strerror}"
+        if proc.returncode == 0:
+            return None
+        return last_message(proc.stderr) or (
+            f"hamsim check ended by signal {-proc.returncode}" if proc.returncode < 0
+            else f"hamsim check stopped with status {proc.returncode}")
+
+    with tempfile.TemporaryDirectory(prefix="hamsim-batch-check-") as scratch:
+        os.makedirs(os.path.join(scratch, INPUTS))
+        for name, source in inputs.sources.items():
+            os.symlink(source, os.path.join(scratch, INPUTS, name))
+        folders = {}
+        for name, text in texts.items():
+            folders[name] = os.path.join(scratch, VARIANTS, name)
+            os.makedirs(folders[name])
+            with open(os.path.join(folders[name], BUILDING_FILE), "w",
+                      encoding="utf-8") as f:
+                f.write(text)
+        pool = concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1)
+        try:
+            lines = dict(zip(folders, pool.map(check, folders.values())))
+        finally:
+            pool.shutdown(cancel_futures=True)
+    return {name: line for name, line in lines.items() if line}

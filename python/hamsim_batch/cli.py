@@ -5,17 +5,22 @@
 """
 
 import argparse
+import contextlib
+import functools
 import logging
 import os
 import shutil
+import signal
 import sys
+import tempfile
 import time
 import uuid
 
-from . import worker
-from .building import BuildingError, load_base
-from .study import (STUDY_FILE, StudyError, StudyFile, plan_study,
-                    read_previous)
+from . import processes, worker
+from .building import (INPUTS, BuildingError, check_buildings, convert_case,
+                       is_case_folder, load_base)
+from .study import (STUDY_FILE, PlanRefused, StudyError, StudyFile, cannot,
+                    plan_study, read_previous)
 from .variations import VariationError, expand, parse_grid, read_table
 
 PROGRAM = "hamsim-batch"
@@ -133,60 +138,85 @@ def run_on(client, tasks, hamsim, study_file, progress):
         progress.update(record)
 
 
-def cluster_client(scheduler):
-    from distributed import Client
-    if os.path.isfile(scheduler):
-        return Client(scheduler_file=scheduler)
-    return Client(scheduler)
-
-
+@contextlib.contextmanager
 def local_client(workers):
+    """A client of a cluster of this machine's cores, closed with its
+    workers on leaving, however the study ends."""
     from distributed import Client, LocalCluster
-    cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
-                           threads_per_worker=1, processes=True,
-                           dashboard_address=None, silence_logs=logging.CRITICAL)
-    return Client(cluster), cluster
+    cluster = client = None
+    try:
+        cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
+                               threads_per_worker=1, processes=True,
+                               dashboard_address=None, silence_logs=logging.CRITICAL)
+        client = Client(cluster)
+        client.run(worker.ignore_interrupts)
+        yield client
+    finally:
+        if client is not None:
+            client.close()
+        if cluster is not None:
+            cluster.close()
 
 
-def prepare(args, hamsim):
-    """Reads the base and the variations and writes the variants' folders;
-    returns the variants and the plan of the run."""
+@contextlib.contextmanager
+def running_client(scheduler):
+    from distributed import Client
+    try:
+        client = (Client(scheduler_file=scheduler) if os.path.isfile(scheduler)
+                  else Client(scheduler))
+    except (OSError, ValueError) as e:
+        raise StudyError(f"{scheduler}: cannot reach the Dask scheduler: {e}") from e
+    try:
+        yield client
+    finally:
+        client.close()
+
+
+def check_program(hamsim, launcher):
+    """The hamsim that checks the variants on this machine before the study
+    starts: the one that runs them, else the one beside this tool or on the
+    PATH; None when there is none here."""
+    program = hamsim or default_hamsim(launcher)
+    return shutil.which(program) if program else None
+
+
+def prepare(args, hamsim, checker):
+    """Reads the base and the variations and checks the whole plan, writing
+    nothing; then writes the study's inputs and the variants' folders.
+    Returns the variants and the plan of the run."""
     study_dir = os.path.abspath(args.out)
     table = read_table(args.variations) if args.variations else None
     variants = expand(table, [parse_grid(g) for g in args.grid])
-    os.makedirs(study_dir, exist_ok=True)
-    base = load_base(args.base, study_dir, hamsim or "hamsim")
     label = os.path.basename(args.base.rstrip("/"))
-    plan = plan_study(variants, (*base, label), study_dir, args.force,
-                      read_previous(study_dir))
+    check = functools.partial(check_buildings, hamsim=checker) if checker else None
+    with tempfile.TemporaryDirectory(prefix="hamsim-batch-base-") as scratch:
+        base = load_base(args.base, os.path.realpath(scratch), hamsim or "hamsim")
+        plan = plan_study(variants, (*base, label), study_dir, args.force,
+                          read_previous(study_dir), check)
+    try:
+        os.makedirs(study_dir, exist_ok=True)
+        if is_case_folder(args.base):
+            convert_case(args.base, os.path.join(study_dir, INPUTS, "base.toml"),
+                         hamsim)
+    except OSError as e:
+        raise cannot(e, "write the study folder") from e
+    plan.write()
     return variants, plan
 
 
 def execute(args, plan, hamsim, study_file, progress, client):
-    """Records the variants that could not be written, then runs the others
-    on the given client, a running cluster or a local one."""
-    for name, error in plan.refused.items():
-        record = failed(name, error)
-        study_file.add(record)
-        progress.update(record)
+    """Runs the variants on the given client, a running cluster or a local
+    one."""
     if not plan.tasks:
         return
-    own, cluster = client is None, None
-    if own and args.scheduler:
-        try:
-            client = cluster_client(args.scheduler)
-        except (OSError, ValueError) as e:
-            raise StudyError(f"{args.scheduler}: cannot reach the Dask "
-                             f"scheduler: {e}") from e
-    elif own:
-        client, cluster = local_client(args.workers)
-    try:
+    if client is not None:
+        own = contextlib.nullcontext(client)
+    elif args.scheduler:
+        own = running_client(args.scheduler)
+    else:
+        own = local_client(args.workers)
+    with own as client:
         run_on(client, plan.tasks, hamsim, study_file, progress)
-    finally:
-        if own:
-            client.close()
-            if cluster is not None:
-                cluster.close()
 
 
 def closing_line(args, study_file):
@@ -212,36 +242,81 @@ def run_study(args, launcher, stderr=sys.stderr, client=None):
         return 1
     if hamsim and os.sep in hamsim:
         hamsim = os.path.abspath(hamsim)
+    checker = check_program(hamsim, launcher)
+    if checker is None and local:
+        stderr.write(f"{PROGRAM}: {hamsim}: no such program; build it (cmake "
+                     "--build build) or give --hamsim PATH\n")
+        return 1
+    if checker is None:
+        stderr.write(f"{PROGRAM}: no hamsim on this machine to check the "
+                     "variants before they run (give --hamsim PATH); each is "
+                     "checked as it runs\n")
     try:
-        variants, plan = prepare(args, hamsim)
-    except (VariationError, BuildingError, StudyError, OSError) as e:
+        variants, plan = prepare(args, hamsim, checker)
+        study_file = StudyFile(os.path.abspath(args.out), variants)
+        study_file.start(plan.kept)
+    except PlanRefused as e:
+        for fault in e.faults:
+            stderr.write(f"{PROGRAM}: {fault}\n")
+        stderr.write(f"{PROGRAM}: nothing written, nothing run: "
+                     f"{len(e.faults)} fault{'s' if len(e.faults) > 1 else ''} "
+                     "in the plan\n")
+        return 1
+    except (VariationError, BuildingError, StudyError) as e:
         stderr.write(f"{PROGRAM}: {e}\n")
         return 1
-    study_file = StudyFile(os.path.abspath(args.out), variants)
-    study_file.start(plan.kept)
-    to_run = len(plan.tasks) + len(plan.refused)
     stderr.write(f"{PROGRAM}: {len(variants)} variants: {len(plan.kept)} "
-                 f"finished before, {to_run} to run\n")
+                 f"finished before, {len(plan.tasks)} to run\n")
     # On a running cluster each worker finds hamsim on its own PATH unless
     # --hamsim names it.
     runner = hamsim if (local or args.hamsim) else "hamsim"
+    error = None
     try:
-        execute(args, plan, runner, study_file, Progress(to_run, stderr), client)
+        execute(args, plan, runner, study_file, Progress(len(plan.tasks), stderr),
+                client)
     except StudyError as e:
-        stderr.write(f"{PROGRAM}: {e}\n")
-        return 1
+        error = e
     finally:
-        study_file.finish()
+        try:
+            study_file.finish()
+        except StudyError as e:
+            error = error or e
+    if error:
+        stderr.write(f"{PROGRAM}: {error}\n")
+        return 1
     line, any_failed = closing_line(args, study_file)
     stderr.write(line + "\n")
     return 1 if any_failed else 0
 
 
+class Stopped(BaseException):
+    """A signal to end (SIGTERM, SIGHUP): the study ends as on Ctrl-C."""
+
+    def __init__(self, signum):
+        super().__init__(signum)
+        self.signum = signum
+
+
+def stop(signum, frame):
+    raise Stopped(signum)
+
+
 def main(argv=None, launcher=None):
     args = arguments(sys.argv[1:] if argv is None else argv)
+    before = {s: signal.signal(s, stop) for s in (signal.SIGTERM, signal.SIGHUP)}
     try:
         return run_study(args, launcher or sys.argv[0])
-    except KeyboardInterrupt:
-        sys.stderr.write(f"\n{PROGRAM}: interrupted; the finished variants are "
-                         f"in {os.path.join(args.out, STUDY_FILE)}\n")
-        return 130
+    except (KeyboardInterrupt, Stopped) as e:
+        signum = e.signum if isinstance(e, Stopped) else signal.SIGINT
+        how = ("interrupted" if signum == signal.SIGINT
+               else f"stopped by {signal.Signals(signum).name}")
+        study = os.path.join(args.out, STUDY_FILE)
+        kept = (f"the finished variants are in {study}" if os.path.isfile(study)
+                else "no variant ran")
+        sys.stderr.write(f"\n{PROGRAM}: {how}; {kept}\n")
+        return 128 + signum
+    finally:
+        # Nothing hamsim-batch started runs on after it.
+        for s, handler in before.items():
+            signal.signal(s, handler)
+        processes.end_children()

@@ -27,6 +27,21 @@ class StudyError(Exception):
     """The study cannot start: one line for the user."""
 
 
+class PlanRefused(StudyError):
+    """Faults of the plan, found before anything is written: one line each."""
+
+    def __init__(self, faults):
+        super().__init__("\n".join(faults))
+        self.faults = faults
+
+
+def cannot(e, what):
+    """An OSError as the study's one line: the path, what could not be done
+    and the system's reason."""
+    path = e.filename if e.filename is not None else "hamsim-batch"
+    return StudyError(f"{path}: cannot {what}: {e.strerror or e}")
+
+
 def read_text(path):
     try:
         with open(path, encoding="utf-8") as f:
@@ -44,59 +59,87 @@ def write_atomically(path, text):
     os.replace(temporary, path)
 
 
+def listed(names):
+    more = f" and {len(names) - 3} more" if len(names) > 3 else ""
+    return f"{', '.join(names[:3])}{more}"
+
+
 class Plan:
     """What a (re)run of the study does with each variant."""
 
-    def __init__(self):
+    def __init__(self, study_dir):
+        self.inputs = Inputs(study_dir)
         self.tasks = []      # variants to run: name, folder, building
         self.kept = {}       # name -> previous row of a finished variant
-        self.refused = {}    # name -> error: a variant that cannot be written
+        self.buildings = []  # (building file, its text or None: unchanged)
+        self.force = False
+
+    def write(self):
+        """Copies the inputs and writes the folders of the variants to run."""
+        try:
+            self.inputs.write()
+            for building, text in self.buildings:
+                folder = os.path.dirname(building)
+                os.makedirs(folder, exist_ok=True)
+                if self.force:
+                    for results in (OUTPUT, FAILED):
+                        shutil.rmtree(os.path.join(folder, results), ignore_errors=True)
+                if text is not None:
+                    write_atomically(building, text)
+        except OSError as e:
+            raise cannot(e, "write the study's folders") from e
 
 
-def plan_study(variants, base, study_dir, force, previous):
-    """Writes the variants' folders and decides which variants run.
+def plan_study(variants, base, study_dir, force, previous, check=None):
+    """Plans the study and writes nothing: every variant's building file,
+    the files it names, and which variants run. Raises PlanRefused with a
+    line per fault: a key path the base does not have, a file that is not
+    there, a building file hamsim check refuses (check: texts, inputs ->
+    variant name -> line), a variant whose folder holds another building
+    file than the variations now give (unless force).
 
     base: (tables, folder of relative names, label). previous: the rows of
     an earlier study.csv by name. A finished variant (status ok, its output
-    there, its building file unchanged) is kept unless force. A variant
-    whose folder holds another building file than the table now asks for
-    stops the study before anything runs, unless force."""
+    there, its building file unchanged) is kept unless force."""
     base_doc, base_dir, base_name = base
-    inputs = Inputs(study_dir)
-    plan, changed = Plan(), []
+    plan = Plan(study_dir)
+    plan.force = force
+    faults, texts, changed = {}, {}, []
     for v in variants:
         try:
-            text = variant_building(base_doc, base_dir, v, inputs, base_name)
+            texts[v.name] = variant_building(base_doc, base_dir, v, plan.inputs,
+                                             base_name)
         except BuildingError as e:
-            plan.refused[v.name] = str(e)
-            continue
-        folder = os.path.join(study_dir, VARIANTS, v.name)
+            faults.setdefault(str(e), []).append(v.name)
+    if check is not None and texts:
+        for name, line in check(texts, plan.inputs).items():
+            faults.setdefault(line, []).append(name)
+    for name, text in texts.items():
+        folder = os.path.join(study_dir, VARIANTS, name)
         building = os.path.join(folder, BUILDING_FILE)
         old = read_text(building)
         if old is not None and old != text and not force:
-            changed.append(v.name)
+            changed.append(name)
             continue
         summary = os.path.join(results_folder(text), "summary.csv")
-        row = previous.get(v.name)
+        row = previous.get(name)
         if (not force and old == text and row and row.get("status") == "ok"
                 and os.path.isfile(os.path.join(folder, OUTPUT, summary))):
-            plan.kept[v.name] = row
+            plan.kept[name] = row
             continue
-        os.makedirs(folder, exist_ok=True)
-        if force:
-            for results in (OUTPUT, FAILED):
-                shutil.rmtree(os.path.join(folder, results), ignore_errors=True)
-        if old != text:
-            write_atomically(building, text)
-        plan.tasks.append({"name": v.name, "folder": os.path.abspath(folder),
+        plan.buildings.append((building, text if old != text else None))
+        plan.tasks.append({"name": name, "folder": os.path.abspath(folder),
                            "building": BUILDING_FILE, "summary": summary})
+    lines = [f"variant{'s' if len(names) > 1 else ''} {listed(names)}: {fault}"
+             for fault, names in faults.items()]
     if changed:
-        more = f" and {len(changed) - 3} more" if len(changed) > 3 else ""
-        raise StudyError(
+        lines.append(
             f"{os.path.join(study_dir, VARIANTS)}: the folders of "
-            f"{', '.join(changed[:3])}{more} hold building files written for "
+            f"{listed(changed)} hold building files written for "
             "other values than the variations now give; give --force to "
             "write and run them again, or another --out")
+    if lines:
+        raise PlanRefused(lines)
     return plan
 
 
@@ -145,6 +188,12 @@ class StudyFile:
         row.update(fields)
         return row
 
+    def write(self, names):
+        try:
+            write_atomically(self.path, self.text(names))
+        except OSError as e:
+            raise cannot(e, f"write {STUDY_FILE}") from e
+
     def start(self, kept):
         """Begins the file with the rows of the variants kept from before."""
         for name, old in kept.items():
@@ -152,7 +201,7 @@ class StudyFile:
                       if v is not None and (k in TAIL or is_figure(k))}
             self.add_columns(fields)
             self.rows[name] = self.make_row(name, fields)
-        write_atomically(self.path, self.text([n for n in self.order if n in self.rows]))
+        self.write([n for n in self.order if n in self.rows])
 
     def add_columns(self, fields):
         new = [k for k in fields if k not in self.figures and k not in TAIL
@@ -168,13 +217,16 @@ class StudyFile:
         name = record["name"]
         self.rows[name] = self.make_row(name, fields)
         if self.add_columns(fields):
-            write_atomically(self.path, self.text(list(self.rows)))
+            self.write(list(self.rows))
             return
-        with open(self.path, "a", encoding="utf-8", newline="") as f:
-            csv.writer(f, lineterminator="\n").writerow(self.line(self.rows[name]))
-            f.flush()
-            os.fsync(f.fileno())
+        try:
+            with open(self.path, "a", encoding="utf-8", newline="") as f:
+                csv.writer(f, lineterminator="\n").writerow(self.line(self.rows[name]))
+                f.flush()
+                os.fsync(f.fileno())
+        except OSError as e:
+            raise cannot(e, f"write {STUDY_FILE}") from e
 
     def finish(self):
         """The rows in the order of the variations table."""
-        write_atomically(self.path, self.text([n for n in self.order if n in self.rows]))
+        self.write([n for n in self.order if n in self.rows])

@@ -7,7 +7,7 @@ import unittest
 
 from hamsim_batch.building import (BuildingError, Inputs, set_key,
                                    variant_building)
-from hamsim_batch.study import StudyError, plan_study
+from hamsim_batch.study import PlanRefused, StudyError, plan_study
 from hamsim_batch.variations import Variant, parse_value
 
 BASE = """
@@ -84,7 +84,9 @@ class VariantBuildingTest(unittest.TestCase):
         study = tempfile.mkdtemp()
         v = Variant("v", {"constructions.wall.layers[1].thickness_m": parse_value("0.2", folder),
             "run.moisture_model": parse_value("none", folder)})
-        text = variant_building(tomllib.loads(BASE), folder, v, Inputs(study), "base.toml")
+        inputs = Inputs(study)
+        text = variant_building(tomllib.loads(BASE), folder, v, inputs, "base.toml")
+        inputs.write()
         self.assertTrue(text.startswith("# Variant v of base.toml"))
         doc = tomllib.loads(text)
         expected = tomllib.loads(BASE)
@@ -110,6 +112,7 @@ class VariantBuildingTest(unittest.TestCase):
             text = variant_building(tomllib.loads(BASE), folder, Variant("v", params),
                                     inputs, "base.toml")
             names.append(tomllib.loads(text)["weather"]["file"])
+        inputs.write()
         self.assertEqual(names, ["../../inputs/other.epw", "../../inputs/site.epw",
                                  "../../inputs/other.epw", "../../inputs/site-2.epw"])
         self.assertEqual(sorted(os.listdir(os.path.join(study, "inputs"))),
@@ -126,30 +129,29 @@ class VariantBuildingTest(unittest.TestCase):
 
 
 class PlanTest(unittest.TestCase):
-    def plan(self, variants, study, force=False, previous=None):
-        folder = self.folder
-        return plan_study(variants, (tomllib.loads(BASE), folder, "base.toml"),
-                          study, force, previous or {})
+    def plan(self, variants, study, force=False, previous=None, check=None):
+        plan = plan_study(variants, (tomllib.loads(BASE), self.folder, "base.toml"),
+                          study, force, previous or {}, check)
+        plan.write()
+        return plan
 
     def setUp(self):
         self.folder = base_folder()
 
     def test_finished_variants_are_kept_changed_ones_refused(self):
         study = tempfile.mkdtemp()
-        variants = [variant("a", "", run__days="3"), variant("b", "", run__days="4"),
-                    variant("c", "", run__dayz__x="4")]
+        variants = [variant("a", "", run__days="3"), variant("b", "", run__days="4")]
         plan = self.plan(variants, study)
         self.assertEqual([t["name"] for t in plan.tasks], ["a", "b"])
-        self.assertIn("the base has no run.dayz", plan.refused["c"])
         # a finished, b failed: a rerun runs b only.
         os.makedirs(os.path.join(study, "variants", "a", "output"))
         open(os.path.join(study, "variants", "a", "output", "summary.csv"), "w").close()
         previous = {"a": {"name": "a", "status": "ok"}, "b": {"name": "b", "status": "failed"}}
-        plan = self.plan(variants[:2], study, previous=previous)
+        plan = self.plan(variants, study, previous=previous)
         self.assertEqual(list(plan.kept), ["a"])
         self.assertEqual([t["name"] for t in plan.tasks], ["b"])
         # --force runs both again, without the old output.
-        plan = self.plan(variants[:2], study, force=True, previous=previous)
+        plan = self.plan(variants, study, force=True, previous=previous)
         self.assertEqual([t["name"] for t in plan.tasks], ["a", "b"])
         self.assertFalse(os.path.exists(os.path.join(study, "variants", "a", "output")))
         # Other values under a name already written: nothing runs.
@@ -157,6 +159,45 @@ class PlanTest(unittest.TestCase):
             self.plan([variant("a", "", run__days="5")], study)
         self.assertIn("the folders of a hold building files written for other values",
                       str(caught.exception))
+
+    def test_every_fault_of_the_plan_is_found_before_anything_is_written(self):
+        checked = {}
+
+        def check(texts, inputs):
+            checked.update(texts)
+            self.assertEqual(inputs.sources, {"site.epw": os.path.join(
+                self.folder, "weather", "site.epw")})
+            return {"refused": "hamsim: building.toml:4:8: run.days = 0: at least 1"}
+
+        weather = os.path.join(self.folder, "weather")
+        variants = [
+            variant("a", weather, run__days="3"),
+            variant("typo", "", run__dayz__x="4"),
+            variant("typo2", "", run__dayz__x="5"),
+            variant("no-weather", weather, weather__file="missing.epw"),
+            variant("refused", "", run__days="0"),
+        ]
+        study = os.path.join(tempfile.mkdtemp(), "study")
+        with self.assertRaises(PlanRefused) as caught:
+            plan_study(variants, (tomllib.loads(BASE), self.folder, "base.toml"),
+                       study, False, {}, check)
+        self.assertEqual(caught.exception.faults, [
+            "variants typo, typo2: run.dayz.x: the base has no run.dayz "
+            "(run: its keys: days, moisture_model)",
+            f'variant no-weather: weather.file = "missing.epw": no such file '
+            f"{weather}/missing.epw",
+            "variant refused: hamsim: building.toml:4:8: run.days = 0: at least 1",
+        ])
+        self.assertEqual(list(checked), ["a", "refused"])
+        self.assertFalse(os.path.exists(study))
+        # The base's own weather missing: every variant, in one line.
+        os.remove(os.path.join(weather, "site.epw"))
+        with self.assertRaises(PlanRefused) as caught:
+            plan_study(variants[:1] + variants[-1:], (tomllib.loads(BASE), self.folder,
+                       "base.toml"), study, False, {}, check)
+        self.assertEqual(caught.exception.faults, [
+            f'variants a, refused: weather.file = "weather/site.epw" (the base\'s): '
+            f"no such file {weather}/site.epw"])
 
 
 if __name__ == "__main__":

@@ -59,6 +59,9 @@ class TableTest(unittest.TestCase):
             ("name,run.days\n,1\n", ":2: variant name ''"),
             ("name,run.days\na,1,2\n", ":2: 3 cells in a table of 2 columns"),
             ("\n\n", "the variations table is empty"),
+            ("name,output.result_file\na,../../../../base.toml\n",
+             ":1: column 2: output.result_file: a variation may not set the [output] table"),
+            ("name,run.days,output\na,1,\n", ":1: column 3: output: a variation may not set"),
         ]
         for text, message in cases:
             with self.assertRaises(VariationError, msg=text) as caught:
@@ -72,7 +75,8 @@ class GridTest(unittest.TestCase):
         key, values = parse_grid("constructions.wall.layers[1].thickness_m=0.05, 0.1")
         self.assertEqual(key, "constructions.wall.layers[1].thickness_m")
         self.assertEqual([v.value for v in values], [0.05, 0.1])
-        for bad in ("run.days", "run.days=", "run.days=1,,2", "run days=1"):
+        for bad in ("run.days", "run.days=", "run.days=1,,2", "run days=1",
+                    "output.result_file=a.txt,../../base.toml"):
             with self.assertRaises(VariationError, msg=bad):
                 parse_grid(bad)
 

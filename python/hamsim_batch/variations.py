@@ -19,6 +19,10 @@ SEGMENT_PATTERN = re.compile(r"([A-Za-z0-9_-]+)((?:\[\d+\])*)$")
 # the table that gives it (a grid: the current folder).
 PATH_KEYS = ("weather.file",)
 
+# Tables a variation may not set: where a variant's run writes is the
+# study's (variants/NAME/output/), not the variant's.
+FIXED_TABLES = ("output",)
+
 
 class VariationError(Exception):
     """A fault in the variations table or a grid: one line for the user."""
@@ -92,11 +96,17 @@ def split_values(text):
 
 
 def check_key(key, where):
-    if parse_key_path(key) is None:
+    steps = parse_key_path(key)
+    if steps is None:
         raise VariationError(
             f"{where}: {key!r} is not a key path of a building file "
             "(names joined by '.', list items as [N], e.g. "
             "constructions.wall.layers[1].thickness_m)")
+    if steps[0] in FIXED_TABLES:
+        raise VariationError(
+            f"{where}: {key}: a variation may not set the [{steps[0]}] "
+            "table; the study writes each variant's results into its own "
+            "folder, variants/NAME/output/")
 
 
 def check_name(name, where):

@@ -57,6 +57,14 @@ def die_with_parent():
     return in_child
 
 
+def ignore_interrupts():
+    """Run on each worker of a local cluster: Ctrl-C at a terminal reaches
+    the workers too, and they ignore it (as do the runs they start, which
+    end with them); hamsim-batch closes them, rather than each stopping on
+    its own with a traceback."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+
 def last_message(stderr):
     """The line that says why a run stopped: the last one that is not a
     warning (or the last one)."""
