@@ -42,7 +42,8 @@ def convert_case(case, target, hamsim):
     fd, partial = tempfile.mkstemp(prefix=".convert-", suffix=".toml", dir=folder)
     os.close(fd)
     try:
-        proc = subprocess.run([hamsim, "convert", case, partial],
+        # The temporary is this study's own: hamsim may replace it.
+        proc = subprocess.run([hamsim, "convert", case, partial, "--force"],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True, errors="replace", check=False)
         if proc.returncode != 0:
