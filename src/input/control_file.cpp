@@ -23,7 +23,6 @@ constexpr int kValueLast = 30;
 constexpr int kModelOptionCount = 3;
 
 // Sub-steps an hour beyond which the count no longer fits its integer.
-constexpr float kMaxStepsPerHour = 2147483648.0f;
 
 bool GoToLine(InputFile& file, int line, std::string* err) {
   while (file.lineNumber < line) {
@@ -285,29 +284,27 @@ bool DeriveRunValues(RunParameters& run, std::ostream& console,
     return false;
   }
   // A step of 0, below 0 or above an hour would run no sub-step at all and
-  // report zero loads as if the run had worked.
-  if (!(run.TimeStep > 0.0f) || run.TimeStep > 3600.0f) {
+  // report zero loads as if the run had worked; one below a second would
+  // write a record per sub-step, gigabytes a day, for nothing the
+  // conduction of walls and the air's response could show.
+  if (!(run.TimeStep >= 1.0f) || run.TimeStep > 3600.0f) {
     char found[64];
     std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
     *err = fault(25, 21, 28, "TimeStep", &run.TimeStep,
-                 std::string("the time step must be above 0 and at most "
+                 std::string("the time step must be at least 1 s and at most "
                              "3600 s, found ") +
                      found);
     return false;
   }
-
-  // A step so short that the sub-steps of an hour cannot be counted.
-  const float steps =
-      static_cast<float>(3600.0 / static_cast<double>(run.TimeStep));
-  if (!(steps < kMaxStepsPerHour)) {
-    char found[64];
-    std::snprintf(found, sizeof found, "%g", static_cast<double>(run.TimeStep));
-    *err = fault(25, 21, 28, "TimeStep", &run.TimeStep,
-                 std::string("the time step is too short to count its "
-                             "sub-steps in an hour, found ") +
-                     found);
+  if (run.RunDays > kMaxRunDays) {
+    *err = fault(14, 21, 30, "RunDays", &run.RunDays,
+                 "a run is at most " + std::to_string(kMaxRunDays) +
+                     " days (100 years), found " +
+                     std::to_string(run.RunDays));
     return false;
   }
+  const float steps =
+      static_cast<float>(3600.0 / static_cast<double>(run.TimeStep));
 
   // Fractions and angles the sun's geometry and the ground's radiation
   // rely on.

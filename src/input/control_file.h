@@ -27,6 +27,9 @@ struct RunFiles {
   InputFile schedule;
 };
 
+/// The longest run, days: 100 years.
+inline constexpr int kMaxRunDays = 36500;
+
 /// Site pressures a run accepts, kPa: from above the highest settlements to
 /// below the deepest dry depressions.
 inline constexpr float kLowestSitePressureKPa = 50.0f;
@@ -64,9 +67,8 @@ bool CreateResultFile(const RunParameters& run, RunFiles& files,
                       std::string* err);
 
 /// Sets `StepsPerHour`, `FixedCoefficientFlag` and turns `Latitude` into
-/// radians. Rejects a start date outside the 365-day calendar and a time
-/// step that would run no sub-step, or more sub-steps an hour than an int
-/// counts, a latitude outside -90 to 90 degrees and a ground absorptance or
+/// radians. Rejects a start date outside the 365-day calendar, a time step
+/// below 1 s or above an hour, a run of more than `kMaxRunDays`, a latitude outside -90 to 90 degrees and a ground absorptance or
 /// emissivity outside 0 to 1; writes a warning line to `console` when the time step does not
 /// divide the hour. With `places` (values read from a building file) a
 /// fault names the place of its value in that file, not a control line.

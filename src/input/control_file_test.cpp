@@ -202,7 +202,7 @@ RunParameters Derivable(float timeStep, float inside, float outside) {
 
 TEST(ControlFileTest, StepsPerHourAndWarningForUnevenSteps) {
   const std::pair<float, int> cases[] = {
-      {3600.0f, 1}, {900.0f, 4}, {600.0f, 6}, {700.0f, 5}, {0.5f, 7200}};
+      {3600.0f, 1}, {900.0f, 4}, {600.0f, 6}, {700.0f, 5}, {1.0f, 3600}};
   for (const auto& [step, steps] : cases) {
     RunParameters run = Derivable(step, 0, 0);
     std::ostringstream console;
@@ -249,13 +249,11 @@ TEST(ControlFileTest, RejectsStartDatesAndStepsThatCannotRun) {
                     "28 in the 365-day calendar, found 29"},
       {4, 0, 3600, "(StartDay)"},
       {1, 1, 0, "line 25, columns 21-28 (TimeStep): the time step must be "
-                "above 0 and at most 3600 s, found 0"},
+                "at least 1 s and at most 3600 s, found 0"},
+      {1, 1, 0.001f, "at least 1 s and at most 3600 s, found 0.001"},
       {1, 1, 7200, "found 7200"},
       {1, 1, -60, "found -60"},
-      // 3600 / step no longer fits the sub-step count.
-      {1, 1, 1e-30f, "line 25, columns 21-28 (TimeStep): the time step is too "
-                     "short to count its sub-steps in an hour, found 1e-30"},
-      {1, 1, 1e-45f, "too short"},
+      {1, 1, 1e-30f, "found 1e-30"},
   };
   for (const auto& c : cases) {
     RunParameters run = Derivable(c.step, 0, 0);
@@ -266,6 +264,19 @@ TEST(ControlFileTest, RejectsStartDatesAndStepsThatCannotRun) {
     EXPECT_FALSE(DeriveRunValues(run, console, &err));
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(err.rfind("t.dat, ", 0), 0u) << err;
+  }
+  // 100 years run; a day more does not.
+  for (const int days : {kMaxRunDays, kMaxRunDays + 1, 2000000000}) {
+    RunParameters run = Derivable(3600, 0, 0);
+    run.RunDays = days;
+    std::ostringstream console;
+    std::string err;
+    EXPECT_EQ(DeriveRunValues(run, console, &err), days == kMaxRunDays);
+    if (days != kMaxRunDays) {
+      EXPECT_EQ(err, "t.dat, line 14, columns 21-30 (RunDays): a run is at "
+                     "most 36500 days (100 years), found " +
+                         std::to_string(days));
+    }
   }
 }
 
