@@ -364,6 +364,37 @@ TEST(WholeResultsTest, LoadsBeyondTheResultFieldsAreSummedWhole) {
             std::string::npos);
 }
 
+// hamsim check tells what a run will write; hamsim run writes more than
+// 2 GB only when told to, and refuses before it writes anything.
+TEST(WholeResultsTest, CheckTellsTheOutputSizeAndLargeOutputsNeedAFlag) {
+  Building b;
+  const Ran small = Hamsim(b.dir.path, "check b.toml");
+  EXPECT_NE(small.out.find("\noutputs of hamsim run: about 26 kB (result "
+                           "file 11 kB, rooms' records 16 kB)\n"),
+            std::string::npos)
+      << small.out;
+  ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
+  const double written =
+      static_cast<double>(fs::file_size(b.dir.path / "b" / "result.txt") +
+                          fs::file_size(b.dir.path / "b" / "rooms-hourly.csv"));
+  EXPECT_NEAR(written, 26e3, 0.1 * written);
+
+  b.Write(Changed(Changed(b.text, "days = 3", "days = 36000"),
+                  "time_step_s = 3600", "time_step_s = 60"));
+  const std::string said =
+      "about 23.3 GB (result file 6.7 GB, rooms' records 16.6 GB)";
+  EXPECT_NE(Hamsim(b.dir.path, "check b.toml").out.find(said),
+            std::string::npos);
+  fs::remove_all(b.dir.path / "b");
+  const Ran refused = Hamsim(b.dir.path, "run b.toml --quiet");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "hamsim: the run would write " + said +
+                                ", more than 2 GB; give --large-output to "
+                                "write it, or run fewer days, rooms or "
+                                "sub-steps\n");
+  EXPECT_TRUE(!fs::exists(b.dir.path / "b") || fs::is_empty(b.dir.path / "b"));
+}
+
 // A room whose name a spreadsheet would run as a formula: its name reaches
 // the CSV files as text, as Python's csv module reads them.
 TEST(WholeResultsTest, RoomNamesDoNotBecomeFormulasInTheCsvFiles) {

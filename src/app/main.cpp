@@ -3,7 +3,7 @@
 // With no arguments it runs the case described by "t.dat" in the working
 // directory, exactly as it always has. Subcommands:
 //   hamsim run [CASE] [--output DIR] [--quiet | --progress]
-//              [--console utf8|shift-jis] [--no-report]
+//              [--console utf8|shift-jis] [--no-report] [--large-output]
 //              [--solver structured|dense|long-double]
 //   hamsim check [CASE]
 //   hamsim report [CASE] [--output DIR]
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   app.fallthrough(false);
 
   std::string folder = ".";
-  bool quiet = false, progress = false, noReport = false;
+  bool quiet = false, progress = false, noReport = false, largeOutput = false;
   std::string console = "shift-jis";
   CLI::App* run = app.add_subcommand(
       "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"shift-jis", "utf8"}));
   run->add_flag("--no-report", noReport,
                 "No summaries, rooms' records or report page beside the result");
+  run->add_flag("--large-output", largeOutput,
+                "Write the outputs even when they come to more than 2 GB");
   std::string solver = "structured";
   run->add_option("--solver", solver,
                   "How each room's system is solved: structured (default: "
@@ -200,6 +202,7 @@ int main(int argc, char** argv) {
   options.tellWhereResultsAre = !quiet;
   options.writeInputReport = true;
   options.writeReports = !noReport;
+  options.largeOutput = largeOutput;
   if (quiet) {
     options.progress.style = hamsim::Progress::kNone;
   } else if (progress) {

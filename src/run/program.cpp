@@ -180,6 +180,13 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
   std::string err;
   const RunOutputFiles outputs = OutputFilesOf(s.run, options);
+  const OutputSize size = ExpectedOutputSize(s.run, s.model->roomCount,
+                                             options.writeReports);
+  if (!options.largeOutput && size.Total() > kLargeOutputBytes) {
+    return Stop(errors, "the run would write " + OutputSizeWords(size) +
+                            ", more than 2 GB; give --large-output to write "
+                            "it, or run fewer days, rooms or sub-steps");
+  }
   OutputLock lock;
   if (!LockOutputFolder(outputs.folder, &lock, &err) ||
       !OutputsAreNotInputs(outputs.All(), s.inputs, &err)) {
@@ -208,6 +215,13 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
   }
   if (options.tellWhereResultsAre) errors << WhereResultsAre(s) << '\n';
   return 0;
+}
+
+// What `hamsim run` would write, after the input report of `check`.
+void TellOutputSize(const StartedRun& s, std::ostream& out) {
+  out << "\noutputs of hamsim run: "
+      << OutputSizeWords(ExpectedOutputSize(s.run, s.model->roomCount, true))
+      << "\n";
 }
 
 // Writes the summaries and page of a finished run again, while no run
@@ -252,6 +266,7 @@ int CheckProgram(std::ostream& out, std::ostream& errors) {
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, out, errors, &err)) return Stop(errors, err);
   WriteInputReport(s->run, *s->model, out);
+  TellOutputSize(*s, out);
   return 0;
 }
 
@@ -316,6 +331,7 @@ int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
     return Stop(errors, err);
   }
   WriteInputReport(s->run, *s->model, out);
+  TellOutputSize(*s, out);
   return 0;
 }
 

@@ -21,6 +21,9 @@ struct RunOptions {
   // The rooms' records during the run, then the summaries and the report
   // page from them and the result file (see report.h).
   bool writeReports = false;
+  // Whether a run may write more than `kLargeOutputBytes`: always for the
+  // bare program, as ever; for `hamsim run` only with --large-output.
+  bool largeOutput = true;
   // How the rooms' systems are solved.
   RoomSolver solver = RoomSolver::kStructured;
 };
@@ -41,7 +44,8 @@ int RunProgram(std::ostream& console, std::ostream& errors,
 int ReportProgram(std::ostream& console, std::ostream& errors);
 
 /// Reads, checks and prepares every input of the run described by "t.dat"
-/// in the working directory and writes nothing but to `out` and `errors`.
+/// in the working directory and writes nothing but to `out` and `errors`:
+/// the input report, then the size of the outputs a run would write.
 /// Returns 0 when the input is sound, 1 otherwise.
 int CheckProgram(std::ostream& out, std::ostream& errors);
 

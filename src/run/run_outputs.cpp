@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "common/whole_file.h"
+#include "report/result_file_format.h"
 
 namespace hamsim {
 
@@ -119,6 +122,40 @@ void DiscardPartials(const std::vector<std::string>& outputs) {
   for (const std::string& output : outputs) {
     if (!WritesInPlace(output)) ::unlink(PartialName(output).c_str());
   }
+}
+
+OutputSize ExpectedOutputSize(const RunParameters& run, int roomCount,
+                              bool roomRecords) {
+  const double days = std::max(run.RunDays - std::max(run.WarmUpDays, 0), 0);
+  // The warm-up's last record is written too.
+  const double records =
+      days * 24.0 * run.StepsPerHour + (run.WarmUpDays > 0 ? 1 : 0);
+  OutputSize size;
+  // The records, then twelve monthly blocks and the period's of four load
+  // lines each.
+  size.resultFile = records * static_cast<double>(RecordWidth(roomCount) + 1) +
+                    13.0 * (80 + 4 * (36 + 13 * roomCount));
+  // A row of the rooms' records is about 150 bytes of numbers and the name.
+  if (roomRecords) size.roomRecords = records * roomCount * 160.0;
+  return size;
+}
+
+std::string OutputSizeWords(const OutputSize& size) {
+  const auto words = [](double bytes) {
+    char text[32];
+    if (bytes >= 1e9) {
+      std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
+    } else if (bytes >= 1e6) {
+      std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    } else {
+      std::snprintf(text, sizeof text, "%.0f kB", bytes / 1e3);
+    }
+    return std::string(text);
+  };
+  std::string text = "about " + words(size.Total()) + " (result file " +
+                     words(size.resultFile);
+  if (size.roomRecords > 0) text += ", rooms' records " + words(size.roomRecords);
+  return text + ")";
 }
 
 }  // namespace hamsim

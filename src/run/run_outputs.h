@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "model/run_parameters.h"
+
 namespace hamsim {
 
 /// The lock file, in the output folder.
@@ -50,5 +52,22 @@ bool PublishOutputs(const std::vector<std::string>& outputs, std::string* err);
 
 /// Removes the partial files of `outputs` (never the outputs themselves).
 void DiscardPartials(const std::vector<std::string>& outputs);
+
+/// What a run will write, bytes, estimated from its length, sub-steps and
+/// rooms: the result file, and the rooms' records when it writes them.
+struct OutputSize {
+  double resultFile = 0;
+  double roomRecords = 0;
+  double Total() const { return resultFile + roomRecords; }
+};
+
+/// Beyond this a run writes only when told to (`hamsim run --large-output`).
+inline constexpr double kLargeOutputBytes = 2e9;
+
+OutputSize ExpectedOutputSize(const RunParameters& run, int roomCount,
+                              bool roomRecords);
+
+/// "about 8.7 MB (result file 2.5 MB, rooms' records 6.2 MB)".
+std::string OutputSizeWords(const OutputSize& size);
 
 }  // namespace hamsim
