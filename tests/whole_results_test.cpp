@@ -131,7 +131,9 @@ struct Building {
     fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
     const Ran ran = Hamsim(dir.path, "convert case b.toml");
     EXPECT_EQ(ran.status, 0) << ran.errors;
-    text = Slurp(path);
+    // The test weather's 1 January is a Sunday, as in 2023.
+    text = Changed(Slurp(path), "year = 2024", "year = 2023");
+    Write(text);
   }
   void Write(const std::string& changed) const {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << changed;
@@ -393,6 +395,19 @@ TEST(WholeResultsTest, CheckTellsTheOutputSizeAndLargeOutputsNeedAFlag) {
                                 "write it, or run fewer days, rooms or "
                                 "sub-steps\n");
   EXPECT_TRUE(!fs::exists(b.dir.path / "b") || fs::is_empty(b.dir.path / "b"));
+}
+
+// The sun follows the run's year, the operating weekdays the weather file:
+// a year whose 1 January is another weekday is worth a word.
+TEST(WholeResultsTest, AYearThatIsNotTheWeathersIsWarnedOf) {
+  Building b;
+  EXPECT_EQ(Hamsim(b.dir.path, "check b.toml").errors, "");
+  b.Write(Changed(b.text, "year = 2023", "year = 2024"));
+  EXPECT_EQ(Hamsim(b.dir.path, "check b.toml").errors,
+            "hamsim: WARNING: b.toml:5:8: run.year: 1 January 2024 is a "
+            "Monday, the weather's first day a Sunday; the operating weekdays "
+            "follow the weather, the sun the year: choose a year whose 1 "
+            "January is a Sunday\n");
 }
 
 // A room whose name a spreadsheet would run as a formula: its name reaches

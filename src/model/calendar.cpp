@@ -30,4 +30,12 @@ int SolarDayNumber(int year, int month, int day) {
   return days;
 }
 
+int NewYearWeekday(int year) {
+  // 1 January of year 1 was a Monday; each year moves it on by 365 days
+  // (one weekday), each leap year by one more.
+  const long y = static_cast<long>(year) - 1;
+  const long days = y + y / 4 - y / 100 + y / 400;
+  return static_cast<int>((days + 1) % 7) + 1;
+}
+
 }  // namespace hamsim

@@ -14,6 +14,10 @@ int DaysBefore365(int month);
 /// trunc(Y / 4) - trunc((Y - 1) / 4) = 1 (every fourth year in 1901-2099).
 bool IsLeapYear(int year);
 
+/// The weekday of 1 January of `year` (Gregorian), as the weather file codes
+/// weekdays: 1 Sunday, 2 Monday, ..., 7 Saturday.
+int NewYearWeekday(int year);
+
 /// Day number of the year (1 January = 1) for the solar position, with
 /// 29 days in February of a leap year.
 int SolarDayNumber(int year, int month, int day);

@@ -31,5 +31,15 @@ TEST(CalendarTest, The365DayYear) {
   EXPECT_EQ(DaysInMonth365(2), 28);
 }
 
+TEST(CalendarTest, NewYearWeekdays) {
+  // 2023-01-01 Sunday, 2024-01-01 Monday, 2000-01-01 Saturday,
+  // 1900-01-01 Monday, 2100-01-01 Friday.
+  const std::pair<int, int> cases[] = {
+      {2023, 1}, {2024, 2}, {2025, 4}, {2000, 7}, {1900, 2}, {2100, 6}};
+  for (const auto& [year, weekday] : cases) {
+    EXPECT_EQ(NewYearWeekday(year), weekday) << year;
+  }
+}
+
 }  // namespace
 }  // namespace hamsim

@@ -6,6 +6,9 @@
 #include "balance/balance_inputs.h"
 #include "common/fixed_format.h"
 #include "input/building_file.h"
+#include "input/building_words.h"
+#include "input/field_places.h"
+#include "model/calendar.h"
 #include "input/element_file.h"
 #include "input/room_file.h"
 #include "input/usage_files.h"
@@ -169,6 +172,26 @@ bool OpenBuildingWeather(const BuildingFileSettings& settings, RunFiles& files,
 }
 
 // The result file in the output folder; it must not be an input.
+// The sun follows the calendar of `year`, the operating weekdays follow the
+// weather file's: when their 1 January differ, a day's operation and its
+// sun belong to different weekdays.
+void WarnOfAnotherCalendar(const StartedRun& s, std::ostream& warnings) {
+  const int weather = s.sim->weather.firstWeekday;
+  const int year = NewYearWeekday(s.run.Year);
+  if (weather < 1 || weather > 7 || weather == year) return;
+  const auto name = [](int code) { return kWeekdayWords[static_cast<std::size_t>(code)]; };
+  warnings << "hamsim: WARNING: "
+           << FieldPlaceMessage(
+                  s.places, &s.run.Year, "year",
+                  "1 January " + std::to_string(s.run.Year) + " is a " +
+                      name(year) + ", the weather's first day a " +
+                      name(weather) +
+                      "; the operating weekdays follow the weather, the sun "
+                      "the year: choose a year whose 1 January is a " +
+                      name(weather))
+           << '\n';
+}
+
 bool PlaceResultFile(const BuildingFileSettings& settings,
                      const std::string& buildingFile,
                      const std::string& outputFolder, RunParameters& run,
@@ -263,7 +286,9 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
   }
   s.roomNames = settings.roomNames;
   s.inputs = {buildingFile, settings.weatherPath};
-  return StartSimulation(s.run, *s.model, s.files, *s.sim, err);
+  if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) return false;
+  WarnOfAnotherCalendar(s, warnings);
+  return true;
 }
 
 bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,

@@ -112,6 +112,7 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
   weather.day = WeatherDay{};
   for (int d = 1; d <= position; ++d) {
     if (!ReadWeatherLines(file, weather.day, err)) return false;
+    if (d == 1) weather.firstWeekday = weather.day.weekday;
   }
   weather.WeatherDayPosition = position;
   weather.previous = ConvertHour(weather.day, 24);

@@ -45,6 +45,7 @@ struct HourlyWeather {
 /// Where the weather file stands and the hour values around the sub-step.
 struct WeatherState {
   int WeatherDayPosition = 0;  // 1-365, the day read last
+  int firstWeekday = 0;        // weekday code of the file's first day
   WeatherDay day;
   HourlyWeather current;   // hour h
   HourlyWeather previous;  // hour h - 1 (hour 24 of the day before for h = 1)
