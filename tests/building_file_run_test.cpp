@@ -151,10 +151,16 @@ struct Starter {
 
 TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   Starter s;
-  const Ran ran = Hamsim(s.dir.path, "run starter.toml --console utf8");
+  const Ran ran = Hamsim(s.dir.path, "run starter.toml");
   ASSERT_EQ(ran.status, 0) << ran.errors;
-  EXPECT_NE(ran.errors.find("hamsim: results in "), std::string::npos);
-  EXPECT_NE(ran.errors.find("starter/result.txt"), std::string::npos);
+  // The closing line names the output folder and the loads in kWh, heat
+  // removed counted positive.
+  const std::regex closing(
+      "hamsim: results in " + (s.dir.path / "starter").string() +
+      " \\(result file result.txt\\); period loads of all rooms: sensible "
+      "heating [0-9.]+ kWh, sensible cooling [0-9.]+ kWh, latent heating "
+      "0.0 kWh, latent cooling 0.0 kWh\n");
+  EXPECT_TRUE(std::regex_match(ran.errors, closing)) << ran.errors;
   const std::string result = Slurp(s.dir.path / "starter" / "result.txt");
   EXPECT_NE(result.find("heating & cooling load of period"), std::string::npos);
   // The summaries name the rooms as the building file does.

@@ -98,13 +98,13 @@ TEST(CommandLineTest, HelpVersionAndMistakesRunNothing) {
   }
 }
 
-// `hamsim run CASE` from elsewhere is the run without arguments inside CASE,
-// byte for byte: console and result file.
+// `hamsim run CASE --console sjis` from elsewhere is the run without
+// arguments inside CASE, byte for byte: console and result file.
 TEST(CommandLineTest, RunInAFolderIsTheRunWithoutArguments) {
   CaseCopy plain("two_rooms_heating");
   CaseCopy named("two_rooms_heating");
   const Ran a = Hamsim(plain.work, "");
-  const Ran b = Hamsim(named.dir.path / "data", "run ../case");
+  const Ran b = Hamsim(named.dir.path / "data", "run ../case --console sjis");
   ASSERT_EQ(a.status, 0) << a.errors;
   ASSERT_EQ(b.status, 0) << b.errors;
   EXPECT_EQ(a.out, b.out);
@@ -120,10 +120,14 @@ TEST(CommandLineTest, RunInAFolderIsTheRunWithoutArguments) {
             std::string::npos);
 }
 
+// `hamsim run` speaks UTF-8 unless told to write the Shift-JIS bytes of the
+// run without arguments.
 TEST(CommandLineTest, QuietAndUtf8ChangeOnlyTheProgressLines) {
   CaseCopy c("two_rooms_heating");
-  const Ran sjis = Hamsim(c.work, "run");
-  const Ran utf8 = Hamsim(c.work, "run --console utf8");
+  const Ran sjis = Hamsim(c.work, "run --console sjis");
+  const Ran utf8 = Hamsim(c.work, "run");
+  EXPECT_EQ(Hamsim(c.work, "run --console shift-jis").out, sjis.out);
+  EXPECT_EQ(Hamsim(c.work, "run --console utf8").out, utf8.out);
   const Ran quiet = Hamsim(c.work, "run --quiet");
   ASSERT_EQ(sjis.status, 0);
   EXPECT_NE(sjis.out.find("\x8C\x8E"), std::string::npos);

@@ -19,6 +19,8 @@
 #include "case_files.h"
 #include "comfort/comfort.h"
 #include "common/test_files.h"
+#include "report/report_page.h"
+#include "report/room_record_file.h"
 
 namespace hamsim {
 namespace {
@@ -108,7 +110,7 @@ TEST_F(ExampleReportTest, TheResultFileIsAsWithoutTheReports) {
 // the row's residual) and free-floating ones (the row is solved).
 TEST_F(ExampleReportTest, TheHeatBalanceOfEveryRoomCloses) {
   const auto rows = ReadCsv(work / "rooms-hourly.csv");
-  ASSERT_EQ(rows.size(), 73u * kRooms);
+  ASSERT_EQ(rows.size(), 72u * kRooms);
   int held = 0, largeTerms = 0;
   for (const auto& row : rows) {
     double sum = 0, largest = 0;
@@ -135,6 +137,30 @@ TEST_F(ExampleReportTest, TheHeatBalanceOfEveryRoomCloses) {
   EXPECT_GT(largeTerms, 50);
 }
 
+// The heat balance on the page shows heating and cooling apart: the
+// summaries' energy, room by room and for the building.
+TEST_F(ExampleReportTest, BalanceBarsHoldTheSummarysHeatingAndCooling) {
+  RoomRecordTable table;
+  std::string err;
+  ASSERT_TRUE(ReadRoomRecords((work / "rooms-hourly.csv").string(), kRooms, 2,
+                              &table, &err))
+      << err;
+  int seen = 0;
+  for (const auto& row : ReadCsv(work / "summary.csv")) {
+    if (row.at("period") != "all") continue;
+    const int r = std::stoi(row.at("room_number"));
+    const RoomAirBalance b = SumAirBalance(table, r, 1);
+    EXPECT_NEAR(b.heating, Value(row, "heating_kWh"), 0.006) << r;
+    EXPECT_NEAR(-b.cooling, Value(row, "cooling_kWh"), 0.006) << r;
+    EXPECT_NEAR(b.heating + b.cooling, b.sensibleLoad, 1e-9) << r;
+    ++seen;
+  }
+  EXPECT_EQ(seen, kRooms + 1);
+  const std::string page = Slurp(work / "report.html");
+  EXPECT_NE(page.find("building, heating: "), std::string::npos);
+  EXPECT_NE(page.find("LDK, heating: "), std::string::npos);
+}
+
 // The comfort columns are the comfort functions of the record's air,
 // humidity, mean radiant temperature and month.
 TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
@@ -159,13 +185,16 @@ TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
                 0.011);
     ++checked;
   }
-  EXPECT_EQ(checked, 73 * kRooms);  // all records are from day 15 on
+  EXPECT_EQ(checked, 72 * kRooms);  // all records are from day 15 on
 }
 
-// The summary recomputed here from the result file's own records.
+// The summary recomputed here from the result file's own records of the
+// output period: three days of 24 hours, after the warm-up's last record.
 TEST_F(ExampleReportTest, SummaryIsWhatTheResultRecordsGive) {
   std::ifstream result(work / "result.txt");
   std::string line;
+  ASSERT_TRUE(std::getline(result, line));
+  EXPECT_EQ(line.substr(0, 9), " 12 31 24");  // the warm-up's last record
   struct Totals {
     double heating = 0, latentHeating = 0, latentCooling = 0, peak = 0;
     std::string peakAt;
@@ -245,7 +274,9 @@ TEST_F(ExampleReportTest, SummaryIsWhatTheResultRecordsGive) {
     ++seen;
   }
   EXPECT_EQ(seen, kRooms + 1);
-  // The heating of the LDK is the result file's period total, in kWh.
+  EXPECT_EQ(room[1].records, 72);
+  // The heating of the LDK is the result file's period total, in kWh (its
+  // load in the warm-up's last record, which the total counts, is 0).
   bool period = false;
   while (std::getline(result, line)) {
     if (line.find("heating & cooling load of period") == std::string::npos) {

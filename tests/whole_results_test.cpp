@@ -144,8 +144,9 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   Building b;
   ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
   const auto earlier = Files(b.dir.path / "b");
-  ASSERT_EQ(earlier.size(), 6u);  // result, rooms' records, input report,
-                                  // two summaries, page
+  // The result file, rooms' records, input report, two summaries, the page
+  // and the note of the building file they came from.
+  ASSERT_EQ(earlier.size(), 7u);
 
   // The weather ends on the run's second day: the run stops there.
   const fs::path weather = b.dir.path / "data" / "weather.dat";
@@ -172,7 +173,9 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   const std::vector<std::string> written = Lines(records);
   ASSERT_EQ(written.size(), 25u);
   EXPECT_EQ(written.back().substr(0, 9), "  1 11 24");
-  EXPECT_EQ(Lines(rooms).size(), 1 + 2 * written.size());
+  // The rooms' records: the header, then two rooms a record of the output
+  // period (the warm-up's last record has none).
+  EXPECT_EQ(Lines(rooms).size(), 1 + 2 * (written.size() - 1));
 }
 
 TEST(WholeResultsTest, ASignalStopsTheRunAtAnHourAndKeepsItsRecords) {
@@ -395,6 +398,61 @@ TEST(WholeResultsTest, CheckTellsTheOutputSizeAndLargeOutputsNeedAFlag) {
                                 "write it, or run fewer days, rooms or "
                                 "sub-steps\n");
   EXPECT_TRUE(!fs::exists(b.dir.path / "b") || fs::is_empty(b.dir.path / "b"));
+}
+
+// `hamsim report` makes the summaries and page again from a building file's
+// output folder as from the building file itself.
+TEST(WholeResultsTest, ReportTakesTheOutputFolderOfABuildingFilesRun) {
+  Building b;
+  ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet --output out").status, 0);
+  const std::string summary = Slurp(b.dir.path / "out" / "summary.txt");
+  fs::remove(b.dir.path / "out" / "summary.txt");
+  const Ran again = Hamsim(b.dir.path, "report out");
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(Slurp(b.dir.path / "out" / "summary.txt"), summary);
+
+  fs::create_directory(b.dir.path / "empty");
+  const Ran none = Hamsim(b.dir.path, "report empty");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.errors,
+            "hamsim: empty: holds neither a case (t.dat) nor the results of a "
+            "building file's run; give the building file: hamsim report "
+            "NAME.toml\n");
+}
+
+// Without the moisture model the rooms' humidity is never computed: the
+// outputs say so instead of showing the initial 70 %.
+TEST(WholeResultsTest, HumidityIsNotComputedWithoutTheMoistureModel) {
+  Building b;
+  b.Write(Changed(b.text, "moisture_model = \"room air and elements\"",
+                  "moisture_model = \"none\""));
+  ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
+  const std::string rooms = Slurp(b.dir.path / "b" / "rooms-hourly.csv");
+  const std::vector<std::string> rows = Lines(rooms);
+  ASSERT_GT(rows.size(), 1u);
+  // record,month,day,hour,step,room,room_name,air_temperature_C,
+  // relative_humidity_pct: the ninth cell empty.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> cells;
+    std::istringstream in(rows[i]);
+    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+    ASSERT_GT(cells.size(), 8u);
+    EXPECT_EQ(cells[8], "") << rows[i];
+  }
+  const std::string csv = Slurp(b.dir.path / "b" / "summary.csv");
+  EXPECT_NE(csv.find(",,,\n"), std::string::npos) << csv;  // RH columns
+  EXPECT_EQ(csv.find(",70.00"), std::string::npos) << csv;
+  EXPECT_NE(Slurp(b.dir.path / "b" / "summary.txt").find("not computed"),
+            std::string::npos);
+  const std::string page = Slurp(b.dir.path / "b" / "report.html");
+  EXPECT_NE(page.find("not computed"), std::string::npos);
+  EXPECT_EQ(page.find("humidity-duration"), std::string::npos);
+
+  // With the model on, humidity is there.
+  b.Write(b.text);
+  ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
+  EXPECT_NE(Slurp(b.dir.path / "b" / "report.html").find("humidity-duration"),
+            std::string::npos);
 }
 
 // The sun follows the run's year, the operating weekdays the weather file:

@@ -3,7 +3,7 @@
 // With no arguments it runs the case described by "t.dat" in the working
 // directory, exactly as it always has. Subcommands:
 //   hamsim run [CASE] [--output DIR] [--quiet | --progress]
-//              [--console utf8|shift-jis] [--no-report] [--large-output]
+//              [--console utf8|sjis] [--no-report] [--large-output]
 //              [--solver structured|dense|long-double]
 //   hamsim check [CASE]
 //   hamsim report [CASE] [--output DIR]
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 
   std::string folder = ".";
   bool quiet = false, progress = false, noReport = false, largeOutput = false;
-  std::string console = "shift-jis";
+  std::string console = "utf8";
   CLI::App* run = app.add_subcommand(
       "run", "Run the case in CASE (a folder holding t.dat; default: this folder)");
   run->add_option("CASE", folder,
@@ -103,8 +103,10 @@ int main(int argc, char** argv) {
                 "the daily lines (on a terminal)")
       ->excludes(quietFlag);
   run->add_option("--console", console,
-                  "Encoding of the daily lines: shift-jis (default) or utf8")
-      ->check(CLI::IsMember({"shift-jis", "utf8"}));
+                  "Encoding of the daily lines: utf8 (default) or sjis (the "
+                  "Shift-JIS bytes of the run without arguments; also "
+                  "shift-jis)")
+      ->check(CLI::IsMember({"utf8", "sjis", "shift-jis"}));
   run->add_flag("--no-report", noReport,
                 "No summaries, rooms' records or report page beside the result");
   run->add_flag("--large-output", largeOutput,
@@ -186,6 +188,20 @@ int main(int argc, char** argv) {
                                     : 1);
   }
   if (report->parsed()) {
+    // The output folder of a building file's run names its building file.
+    const std::string from =
+        buildingFile ? "" : hamsim::BuildingFileOfResults(folder);
+    if (!from.empty()) {
+      return hamsim::ReportBuildingFile(from, folder, std::cout, std::cerr);
+    }
+    if (!buildingFile && !std::filesystem::exists(
+                             std::filesystem::path(folder) / "t.dat")) {
+      std::cerr << "hamsim: " << folder
+                << ": holds neither a case (t.dat) nor the results of a "
+                   "building file's run; give the building file: hamsim "
+                   "report NAME.toml\n";
+      return 1;
+    }
     return buildingFile
                ? hamsim::ReportBuildingFile(folder, output, std::cout, std::cerr)
                : (EnterCase(folder)
@@ -212,6 +228,8 @@ int main(int argc, char** argv) {
     options.progress.status = &std::cerr;
   } else if (console == "utf8") {
     options.progress.style = hamsim::Progress::kUtf8Lines;
+  } else {
+    options.progress.style = hamsim::Progress::kShiftJisLines;
   }
   if (buildingFile) {
     return hamsim::RunBuildingFile(folder, output, std::cout, std::cerr,

@@ -95,6 +95,10 @@ long TakeWholeValues(const RoomRecordTable& rooms, ResultRecords& records) {
 
 }  // namespace
 
+long FirstReportedRecord(const RunParameters& run) {
+  return run.WarmUpDays > 0 ? 2 : 1;
+}
+
 RunRecordFiles RecordsBesideResults(const RunParameters& run) {
   return {run.ResultFile, BesideResults(run, kRoomRecordsFile)};
 }
@@ -103,11 +107,14 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                   const RunRecordFiles& from, std::string* err,
                   const std::vector<std::string>* names) {
   ResultRecords records;
-  if (!ReadResultRecords(from.resultFile, model.roomCount, &records, err)) {
+  const long first = FirstReportedRecord(run);
+  if (!ReadResultRecords(from.resultFile, model.roomCount, first, &records,
+                         err)) {
     return false;
   }
   RoomRecordTable rooms;
-  if (!ReadRoomRecords(from.roomRecords, model.roomCount, &rooms, err) ||
+  if (!ReadRoomRecords(from.roomRecords, model.roomCount, first, &rooms,
+                       err) ||
       !Belong(records, rooms, from.roomRecords, err)) {
     return false;
   }
@@ -119,6 +126,7 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                     : RoomNames(run, model.roomCount),
                 run.StepsPerHour, records, rooms);
   summary.wideValues = wideValues;
+  summary.humidityComputed = run.MoistureMode != 0;
   const auto write = [&](const char* name, auto fill) {
     std::ostringstream out;
     fill(out);

@@ -32,6 +32,12 @@ struct RunRecordFiles {
   std::string roomRecords;
 };
 
+/// The first record of the result file in the run's output period: the
+/// warm-up's last record, written first after a warm-up, stands only for
+/// the state the output period starts from; the summaries, the page and
+/// the rooms' records leave it out.
+long FirstReportedRecord(const RunParameters& run);
+
 /// The records of the finished run, beside its result file.
 RunRecordFiles RecordsBesideResults(const RunParameters& run);
 

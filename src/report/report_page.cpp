@@ -11,6 +11,21 @@ namespace hamsim {
 RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
                              int stepsPerHour) {
   RoomAirBalance b;
+  if (r == 0) {
+    for (int room = 1; room <= rooms.roomCount; ++room) {
+      const RoomAirBalance one = SumAirBalance(rooms, room, stepsPerHour);
+      for (int g = 0; g < kElementGroups; ++g) b.convection[g] += one.convection[g];
+      b.outdoorAir += one.outdoorAir;
+      b.otherRoomAir += one.otherRoomAir;
+      b.internalGain += one.internalGain;
+      b.sensibleLoad += one.sensibleLoad;
+      b.heating += one.heating;
+      b.cooling += one.cooling;
+      b.storedChange += one.storedChange;
+      b.solarAbsorbed += one.solarAbsorbed;
+    }
+    return b;
+  }
   const double kWhPerW = 1.0 / std::max(stepsPerHour, 1) / 1000.0;
   const long count = rooms.roomCount > 0
                          ? static_cast<long>(rooms.rows.size()) / rooms.roomCount
@@ -24,6 +39,7 @@ RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
     b.otherRoomAir += row.otherRoomAir * kWhPerW;
     b.internalGain += row.internalGain * kWhPerW;
     b.sensibleLoad += row.sensibleLoad * kWhPerW;
+    (row.sensibleLoad > 0 ? b.heating : b.cooling) += row.sensibleLoad * kWhPerW;
     b.storedChange += row.storedChange * kWhPerW;
     b.solarAbsorbed += row.solarAbsorbed * kWhPerW;
   }
@@ -114,9 +130,12 @@ void SummaryTable(const RunSummary& s, std::ostream& out) {
         << Fixed(f.pmvAboveHalfHours, 0) << "</td><td>"
         << Fixed(f.pmvAboveOneHours, 0) << "</td><td>" << Fixed(f.meanAir, 1)
         << " (" << Fixed(f.minAir, 1) << "&ndash;" << Fixed(f.maxAir, 1)
-        << ")</td><td>" << Fixed(f.meanHumidity, 0) << " ("
-        << Fixed(f.minHumidity, 0) << "&ndash;" << Fixed(f.maxHumidity, 0)
-        << ")</td></tr>\n";
+        << ")</td><td>"
+        << (s.humidityComputed
+                ? Fixed(f.meanHumidity, 0) + " (" + Fixed(f.minHumidity, 0) +
+                      "&ndash;" + Fixed(f.maxHumidity, 0) + ")"
+                : std::string("not computed"))
+        << "</td></tr>\n";
   }
   out << "</table>\n";
 }
@@ -167,29 +186,33 @@ std::string BalanceChart(const RunSummary& s, const RoomRecordTable& rooms) {
   const char* const labels[] = {
       "exterior walls", "roof", "floor", "windows", "interior elements",
       "outdoor air", "air from other rooms", "internal gains",
-      "sensible load", "stored heat (released)"};
+      "heating", "cooling", "stored heat (released)"};
   const char* const colours[] = {"#8c564b", "#9467bd", "#7f7f7f", "#17becf",
                                  "#bcbd22", "#1f77b4", "#aec7e8", "#ff7f0e",
-                                 "#d62728", "#c7c7c7"};
-  constexpr int kTerms = 10;
+                                 "#d62728", "#2ca02c", "#c7c7c7"};
+  constexpr int kTerms = 11;
+  // One bar a room, then one for the building when there are several.
+  const int bars = s.roomCount > 1 ? s.roomCount + 1 : s.roomCount;
   ChartFrame f;
   f.title = "Heat balance of the room air over the period";
   f.yLabel = "kWh (gains above zero, losses below)";
   f.xMin = -0.5;
-  f.xMax = s.roomCount - 0.5;
+  f.xMax = bars - 0.5;
   f.right = 200;
   std::vector<std::array<double, kTerms>> terms;
   std::vector<double> extents;
-  for (int r = 1; r <= s.roomCount; ++r) {
-    f.categories.push_back(s.names[r - 1]);
+  for (int i = 0; i < bars; ++i) {
+    const int r = i < s.roomCount ? i + 1 : 0;
+    f.categories.push_back(Name(s, r));
     const RoomAirBalance b = SumAirBalance(rooms, r, s.stepsPerHour);
     std::array<double, kTerms> t{};
     for (int g = 0; g < kElementGroups; ++g) t[g] = b.convection[g];
     t[5] = b.outdoorAir;
     t[6] = b.otherRoomAir;
     t[7] = b.internalGain;
-    t[8] = b.sensibleLoad;
-    t[9] = -b.storedChange;
+    t[8] = b.heating;
+    t[9] = b.cooling;
+    t[10] = -b.storedChange;
     double up = 0, down = 0;
     for (double v : t) (v > 0 ? up : down) += v;
     extents.push_back(up);
@@ -199,18 +222,18 @@ std::string BalanceChart(const RunSummary& s, const RoomRecordTable& rooms) {
   Range(extents, true, &f.yMin, &f.yMax);
   std::string svg;
   BeginChart(svg, f);
-  for (int r = 1; r <= s.roomCount; ++r) {
+  for (int i = 0; i < bars; ++i) {
     double up = 0, down = 0;
-    for (int i = 0; i < kTerms; ++i) {
-      const double v = terms[r - 1][i];
+    for (int k = 0; k < kTerms; ++k) {
+      const double v = terms[i][k];
       double& base = v > 0 ? up : down;
-      Bar(svg, f, r - 1, 0, 0.6, base, base + v, colours[i],
-          s.names[r - 1] + ", " + labels[i] + ": " + Fixed(v, 1) + " kWh");
+      Bar(svg, f, i, 0, 0.6, base, base + v, colours[k],
+          f.categories[i] + ", " + labels[k] + ": " + Fixed(v, 1) + " kWh");
       base += v;
     }
   }
   std::vector<std::pair<std::string, std::string>> legend;
-  for (int i = 0; i < kTerms; ++i) legend.emplace_back(labels[i], colours[i]);
+  for (int k = 0; k < kTerms; ++k) legend.emplace_back(labels[k], colours[k]);
   Legend(svg, f, legend);
   EndChart(svg);
   return svg;
@@ -428,11 +451,13 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
   MonthlyTable(s, out);
   out << "<h2>Heat balance of each room</h2>\n";
   Figure(out, "heat-balance", BalanceChart(s, rooms),
-         "Heat gained (above zero) and lost (below) by each room's air over "
-         "the period: convection from each group of elements, air streams, "
-         "the internal gains given to the air, the sensible load, and the "
-         "heat released from storage in the air and contents. Each bar "
-         "closes: what is above zero equals what is below. Sun through the "
+         "Heat gained (above zero) and lost (below) by each room's air, and "
+         "by the air of all rooms together, over the period: convection from "
+         "each group of elements, air streams, the internal gains given to "
+         "the air, the heating supplied and the cooling removed (the "
+         "summary's energy), and the heat released from storage in the air "
+         "and contents. Each bar closes: what is above zero equals what is "
+         "below. Sun through the "
          "windows and radiant gains are absorbed at the surfaces and reach "
          "the air through the convection terms.");
   out << "<h2>Temperature and humidity</h2>\n";
@@ -442,12 +467,17 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
                        "air temperature (\xC2\xB0" "C)"),
          "How many hours each room's air (and the outdoor air) is at or above "
          "a temperature.");
-  Figure(out, "humidity-duration",
-         DurationChart(s, records, kRelativeHumidity, 1,
-                       "Relative humidity duration curves",
-                       "relative humidity (%)"),
-         "How many hours each room's air (and the outdoor air) is at or above "
-         "a relative humidity.");
+  if (s.humidityComputed) {
+    Figure(out, "humidity-duration",
+           DurationChart(s, records, kRelativeHumidity, 1,
+                         "Relative humidity duration curves",
+                         "relative humidity (%)"),
+           "How many hours each room's air (and the outdoor air) is at or "
+           "above a relative humidity.");
+  } else {
+    out << "<p>The rooms' humidity is not computed: the run's moisture model "
+           "is off.</p>\n";
+  }
   const int main = MainRoom(model);
   Figure(out, "carpet", CarpetChart(s, records, main),
          "Air temperature of " + EscapeMarkup(s.names[main - 1]) +

@@ -22,10 +22,13 @@ struct RoomAirBalance {
   std::array<double, kElementGroups> convection{};
   double outdoorAir = 0, otherRoomAir = 0, internalGain = 0;
   double sensibleLoad = 0, storedChange = 0;
+  // The sensible load apart: heat supplied (>= 0) and removed (<= 0).
+  double heating = 0, cooling = 0;
   double solarAbsorbed = 0;  // at the surfaces, information
 };
 
-/// The balance of room `r` summed over every record.
+/// The balance of room `r` summed over every record, kWh; r = 0 sums the
+/// rooms (the building).
 RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
                              int stepsPerHour);
 

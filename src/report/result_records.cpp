@@ -1,5 +1,6 @@
 #include "report/result_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -52,7 +53,8 @@ bool ParseRecord(const std::string& line, int roomCount, ResultRecords* out) {
 }  // namespace
 
 bool ReadResultRecords(const std::string& path, int roomCount,
-                       ResultRecords* records, std::string* err) {
+                       long firstRecord, ResultRecords* records,
+                       std::string* err) {
   InputFile file;
   // A result file may be far larger than any input: no bound.
   if (!OpenInputFile(file, path, err, UINTMAX_MAX)) return false;
@@ -69,6 +71,15 @@ bool ReadResultRecords(const std::string& path, int roomCount,
       return false;
     }
   }
+  // The records before the first one asked for are read, checked and left.
+  const std::size_t before =
+      std::min(records->time.size(), static_cast<std::size_t>(firstRecord - 1));
+  records->time.erase(records->time.begin(), records->time.begin() + before);
+  records->outdoor.erase(records->outdoor.begin(),
+                         records->outdoor.begin() + before);
+  records->rooms.erase(
+      records->rooms.begin(),
+      records->rooms.begin() + before * kRoomQuantities * roomCount);
   if (records->time.empty()) {
     *err = path + ": no result records (did the run stop before the warm-up "
                   "ended?)";

@@ -35,9 +35,11 @@ struct ResultRecords {
 };
 
 /// Reads the records of the result file `path` of a run with `roomCount`
-/// rooms: every line up to the first empty one (where the summaries begin).
-/// Fails with one line naming the file and line when a record is not one.
+/// rooms: every line up to the first empty one (where the summaries begin),
+/// keeping those from record `firstRecord` (from 1) on. Fails with one line
+/// naming the file and line when a record is not one.
 bool ReadResultRecords(const std::string& path, int roomCount,
-                       ResultRecords* records, std::string* err);
+                       long firstRecord, ResultRecords* records,
+                       std::string* err);
 
 }  // namespace hamsim

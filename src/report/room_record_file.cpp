@@ -80,7 +80,11 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
   Field(out, r);
   TextField(out, name);
   Field(out, room.air, 2);
-  Field(out, room.relativeHumidity, 2);
+  if (std::isnan(room.relativeHumidity)) {
+    out += ',';  // not computed
+  } else {
+    Field(out, room.relativeHumidity, 2);
+  }
   Field(out, room.sensibleLoad, 2);
   Field(out, room.latentLoad, 2);
   Field(out, room.conditioned ? 1 : 0);
@@ -164,14 +168,17 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
   double v[kColumns] = {};
   for (int c = 0; c < kColumns; ++c) {
     if (c == kNameColumn) continue;
-    const bool optional = c == kHeatingColumn || c == kCoolingColumn ||
+    const bool optional = c == kHumidityColumn || c == kHeatingColumn ||
+                          c == kCoolingColumn ||
                           (c >= kPmvColumn && c <= kOperativeColumn);
     if (optional && f[c].empty()) continue;
     if (!Number(f[c], &v[c])) return false;
   }
   if (v[kRecordColumn] != record || v[kRoomColumn] != room) return false;
   out->air = static_cast<float>(v[kAirColumn]);
-  out->relativeHumidity = static_cast<float>(v[kHumidityColumn]);
+  out->relativeHumidity = f[kHumidityColumn].empty()
+                              ? std::nanf("")
+                              : static_cast<float>(v[kHumidityColumn]);
   out->sensibleLoad = static_cast<float>(v[kSensibleColumn]);
   out->latentLoad = static_cast<float>(v[kLatentColumn]);
   out->conditioned = v[kConditionedColumn] != 0;
@@ -198,7 +205,7 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
 
 }  // namespace
 
-bool ReadRoomRecords(const std::string& path, int roomCount,
+bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
                      RoomRecordTable* table, std::string* err) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -229,13 +236,14 @@ bool ReadRoomRecords(const std::string& path, int roomCount,
       continue;
     }
     const long row = lineNumber - 2;
+    const long number = row / roomCount + firstRecord;
     SplitCsv(line, fields);
     RoomRecord record;
-    if (!ParseRow(fields, row / roomCount + 1,
-                  static_cast<int>(row % roomCount) + 1, &record)) {
+    if (!ParseRow(fields, number, static_cast<int>(row % roomCount) + 1,
+                  &record)) {
       *err = path + ", line " + std::to_string(lineNumber) +
-             ": not the row of record " + std::to_string(row / roomCount + 1) +
-             ", room " + std::to_string(row % roomCount + 1);
+             ": not the row of record " + std::to_string(number) + ", room " +
+             std::to_string(row % roomCount + 1);
       return false;
     }
     table->rows.push_back(record);

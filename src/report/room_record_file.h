@@ -60,7 +60,7 @@ struct RoomRecord {
   float meanRadiant = 0;      // degC
   float operative = 0;        // degC: the mean of air and mean radiant
   float air = 0;              // degC
-  float relativeHumidity = 0; // %
+  float relativeHumidity = 0; // %; NaN when the run computes no moisture
   float sensibleLoad = 0;     // W
   float latentLoad = 0;       // W
   std::array<double, kElementGroups> convection{};  // W
@@ -92,8 +92,9 @@ struct RoomRecordTable {
 
 /// Reads the file `path` written for a run of `roomCount` rooms. Fails
 /// with one line naming the file and line when a row is not of that run's
-/// shape (rows of records 1, 2, ... each with rooms 1..roomCount).
-bool ReadRoomRecords(const std::string& path, int roomCount,
+/// shape (rows of records firstRecord, firstRecord + 1, ... each with rooms
+/// 1..roomCount).
+bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
                      RoomRecordTable* table, std::string* err);
 
 }  // namespace hamsim

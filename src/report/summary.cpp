@@ -401,8 +401,10 @@ void WriteSummaryText(const RunSummary& s, std::ostream& out) {
          Fixed(f.unmetHours, 1), Fixed(f.pmvAboveHalfHours, 0),
          Fixed(f.pmvAboveOneHours, 0), Fixed(f.meanAir, 1),
          Fixed(f.minAir, 1) + ".." + Fixed(f.maxAir, 1),
-         Fixed(f.meanHumidity, 1),
-         Fixed(f.minHumidity, 1) + ".." + Fixed(f.maxHumidity, 1)},
+         s.humidityComputed ? Fixed(f.meanHumidity, 1) : "not computed",
+         s.humidityComputed
+             ? Fixed(f.minHumidity, 1) + ".." + Fixed(f.maxHumidity, 1)
+             : ""},
         16);
   }
   out << "\nMonth by month, building: kWh, kW and hours\n";

@@ -77,6 +77,9 @@ struct RunSummary {
   // Room values too wide for their fields of the result file (asterisks
   // there), taken whole from the rooms' records.
   long wideValues = 0;
+  // Whether the run computed the rooms' humidity (its moisture model is on);
+  // when not, the humidity figures are "not computed".
+  bool humidityComputed = true;
 };
 
 /// Floor area of a room: the plan of its box, m2.

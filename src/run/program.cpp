@@ -1,6 +1,7 @@
 #include "run/program.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,25 +37,29 @@ int Stop(std::ostream& errors, const std::string& err) {
   return 1;
 }
 
-// "results in <path>; period loads of all rooms: sensible heating ... MJ, ..."
+// "hamsim: results in <folder> (result file <name>); period loads of all
+// rooms: sensible heating ... kWh, ...": the result file's period totals,
+// heat removed counted positive, in the unit of the summaries.
 std::string WhereResultsAre(const StartedRun& s) {
   std::error_code ignored;
-  const std::string path =
-      std::filesystem::absolute(s.run.ResultFile, ignored).string();
+  const std::filesystem::path result =
+      std::filesystem::absolute(s.run.ResultFile, ignored);
   double total[kLoadKinds] = {};
   for (int kind = 0; kind < kLoadKinds; ++kind) {
     for (int r = 1; r <= s.model->roomCount; ++r) {
       total[kind] += s.sim->summary.total[kind][r];
     }
   }
+  const auto kWh = [](double megajoules) { return std::abs(megajoules) / 3.6; };
   char text[256];
   std::snprintf(text, sizeof text,
-                "; period loads of all rooms (MJ): sensible heating %.1f, "
-                "sensible cooling %.1f, latent heating %.1f, latent cooling %.1f",
-                total[kSensibleHeating], total[kSensibleCooling],
-                total[kLatentHeating], total[kLatentCooling]);
-  std::string line = "hamsim: results in " + path + text;
-  return line;
+                "; period loads of all rooms: sensible heating %.1f kWh, "
+                "sensible cooling %.1f kWh, latent heating %.1f kWh, latent "
+                "cooling %.1f kWh",
+                kWh(total[kSensibleHeating]), kWh(total[kSensibleCooling]),
+                kWh(total[kLatentHeating]), kWh(total[kLatentCooling]));
+  return "hamsim: results in " + result.parent_path().lexically_normal().string() +
+         " (result file " + result.filename().string() + ")" + text;
 }
 
 // What a run writes: its records, kept as NAME.partial when it stops, and
@@ -142,7 +147,7 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
         WritingName(BesideResults(s.run, kRoomRecordsFile))};
     if (!CloseRecordFile(roomRecords, partial.roomRecords, err)) return false;
     // A run whose warm-up outlasts it has no records to summarise.
-    if (s.sim->recordsWritten > 0 &&
+    if (s.sim->recordsWritten >= FirstReportedRecord(s.run) &&
         !WriteReports(s.run, *s.model, partial, err, &s.sim->roomNames)) {
       return false;
     }
@@ -209,6 +214,15 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
     const int signal = StopSignal(options.progress);
     return signal != 0 ? 128 + signal : status;
   }
+  if (!s.buildingFile.empty()) {
+    // Where the results came from, for `hamsim report FOLDER`; the results
+    // are whole without it.
+    std::error_code ignored;
+    WriteFileWhole(
+        (std::filesystem::path(outputs.folder) / kBuildingNoteFile).string(),
+        std::filesystem::absolute(s.buildingFile, ignored).string() + "\n",
+        &err);
+  }
   UnlockOutputFolder(&lock);
   if (s.sim->summary.wideValues > 0) {
     errors << "hamsim: WARNING: " << WideValuesWarning(s.sim->summary) << '\n';
@@ -268,6 +282,14 @@ int CheckProgram(std::ostream& out, std::ostream& errors) {
   WriteInputReport(s->run, *s->model, out);
   TellOutputSize(*s, out);
   return 0;
+}
+
+std::string BuildingFileOfResults(const std::string& folder) {
+  std::ifstream in(std::filesystem::path(folder) / kBuildingNoteFile,
+                   std::ios::binary);
+  std::string path;
+  std::getline(in, path);
+  return path;
 }
 
 std::string DefaultOutputFolder(const std::string& buildingFile) {

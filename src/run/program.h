@@ -62,6 +62,15 @@ int RunBuildingFile(const std::string& buildingFile,
                     const std::string& outputFolder, std::ostream& console,
                     std::ostream& errors, const RunOptions& options = {});
 
+/// The file, in the output folder of a building file's run, that names the
+/// building file the results came from (its absolute path on one line), so
+/// that `hamsim report FOLDER` finds it.
+inline constexpr const char* kBuildingNoteFile = ".hamsim-building";
+
+/// The building file whose results `folder` holds, from its
+/// `kBuildingNoteFile`; empty when it holds none.
+std::string BuildingFileOfResults(const std::string& folder);
+
 /// Writes the summaries and the report page of the finished run of the
 /// building file again, from its results in `outputFolder`.
 int ReportBuildingFile(const std::string& buildingFile,

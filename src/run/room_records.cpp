@@ -1,5 +1,7 @@
 #include "run/room_records.h"
 
+#include <cmath>
+
 #include "common/units.h"
 #include "run/results.h"
 
@@ -8,7 +10,7 @@ namespace hamsim {
 RoomRecord GatherRoomRecord(const BuildingModel& model, const Clock& clock,
                             int r, const RoomNetwork& net,
                             const RoomLayout& layout,
-                            const RoomComfort& comfort) {
+                            const RoomComfort& comfort, bool moisture) {
   RoomRecord out;
   const RoomSchedule& schedule = model.schedules[r][clock.hour];
   out.conditioned = clock.CouplingActive && clock.OperationMode != 0 &&
@@ -23,7 +25,8 @@ RoomRecord GatherRoomRecord(const BuildingModel& model, const Clock& clock,
   out.air = net.T[net.airNode] - kKelvinOffset;
   out.meanRadiant = net.meanRadiantTemperature - kKelvinOffset;
   out.operative = 0.5f * (out.air + out.meanRadiant);
-  out.relativeHumidity = net.phi[net.airMoistureNode] * 100.0f;
+  out.relativeHumidity =
+      moisture ? net.phi[net.airMoistureNode] * 100.0f : std::nanf("");
   out.sensibleLoad = net.sensibleLoad;
   out.latentLoad = static_cast<float>(kLatentLoadFactor * net.moistureLoad);
 

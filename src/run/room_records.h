@@ -13,8 +13,11 @@ namespace hamsim {
 
 /// What room `r` reports for the sub-step that has just been solved and
 /// post-processed.
+/// `moisture`: whether the run computes the moisture of the air (its
+/// humidity is "not computed", NaN, otherwise).
 RoomRecord GatherRoomRecord(const BuildingModel& model, const Clock& clock,
                             int r, const RoomNetwork& net,
-                            const RoomLayout& layout, const RoomComfort& comfort);
+                            const RoomLayout& layout, const RoomComfort& comfort,
+                            bool moisture);
 
 }  // namespace hamsim

@@ -286,6 +286,7 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
   }
   s.roomNames = settings.roomNames;
   s.inputs = {buildingFile, settings.weatherPath};
+  s.buildingFile = buildingFile;
   if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) return false;
   WarnOfAnotherCalendar(s, warnings);
   return true;

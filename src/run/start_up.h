@@ -43,6 +43,7 @@ struct StartedRun {
   std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
   FieldPlaces places;  // where a building file gave each value
   std::vector<std::string> roomNames;  // a building file's, in room order
+  std::string buildingFile;  // the building file run, if it is one
   // Every file the run reads (control file or building file, weather, the
   // column files), which no output may replace.
   std::vector<std::string> inputs;

@@ -86,16 +86,19 @@ void PostProcessRooms(const BuildingModel& model, const Clock& clock,
   }
 }
 
-// The rooms' own rows of the record just written.
-void WriteRoomRecords(const BuildingModel& model, Simulation& sim) {
+// The rooms' own rows of the record just written; the warm-up's last
+// record, which only starts the output period, has none.
+void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
+                      Simulation& sim) {
   ++sim.recordsWritten;
-  if (sim.roomRecords == nullptr) return;
+  if (sim.roomRecords == nullptr || sim.clock.day <= run.WarmUpDays) return;
   std::string& line = sim.roomRecordLine;
   line.clear();
   for (int r = 1; r <= model.roomCount; ++r) {
     const RoomRecord room =
         GatherRoomRecord(model, sim.clock, r, sim.balance.room[r],
-                         sim.balance.layout[r], sim.comfort[r]);
+                         sim.balance.layout[r], sim.comfort[r],
+                         run.MoistureMode != 0);
     AppendRoomRecordRow(line, sim.recordsWritten, sim.clock, r,
                         sim.roomNames[r - 1], room);
   }
@@ -123,7 +126,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
              sim.roomResults, files.result);
-  if (sim.summary.WritingOn) WriteRoomRecords(model, sim);
+  if (sim.summary.WritingOn) WriteRoomRecords(run, model, sim);
   return true;
 }
 

@@ -329,12 +329,12 @@ float DerivedHumidity(const WeatherDay& day, int hour, float P, bool rounding) {
   const HourlyWeather w = ConvertHour(day, hour);
   RunParameters run;
   run.SitePressure = P;
-  OutdoorState o;
-  o.OutdoorTemperature = w.temperature + (rounding ? 0.05f : 0.0f);
-  o.OutdoorHumidityRatio =
+  // The humidity the stored values give, before the run's outdoor state
+  // holds it at saturation.
+  const float temperature = w.temperature + (rounding ? 0.05f : 0.0f);
+  const double ratio =
       rounding ? std::max(w.humidityRatio - 0.00005, 0.0) : w.humidityRatio;
-  DeriveOutdoorState(run, o);
-  return o.OutdoorRelativeHumidity;
+  return RelativeHumidityFromRatio(ratio, temperature, run.SitePressure);
 }
 
 float MillimetresOfMercury(double pascals) {

@@ -171,9 +171,14 @@ void InterpolateWeather(const WeatherState& weather, int subStep,
 
 void DeriveOutdoorState(const RunParameters& run, OutdoorState& outdoor) {
   const float t = outdoor.OutdoorTemperature;
-  outdoor.OutdoorRelativeHumidity =
+  // The weather's humidity ratio, rounded to its tenth of a g/kg and
+  // interpolated between hours apart from the temperature, can lie a little
+  // above saturation near the dew point; outdoor air holds no more than
+  // saturated air does (the rest would be fog).
+  outdoor.OutdoorRelativeHumidity = std::min(
       RelativeHumidityFromRatio(outdoor.OutdoorHumidityRatio, t,
-                                run.SitePressure);
+                                run.SitePressure),
+      1.0f);
   outdoor.OutdoorHeatCapacity =
       MoistAirProperties(run.FixedCoefficientFlag, t,
                          outdoor.OutdoorRelativeHumidity, run.SitePressure)

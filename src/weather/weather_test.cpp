@@ -146,6 +146,21 @@ TEST(WeatherTest, OutdoorStateFromHumidityRatio) {
   EXPECT_DOUBLE_EQ(out.MeanNocturnalRadiation, 80.0);
 }
 
+// Air whose humidity ratio lies above saturation (a rounded value near the
+// dew point) is saturated air: 100 %, the potential of saturation.
+TEST(WeatherTest, OutdoorAirIsAtMostSaturated) {
+  RunParameters run;
+  OutdoorState out;
+  out.OutdoorTemperature = 268.15f;  // -5 degC: saturated near 2.5 g/kg
+  for (const double ratio : {0.0025, 0.0026, 0.004}) {
+    out.OutdoorHumidityRatio = ratio;
+    DeriveOutdoorState(run, out);
+    EXPECT_LE(out.OutdoorRelativeHumidity, 1.0f) << ratio;
+  }
+  EXPECT_EQ(out.OutdoorRelativeHumidity, 1.0f);
+  EXPECT_EQ(out.OutdoorPotential, WaterChemicalPotential(268.15f, 1.0f));
+}
+
 // Temperature codes the day of the year in its hourly values, so every read
 // day can be told apart.
 int DayCoded(int dayOfYear, int hour, int element) {
