@@ -29,30 +29,10 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(HAMSIM_SOURCE_DIR) / "examples";
 
-struct Ran {
-  int status = -1;
-  std::string out, errors;
-};
-
-// Runs `program` with `arguments` in `folder`.
+// `program` (another of the build's tools) with `arguments` in `folder`.
 Ran RunProgram(const fs::path& folder, const std::string& program,
-        const std::string& arguments) {
-  const fs::path out = folder / ".stdout", err = folder / ".stderr";
-  const std::string command = "cd '" + folder.string() + "' && '" + program +
-                              "' " + arguments + " > '" + out.string() +
-                              "' 2> '" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = Slurp(out);
-  ran.errors = Slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return ran;
-}
-
-Ran Hamsim(const fs::path& folder, const std::string& arguments) {
-  return RunProgram(folder, HAMSIM_BINARY, arguments);
+               const std::string& arguments) {
+  return RunIn(folder, "'" + program + "' " + arguments);
 }
 
 // `text` with every `from` replaced by `to`; at least one must be there.

@@ -22,24 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-  int status = -1;
-  std::string out, errors;
-};
-
-// Runs the program with `arguments` in `folder`.
-Ran Hamsim(const fs::path& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.string() + "' && '" +
-                              HAMSIM_BINARY + "' " + arguments +
-                              " > ../stdout.txt 2> ../stderr.txt";
-  const int raw = std::system(command.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = Slurp(folder / ".." / "stdout.txt");
-  ran.errors = Slurp(folder / ".." / "stderr.txt");
-  return ran;
-}
-
 // A copy of a whole-run case and its weather; the run works in `work`.
 struct CaseCopy {
   TempDir dir;

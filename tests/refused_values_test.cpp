@@ -16,21 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "case_files.h"
 #include "common/test_files.h"
 
 namespace hamsim {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kCases = fs::path(HAMSIM_SOURCE_DIR) / "tests" / "cases";
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Columns first..last (1-based) of line `line` of `file` become `text`,
 // right-aligned.
@@ -40,11 +32,6 @@ struct Edit {
   int first;
   int last;
   const char* text;
-};
-
-struct Ran {
-  int status = -1;
-  std::string out, errors;
 };
 
 // A copy of two_rooms_heating beside its weather, with the result file of
@@ -78,15 +65,7 @@ struct SpoiltCase {
   }
 
   Ran Hamsim(const std::string& arguments = "") const {
-    const std::string command = "cd '" + work.string() + "' && '" +
-                                HAMSIM_BINARY + "' " + arguments +
-                                " > ../stdout.txt 2> ../stderr.txt";
-    const int raw = std::system(command.c_str());
-    Ran ran;
-    ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    ran.out = Slurp(dir.path / "stdout.txt");
-    ran.errors = Slurp(dir.path / "stderr.txt");
-    return ran;
+    return hamsim::Hamsim(work, arguments);
   }
 
   std::string Results() const { return Slurp(work / "result.txt"); }

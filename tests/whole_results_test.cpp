@@ -32,31 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-  int status = -1;
-  std::string out, errors;
-};
-
-// Runs `command` in `folder` and waits for it.
-Ran Command(const fs::path& folder, const std::string& command) {
-  const fs::path out = folder / ".stdout", err = folder / ".stderr";
-  const std::string line = "cd '" + folder.string() + "' && " + command +
-                           " > '" + out.string() + "' 2> '" + err.string() +
-                           "'";
-  const int raw = std::system(line.c_str());
-  Ran ran;
-  ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  ran.out = Slurp(out);
-  ran.errors = Slurp(err);
-  fs::remove(out);
-  fs::remove(err);
-  return ran;
-}
-
-Ran Hamsim(const fs::path& folder, const std::string& arguments) {
-  return Command(folder, std::string("'") + HAMSIM_BINARY + "' " + arguments);
-}
-
 // Starts the program with `arguments` in `folder`, without waiting;
 // standard error goes to `errors`.
 pid_t Start(const fs::path& folder, const std::vector<std::string>& arguments,
@@ -489,7 +464,7 @@ TEST(WholeResultsTest, RoomNamesDoNotBecomeFormulasInTheCsvFiles) {
       "    rows = list(csv.DictReader(open('b/' + f, newline='')))\n"
       "    print(sorted(set(r[col] for r in rows))[0])\n";
   std::ofstream(b.dir.path / "read.py") << script;
-  const Ran read = Command(b.dir.path, "python3 read.py");
+  const Ran read = RunIn(b.dir.path, "python3 read.py");
   EXPECT_EQ(read.out, "'" + name + "\n'" + name + "\n") << read.errors;
 }
 
