@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "case_files.h"
 #include "common/test_files.h"
@@ -134,13 +135,24 @@ TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   const Ran ran = Hamsim(s.dir.path, "run starter.toml");
   ASSERT_EQ(ran.status, 0) << ran.errors;
   // The closing line names the output folder and the loads in kWh, heat
-  // removed counted positive.
+  // removed counted positive, as the summaries count them.
   const std::regex closing(
       "hamsim: results in " + (s.dir.path / "starter").string() +
       " \\(result file result.txt\\); period loads of all rooms: sensible "
-      "heating [0-9.]+ kWh, sensible cooling [0-9.]+ kWh, latent heating "
+      "heating ([0-9.]+) kWh, sensible cooling ([0-9.]+) kWh, latent heating "
       "0.0 kWh, latent cooling 0.0 kWh\n");
-  EXPECT_TRUE(std::regex_match(ran.errors, closing)) << ran.errors;
+  std::smatch said;
+  ASSERT_TRUE(std::regex_match(ran.errors, said, closing)) << ran.errors;
+  const std::string summary = Slurp(s.dir.path / "starter" / "summary.csv");
+  const std::size_t building = summary.find("\nall,0,building,");
+  ASSERT_NE(building, std::string::npos);
+  std::vector<std::string> cells;
+  std::istringstream row(summary.substr(building + 1));
+  for (std::string cell; cells.size() < 7 && std::getline(row, cell, ',');) {
+    cells.push_back(cell);
+  }
+  EXPECT_NEAR(std::stod(said[1]), std::stod(cells[4]), 0.051);  // heating_kWh
+  EXPECT_NEAR(std::stod(said[2]), std::stod(cells[6]), 0.051);  // cooling_kWh
   const std::string result = Slurp(s.dir.path / "starter" / "result.txt");
   EXPECT_NE(result.find("heating & cooling load of period"), std::string::npos);
   // The summaries name the rooms as the building file does.

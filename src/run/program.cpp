@@ -38,28 +38,23 @@ int Stop(std::ostream& errors, const std::string& err) {
 }
 
 // "hamsim: results in <folder> (result file <name>); period loads of all
-// rooms: sensible heating ... kWh, ...": the result file's period totals,
-// heat removed counted positive, in the unit of the summaries.
+// rooms: sensible heating ... kWh, ...": the output period's energy as the
+// summaries count it, heat removed counted positive.
 std::string WhereResultsAre(const StartedRun& s) {
   std::error_code ignored;
   const std::filesystem::path result =
       std::filesystem::absolute(s.run.ResultFile, ignored);
-  double total[kLoadKinds] = {};
-  for (int kind = 0; kind < kLoadKinds; ++kind) {
-    for (int r = 1; r <= s.model->roomCount; ++r) {
-      total[kind] += s.sim->summary.total[kind][r];
-    }
-  }
-  const auto kWh = [](double megajoules) { return std::abs(megajoules) / 3.6; };
+  const auto& e = s.sim->periodEnergy;
   char text[256];
   std::snprintf(text, sizeof text,
                 "; period loads of all rooms: sensible heating %.1f kWh, "
                 "sensible cooling %.1f kWh, latent heating %.1f kWh, latent "
                 "cooling %.1f kWh",
-                kWh(total[kSensibleHeating]), kWh(total[kSensibleCooling]),
-                kWh(total[kLatentHeating]), kWh(total[kLatentCooling]));
-  return "hamsim: results in " + result.parent_path().lexically_normal().string() +
-         " (result file " + result.filename().string() + ")" + text;
+                e[kSensibleHeating], e[kSensibleCooling], e[kLatentHeating],
+                e[kLatentCooling]);
+  return "hamsim: results in " +
+         result.parent_path().lexically_normal().string() + " (result file " +
+         result.filename().string() + ")" + text;
 }
 
 // What a run writes: its records, kept as NAME.partial when it stops, and

@@ -86,6 +86,21 @@ void PostProcessRooms(const BuildingModel& model, const Clock& clock,
   }
 }
 
+// The loads of the record just written, into the output period's energy.
+void AddPeriodEnergy(const RunParameters& run, const BuildingModel& model,
+                     Simulation& sim) {
+  if (sim.clock.day <= run.WarmUpDays) return;
+  const double kWhPerW = 1.0 / run.StepsPerHour / 1000.0;
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const double sensible = sim.roomResults[r].sensibleLoad;
+    const double latent = kLatentLoadFactor * sim.roomResults[r].moistureLoad;
+    sim.periodEnergy[sensible > 0 ? kSensibleHeating : kSensibleCooling] +=
+        std::abs(sensible) * kWhPerW;
+    sim.periodEnergy[latent > 0 ? kLatentHeating : kLatentCooling] +=
+        std::abs(latent) * kWhPerW;
+  }
+}
+
 // The rooms' own rows of the record just written; the warm-up's last
 // record, which only starts the output period, has none.
 void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
@@ -126,7 +141,10 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
              sim.roomResults, files.result);
-  if (sim.summary.WritingOn) WriteRoomRecords(run, model, sim);
+  if (sim.summary.WritingOn) {
+    AddPeriodEnergy(run, model, sim);
+    WriteRoomRecords(run, model, sim);
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 // room loads, derive the outdoor state, sweep the rooms, post-process them
 // and write the result record. Month ends close the month's load totals.
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <ostream>
@@ -38,6 +39,9 @@ struct Simulation {
   OneBased<RoomComfort, kMaxRooms> comfort{};
   RoomStepResults roomResults;  // what each room reports for the sub-step
   LoadSummary summary;
+  // The loads of all rooms over the output period, kWh, each by its own
+  // sign as the summaries count them; what is removed counts positive.
+  std::array<double, kLoadKinds> periodEnergy{};
   // When given, the rooms' comfort and heat balance of every record written
   // (see room_records.h), each room under its name.
   std::ostream* roomRecords = nullptr;
