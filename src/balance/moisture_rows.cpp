@@ -393,7 +393,7 @@ void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
 
 }  // namespace
 
-bool SolveMoisture(Assembly& a, std::ostream& console) {
+bool SolveMoisture(Assembly& a) {
   RoomNetwork& net = a.net;
   if (a.level == 1) {
     if (a.heldH) return true;
@@ -402,7 +402,10 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
     const float muR = RightHandSide(m, a.airH - 1) /
                       Coefficient(m, a.airH - 1, a.airH - 1);
     if (!std::isfinite(muR)) {
-      return ReportNotFinite(a, "moisture potential", console);
+      Fail(a, BalanceStop::kNotFinite, SolvedQuantity::kMoisturePotential);
+      a.failure->node = NodeKind::kAir;
+      a.failure->temperature = net.T[a.air];
+      return false;
     }
     net.muR[a.airH] = muR;
     UpdateNodeState(net, a.airH, net.T[a.air], a.in.run.SitePressure);
@@ -411,11 +414,11 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
   const int n = a.heldH ? a.airH - 1 : a.airH;
   if (!SolveSystem(a.state.moisture, n, a.layout.moistureShape,
                    a.in.run.Solver, nullptr)) {
-    console << " no inverse matrix for humidity\n";
-    return false;
+    return Fail(a, BalanceStop::kNoSolution,
+                SolvedQuantity::kMoisturePotential);
   }
-  if (!SolutionIsFinite(a, a.state.moisture, n, "moisture potential",
-                        console)) {
+  if (!SolutionIsFinite(a, a.state.moisture, n,
+                        SolvedQuantity::kMoisturePotential)) {
     return false;
   }
   for (int h = 1; h <= n; ++h) {
