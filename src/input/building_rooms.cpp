@@ -135,6 +135,8 @@ bool ReadSchedule(Reader& rd, const TomlTable& room, int r) {
     s.moistureGenerationPerHour = moisture.value[h];
     NotePlace(*rd.r.places, &s.heatingSetpointCelsius, heat.at[h]);
     NotePlace(*rd.r.places, &s.coolingSetpointCelsius, cool.at[h]);
+    NotePlace(*rd.r.places, &s.internalHeatGain, gain.at[h]);
+    NotePlace(*rd.r.places, &s.moistureGenerationPerHour, moisture.at[h]);
   }
   rd.model.scheduleGiven[r] = true;
   return true;

@@ -101,8 +101,11 @@ bool ReadAndPrepareRooms(const RunParameters& run, InputFile& file,
 }
 
 bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
-                             std::string* err) {
+                             std::ostream& warnings, std::string* err) {
   if (!ReadScheduleFile(file, model, err)) return false;
+  ValueFindings findings;
+  CheckScheduleValues(file.name, model, &findings);
+  if (!Report(findings, file.name, warnings, err)) return false;
   PrepareSchedules(model);
   return true;
 }
@@ -188,7 +191,7 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
                                 err) &&
          ReadAndPrepareRooms(run, files.room, model, console, err) &&
          CheckedAirflowFile(files.airflow, model, warnings, err) &&
-         ReadAndPrepareSchedules(files.schedule, model, err);
+         ReadAndPrepareSchedules(files.schedule, model, warnings, err);
 }
 
 bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
@@ -218,7 +221,8 @@ bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
     }
     PrepareRoomRadiation(r, model, *work, console);
   }
-  if (!ReportPlaced(places, model, CheckAirflowValues, warnings, err)) {
+  if (!ReportPlaced(places, model, CheckAirflowValues, warnings, err) ||
+      !ReportPlaced(places, model, CheckScheduleValues, warnings, err)) {
     return false;
   }
   PrepareSchedules(model);
