@@ -48,11 +48,23 @@ struct VapourLine {
 
 // `capacity` is the air's moisture capacity there (AirMoistureCapacityAt),
 // which the caller has formed for the node's own row.
+//
+// That capacity is a slope over a window of relative humidity that never
+// reaches below kDriestCapacityWindow. Air drier than that (a heated room
+// ventilated with polar air holds a few tenths of a percent) would get the
+// slope of wetter air, hundreds of times too steep: each sweep would then
+// undo only a small part of what the sweep before got wrong, and the
+// errors of the first sweeps of every sub-step (the air free-floating,
+// then held) would pile up until the air had dried past single precision.
+// There the line takes the slope of the humidity ratio at the state itself,
+// x P / ((P - pv) R_v T).
 VapourLine LineAbout(float T, float phi, float P, float ps, float capacity) {
   VapourLine line;
-  line.x0 = HumidityRatioFromVapourPressure(phi * static_cast<double>(ps), P) /
-            1000.0;
-  line.slope = capacity / DryAirDensity(T, P);
+  const double pv = phi * static_cast<double>(ps);
+  line.x0 = HumidityRatioFromVapourPressure(pv, P) / 1000.0;
+  line.slope = phi < kDriestCapacityWindow
+                   ? line.x0 * P / ((P - pv) * kVapourGasConstant * T)
+                   : capacity / DryAirDensity(T, P);
   line.muR0 = kVapourGasConstant * T * std::log(static_cast<double>(phi));
   return line;
 }

@@ -902,6 +902,39 @@ TEST_F(MoistureFixture, StrongVentilationWithLongStepsIsStable) {
   EXPECT_NEAR(RoomPhi(), 0.4f, 0.002);
 }
 
+// A room heated to 20 degC and ventilated with polar air of 0.025 g/kg at
+// -45 degC takes the air's humidity ratio (some 0.15 % relative humidity)
+// and keeps it (in a fortnight: the air's moisture capacity, taken at 20 %,
+// makes it slow). Its first sweep of every sub-step floats far below the set
+// point before the next holds it; were the air's line as steep as that of
+// air at 20 % (where the air's capacity is taken), the sweeps would not
+// undo that, and the room would dry on without end.
+TEST_F(MoistureFixture, HeatedRoomOnPolarAirTakesItsHumidityRatio) {
+  run.MoistureMode = 1;
+  Build(kExteriorElement, kOrientedExteriorElement);
+  InitialiseRooms(*model, 293.15f, *state);
+  const float T = 228.15f;
+  const double x = 0.000025;
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = T;
+  outdoor.OutdoorHumidityRatio = x;
+  outdoor.OutdoorRelativeHumidity =
+      RelativeHumidityFromRatio(x, T, kStandardPressure);
+  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+      WaterChemicalPotential(T, outdoor.OutdoorRelativeHumidity);
+  Condition(1, 293.15f, 299.15f);
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(100.0f);
+  for (int day = 1; day <= 20; ++day) {
+    Run(144);
+    ASSERT_EQ(Air(), 293.15f);
+    const RoomNetwork& n = state->room[1];
+    const double room = n.x[n.airMoistureNode] / 1000.0;
+    EXPECT_GT(room, 0.999 * x) << day;  // never drier than what comes in
+    if (day >= 15) EXPECT_NEAR(room, x, 0.001 * x) << day;
+  }
+}
+
 // Air at another temperature but the same humidity ratio brings no moisture:
 // a room kept warm by its gains reaches the outdoor humidity ratio.
 TEST_F(MoistureFixture, EqualHumidityRatiosExchangeNothing) {
