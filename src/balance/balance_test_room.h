@@ -116,7 +116,10 @@ struct BalanceTestRoom {
     for (int i = 0; i < steps; ++i) {
       ResetControl(*model, *state);
       ASSERT_TRUE(SweepRooms(in, *state, &failure))
-          << "room " << failure.room << " stopped";
+          << "room " << failure.room << " stopped: "
+          << static_cast<int>(failure.stop) << " of "
+          << static_cast<int>(failure.quantity) << " at node kind "
+          << static_cast<int>(failure.node);
       ShiftAirflows(*model, *state);
       for (int r = 1; r <= model->roomCount; ++r) {
         ShiftRoomState(*model, r, *state);

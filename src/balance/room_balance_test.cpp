@@ -935,6 +935,54 @@ TEST_F(MoistureFixture, HeatedRoomOnPolarAirTakesItsHumidityRatio) {
   }
 }
 
+// The full moisture model on the extremes of the Earth's climates beyond
+// what the weather file holds: outdoor air at +55 degC with a dew point of
+// 30 degC, and at -60 degC saturated over ice. Ten days of a ventilated
+// room held between 20 and 26 degC (and 30 and 60 %) stay finite, and its
+// air within saturation.
+TEST_F(MoistureFixture, FullMoistureModelOnTheExtremesOfClimate) {
+  const struct {
+    float T, dewPoint;  // K
+    int mode;           // the day's conditioning
+  } cases[] = {{328.15f, 303.15f, kCoolingDay}, {213.15f, 213.15f, kHeatingDay}};
+  for (const auto& c : cases) {
+    run.MoistureMode = 2;
+    Build(kExteriorElement, kOrientedExteriorElement);
+    WallConstruction& wall = model->constructions[1];
+    wall.layers[1].cellMoistureConductance = 4e-3f;
+    wall.layers[1].cellMoistureCapacity = 1e-3f;
+    wall.surfaceMoistureCoefficient = {0, 1.5e-5f, 1.5e-5f};
+    SwitchFullMoistureModel();
+    InitialiseRooms(*model, 293.15f, *state);
+    const double x =
+        HumidityRatioFromRelative(1.0, c.dewPoint, kStandardPressure) / 1000.0;
+    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = c.T;
+    outdoor.OutdoorHumidityRatio = x;
+    outdoor.OutdoorRelativeHumidity =
+        RelativeHumidityFromRatio(x, c.T, kStandardPressure);
+    outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+        WaterChemicalPotential(c.T, outdoor.OutdoorRelativeHumidity);
+    Condition(c.mode, 293.15f, 299.15f);
+    model->airflowRecordCount = 1;
+    model->airflows[1].toRoom = 1;
+    model->airflows[1].hourlyAirflow.fill(50.0f);
+    for (int h = 1; h <= 24; ++h) {
+      RoomSchedule& s = model->schedules[1][h];
+      s.moistureGeneration = 0.02f;
+      s.heatingHumiditySetpoint = 0.3f;
+      s.coolingHumiditySetpoint = 0.6f;
+    }
+    Run(1440);
+    const RoomNetwork& n = state->room[1];
+    EXPECT_EQ(Air(), c.mode == kCoolingDay ? 299.15f : 293.15f) << c.T;
+    EXPECT_GT(RoomPhi(), 0.0f) << c.T;
+    EXPECT_LT(RoomPhi(), 1.0f) << c.T;
+    for (int h = 1; h <= state->layout[1].moistureNodes; ++h) {
+      EXPECT_TRUE(std::isfinite(n.mu[h]) && n.phi[h] > 0) << c.T << " " << h;
+    }
+  }
+}
+
 // Air at another temperature but the same humidity ratio brings no moisture:
 // a room kept warm by its gains reaches the outdoor humidity ratio.
 TEST_F(MoistureFixture, EqualHumidityRatiosExchangeNothing) {
