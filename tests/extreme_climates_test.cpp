@@ -77,9 +77,9 @@ double Wave(double low, double high, double phase) {
   return low + (high - low) * 0.5 * (1 - std::cos(2 * std::numbers::pi * phase));
 }
 
-// A room of 4 x 5 x 2.5 m, its walls of gypsum, glass wool, a ventilated
-// cavity and fibre cement with moisture inside, a double-glazed window,
-// roof and floor; heated to 20 and cooled to 26 degC, humidified to 30 %
+// A room of 4 x 5 x 2.5 m, its roof (and its walls, added by Building())
+// of gypsum, glass wool, a ventilated cavity and fibre cement with moisture
+// inside, a double-glazed window, an adiabatic floor; heated to 20 and cooled to 26 degC, humidified to 30 %
 // and dried to 60 %, 200 W and 80 g/h of moisture, 25 m3/h of outdoor air.
 constexpr const char* kBuilding = R"([run]
 year = 2023
@@ -163,40 +163,11 @@ cooling_humidity_percent = 60
 internal_gain_W = 200
 moisture_generation_g_per_h = 80
 
-[elements.south]
-type = "exterior wall"
-construction = "wall"
-rooms = { room = "south" }
-corners_m = [[0, 0, 0], [4, 0, 2.5]]
-openings = ["window"]
-moisture_inside = true
-
 [elements.window]
 type = "window"
 construction = "double_glazing"
 rooms = { room = "south" }
 corners_m = [[1, 0, 0.8], [3, 0, 2]]
-
-[elements.west]
-type = "exterior wall"
-construction = "wall"
-rooms = { room = "west" }
-corners_m = [[0, 0, 0], [0, 5, 2.5]]
-moisture_inside = true
-
-[elements.north]
-type = "exterior wall"
-construction = "wall"
-rooms = { room = "north" }
-corners_m = [[0, 5, 0], [4, 5, 2.5]]
-moisture_inside = true
-
-[elements.east]
-type = "exterior wall"
-construction = "wall"
-rooms = { room = "east" }
-corners_m = [[4, 0, 0], [4, 5, 2.5]]
-moisture_inside = true
 
 [elements.roof]
 type = "roof or exterior floor"
@@ -231,6 +202,27 @@ struct Year {
   std::vector<std::vector<std::string>> rooms;  // rooms-hourly.csv rows
 };
 
+// The building with its four walls, each of the wall construction with
+// moisture inside; the south one holds the window.
+std::string Building() {
+  const struct {
+    const char* face;
+    const char* corners;
+  } walls[] = {{"south", "[[0, 0, 0], [4, 0, 2.5]]"},
+               {"west", "[[0, 0, 0], [0, 5, 2.5]]"},
+               {"north", "[[0, 5, 0], [4, 5, 2.5]]"},
+               {"east", "[[4, 0, 0], [4, 5, 2.5]]"}};
+  std::string text = kBuilding;
+  for (const auto& w : walls) {
+    text += std::string("\n[elements.") + w.face +
+            "]\ntype = \"exterior wall\"\nconstruction = \"wall\"\n"
+            "rooms = { room = \"" + w.face + "\" }\ncorners_m = " + w.corners +
+            "\nmoisture_inside = true\n" +
+            (w.face == std::string("south") ? "openings = [\"window\"]\n" : "");
+  }
+  return text;
+}
+
 // `text` with `from` replaced by `to`.
 std::string Changed(std::string text, const std::string& from,
                     const std::string& to) {
@@ -240,7 +232,7 @@ std::string Changed(std::string text, const std::string& from,
 }
 
 Year RunYear(const std::string& weather,
-             const std::string& building = kBuilding) {
+             const std::string& building = Building()) {
   TempDir dir;
   std::ofstream(dir.path / "weather.dat", std::ios::binary) << weather;
   std::ofstream(dir.path / "b.toml", std::ios::binary) << building;
@@ -299,7 +291,7 @@ TEST(ExtremeClimateTest, PolarYearRunsWithMoisture) {
   // humidity (a few tenths of a percent; its walls still give off the
   // moisture they started with) and holds it all year.
   const Year dry = RunYear(
-      weather, Changed(Changed(kBuilding, "heating_humidity_percent = 30",
+      weather, Changed(Changed(Building(), "heating_humidity_percent = 30",
                                "heating_humidity_percent = 0"),
                        "moisture_generation_g_per_h = 80",
                        "moisture_generation_g_per_h = 0"));

@@ -966,12 +966,10 @@ TEST_F(MoistureFixture, FullMoistureModelOnTheExtremesOfClimate) {
     model->airflowRecordCount = 1;
     model->airflows[1].toRoom = 1;
     model->airflows[1].hourlyAirflow.fill(50.0f);
-    for (int h = 1; h <= 24; ++h) {
-      RoomSchedule& s = model->schedules[1][h];
-      s.moistureGeneration = 0.02f;
-      s.heatingHumiditySetpoint = 0.3f;
-      s.coolingHumiditySetpoint = 0.6f;
-    }
+    auto& hours = model->schedules[1];
+    for (int h = 1; h <= 24; ++h) hours[h].moistureGeneration = 0.02f;
+    for (int h = 1; h <= 24; ++h) hours[h].heatingHumiditySetpoint = 0.3f;
+    for (int h = 1; h <= 24; ++h) hours[h].coolingHumiditySetpoint = 0.6f;
     Run(1440);
     const RoomNetwork& n = state->room[1];
     EXPECT_EQ(Air(), c.mode == kCoolingDay ? 299.15f : 293.15f) << c.T;

@@ -42,13 +42,16 @@ struct FailureWords : ::testing::Test {
   }
 };
 
+// A failure and the text it gives.
+struct Worded {
+  BalanceFailure failure;
+  const char* text;
+};
+
 // The console keeps the text the program has always written, whatever
 // failed where.
 TEST_F(FailureWords, ConsoleTextIsAsItWas) {
-  const struct {
-    BalanceFailure failure;
-    const char* text;
-  } cases[] = {
+  const Worded cases[] = {
       {Failed(BalanceStop::kNotFinite, SolvedQuantity::kTemperature,
               NodeKind::kAir),
        " no finite temperature in room 2 on 12/1 at hour 7: the run stops\n"},
@@ -91,10 +94,7 @@ TEST_F(FailureWords, ExplanationNamesRoomNodeAndInputs) {
                               SolvedQuantity::kMoisturePotential,
                               NodeKind::kAir);
   hot.temperature = 1e30f;
-  const struct {
-    BalanceFailure failure;
-    const char* text;
-  } cases[] = {
+  const Worded cases[] = {
       {Failed(BalanceStop::kNotFinite, SolvedQuantity::kTemperature,
               NodeKind::kAir),
        "no finite temperature in room 2 (hall) on 12/1 at hour 7, at its "
