@@ -123,6 +123,23 @@ const Refused kRefused[] = {
      "element.dat, line 3, columns 14-61 (box of room 2): the box overlaps "
      "the box of room 1 in x 3 to 4 m, y 0 to 3 m, z 0 to 2.5 m; rooms may "
      "touch but not overlap (to 1 cm)"},
+    {"air changing 133,333 times an hour",
+     {{"airflow.dat", 5, 68, 74, "4.0e6"}},
+     "airflow.dat, line 5, columns 68-74 (hourly airflow, hour 19): 4e+06 "
+     "m3/h into room 1 of 30 m3 is 133333 air changes an hour; the air "
+     "flowing into a room must be at most 10000 air changes an hour"},
+    {"internal gain beyond 100 kW per m3",
+     {{"schedule.dat", 9, 52, 57, "3.1e6"}},
+     "schedule.dat, line 9, columns 52-57 (internal heat gain, hour 7): "
+     "3.1e+06 W in room 1 of 30 m3 is 103333 W per m3; a room's internal "
+     "gains must lie within -100000 to 100000 W per m3 of its volume (3e+06 "
+     "W either way here)"},
+    {"moisture generation beyond 20 kg/h per m3",
+     {{"schedule.dat", 19, 154, 159, "1.0e6"}},
+     "schedule.dat, line 19, columns 154-159 (moisture generation, hour 24): "
+     "1e+06 g/h in room 2 of 30 m3 is 33333.3 g/h per m3; a room's moisture "
+     "generation must lie within -20000 to 20000 g/h per m3 of its volume "
+     "(600000 g/h either way here)"},
     {"latitude beyond the pole",
      {{"t.dat", 19, 21, 30, "95.0"}},
      "t.dat, line 19, columns 21-30 (Latitude): a latitude must be -90 to 90 "

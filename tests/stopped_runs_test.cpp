@@ -43,6 +43,7 @@ std::string Join(const std::vector<std::string>& lines, size_t count) {
 
 struct Outcome {
   int status = -1;
+  std::string console;  // standard output
   std::string errors;
   std::vector<std::string> records;  // the lines of result.txt.partial
   std::string earlier;               // result.txt after the run
@@ -68,6 +69,7 @@ Outcome RunSpoilt(const std::function<void(const fs::path& work,
   Outcome out;
   EXPECT_TRUE(WIFEXITED(raw)) << "the program did not exit normally";
   out.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  out.console = Slurp(work / "stdout.txt");
   out.errors = Slurp(work / "stderr.txt");
   out.records = Lines(Slurp(work / "result.txt.partial"));
   out.earlier = Slurp(work / "result.txt");
@@ -144,6 +146,28 @@ TEST(StoppedRunTest, InputErrorsStopBeforeTheFirstRecord) {
   EXPECT_EQ(out.errors, "");
   EXPECT_TRUE(out.records.empty());
   EXPECT_EQ(out.earlier, kEarlierResult);
+}
+
+// A heat capacity beyond single precision leaves the room's temperatures
+// without a finite solution on the first step: the console keeps its line,
+// and standard error says where and what to look at.
+TEST(StoppedRunTest, ASolutionWithoutFiniteValuesExplainsItself) {
+  const Outcome out = RunSpoilt([](const fs::path& work, const fs::path&) {
+    std::vector<std::string> lines = Lines(Slurp(work / "wall.dat"));
+    lines[5].replace(0, 10, "    3.0e38");  // density of layer 1
+    std::ofstream(work / "wall.dat", std::ios::binary | std::ios::trunc)
+        << Join(lines, lines.size());
+  });
+  const std::vector<std::string> console = Lines(out.console);
+  ASSERT_EQ(console.size(), 2u) << out.console;
+  EXPECT_EQ(console[1],
+            " no finite temperature in room 1 on 7/20 at hour 1: the run stops");
+  ExpectOneLine(out,
+                "no finite temperature in room 1 on 7/20 at hour 1, at every "
+                "node: look at the internal gains of the room and of the rooms "
+                "beside it, the airflows into it, its volume and contents heat "
+                "capacity, and the constructions of its elements");
+  EXPECT_TRUE(out.records.empty());
 }
 
 TEST(StoppedRunTest, AResultFileThatCannotBeWrittenFailsTheRun) {

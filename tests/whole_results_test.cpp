@@ -294,11 +294,14 @@ TEST(WholeResultsTest, ConvertReplacesNothingWithoutForce) {
 }
 
 // A room heated against 4,000,000 m3/h of outdoor air needs tens of MW: more
-// than the result file's 10 columns hold. Every figure still sums it.
+// than the result file's 10 columns hold. Every figure still sums it. (The
+// room is given 3000 m3 of air: into its 30 m3 that flow would be 133,333
+// air changes an hour, which no room takes.)
 TEST(WholeResultsTest, LoadsBeyondTheResultFieldsAreSummedWhole) {
   Building b;
-  b.Write(Changed(Changed(b.text, "flow_m3_per_h = 40",
-                          "flow_m3_per_h = 4000000"),
+  b.Write(Changed(Changed(Changed(b.text, "flow_m3_per_h = 40",
+                                  "flow_m3_per_h = 4000000"),
+                          "volume_m3 = 30", "volume_m3 = 3000"),
                   "moisture_model = \"room air and elements\"",
                   "moisture_model = \"none\""));
   const Ran ran = Hamsim(b.dir.path, "run b.toml --quiet");

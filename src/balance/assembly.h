@@ -20,6 +20,7 @@ struct Assembly {
   int level;      // moisture level of this assembly: 0, 1 or 2
   int airH;       // air moisture node
   bool heldH;     // the air humidity is held at a set point
+  BalanceFailure* failure;  // filled when the room cannot be solved
   float airCapacity = 0;  // W/K, room air and contents per time step
   // Weights of the current and the previous halves of the air node's
   // exchange terms (its surface convection and its airflows): 1 and 1 is
@@ -79,9 +80,13 @@ inline float CavityAirVelocity(const Assembly& a, const Layer& layer, int n) {
 }
 
 /// The heat rows of entry `j`'s element chain, and its moisture rows where
-/// it has the full moisture model. False (message on `console`) when the
-/// element cannot be modelled.
-bool AssembleElement(Assembly& a, int j, std::ostream& console);
+/// it has the full moisture model. False (failure noted) when the element
+/// cannot be modelled.
+bool AssembleElement(Assembly& a, int j);
+
+/// Notes why room `a.r` cannot be solved; returns false.
+bool Fail(Assembly& a, BalanceStop stop, SolvedQuantity quantity,
+          int entry = 0);
 
 /// Before any row is written: the surface convection and the airflow
 /// conductances from the latest state, the air's capacity, and the weights
@@ -102,22 +107,19 @@ void AirflowHeat(Assembly& a);
 void CountAirHeat(Assembly& a);
 
 /// Solves the temperature system and takes the node temperatures. False
-/// (message on `console`) when it cannot be solved.
-bool SolveTemperatures(Assembly& a, std::ostream& console);
+/// (failure noted) when it cannot be solved.
+bool SolveTemperatures(Assembly& a);
 
 /// After the solve of a room with held air: the heat its air needed, W.
 float HeldAirLoad(const Assembly& a);
 
 /// Checks a solution of n unknowns before it enters the node state: a value
 /// that is not a finite number would spread through every room and into the
-/// result file. Writes one console line naming the room, date and hour when
-/// it is not.
-bool SolutionIsFinite(const Assembly& a, const RoomSystem& s, int n,
-                      const char* quantity, std::ostream& console);
-
-/// The console line of a solution that is not finite; returns false.
-bool ReportNotFinite(const Assembly& a, const char* quantity,
-                     std::ostream& console);
+/// result file. When one is not, notes the node where it shows: the air if
+/// its value is not finite, else the first such node; or that every node's
+/// value failed, when no one node can be pointed at.
+bool SolutionIsFinite(Assembly& a, const RoomSystem& s, int n,
+                      SolvedQuantity quantity);
 
 /// The moisture rows of entry `j` (full moisture model), and the latent
 /// heat its room-side surface gives to its temperature row.
@@ -126,9 +128,9 @@ void AssembleElementMoisture(Assembly& a, int j);
 /// The room air's moisture row, and the moisture load while it is held.
 void AirMoistureRow(Assembly& a);
 
-/// Solves the moisture system and updates the node state. False (message
-/// on `console`) when it cannot be solved.
-bool SolveMoisture(Assembly& a, std::ostream& console);
+/// Solves the moisture system and updates the node state. False (failure
+/// noted) when it cannot be solved.
+bool SolveMoisture(Assembly& a);
 
 /// Moisture coefficients of entry `j`'s two surfaces from their current
 /// heat transfer coefficients.

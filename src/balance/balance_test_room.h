@@ -108,14 +108,18 @@ struct BalanceTestRoom {
   Clock clock;
   OutdoorState outdoor;
   std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
-  std::ostringstream console;
+  BalanceFailure failure;
 
   // `steps` sub-steps at the clock as it stands.
   void Run(int steps) {
     const StepInputs in{run, *model, clock, outdoor, *solar};
     for (int i = 0; i < steps; ++i) {
       ResetControl(*model, *state);
-      ASSERT_TRUE(SweepRooms(in, *state, console)) << console.str();
+      ASSERT_TRUE(SweepRooms(in, *state, &failure))
+          << "room " << failure.room << " stopped: "
+          << static_cast<int>(failure.stop) << " of "
+          << static_cast<int>(failure.quantity) << " at node kind "
+          << static_cast<int>(failure.node);
       ShiftAirflows(*model, *state);
       for (int r = 1; r <= model->roomCount; ++r) {
         ShiftRoomState(*model, r, *state);

@@ -10,7 +10,6 @@
 #include "physics/psychrometrics.h"
 #include "physics/surface_coefficients.h"
 #include "balance/assembly.h"
-#include "input/input_messages.h"
 
 namespace hamsim {
 
@@ -259,23 +258,6 @@ void SurfaceRow(Assembly& a, int j, int s, const HalfCells& h) {
   LongWaveExchange(a, j, s);
 }
 
-void ReportMissingAdjoiningRoom(std::ostream& console, int room, int entry) {
-  WriteMessageLine(console, "  Error message No.120 for room data");
-  WriteMessageLine(console, "  Missing of adjoining room");
-  WriteMessageLine(console, "   Room:   ", room);
-  WriteMessageLine(console, "   Element:", entry);
-  EndMessageGroup(console);
-}
-
-void ReportZeroCavityLength(std::ostream& console, int classification,
-                            int element) {
-  WriteMessageLine(console, "  Error message No.121 for cavity length");
-  WriteMessageLine(console, "  Cavity length dz is zero.");
-  WriteMessageLine(console, "   Element classification:", classification);
-  WriteMessageLine(console, "   Building element No.  :", element);
-  EndMessageGroup(console);
-}
-
 // Long-wave exchange of the exterior back surface n of entry j with the sky
 // at its effective temperature and the ground at the outdoor air
 // temperature, each over its view factor, at the surface's side-2
@@ -306,7 +288,7 @@ double OutsideLongWave(Assembly& a, const WallConstruction& c,
 }
 
 bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
-             const HalfCells& h, std::ostream& console) {
+             const HalfCells& h) {
   RoomNetwork& net = a.net;
   const RoomSurface& entry = a.room.surfaces[j];
   SurfaceState& surface = net.surface[j];
@@ -355,8 +337,8 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
   } else if (IsBetweenRooms(cls)) {
     const int other = entry.adjoiningRoom;
     if (other == 0) {
-      ReportMissingAdjoiningRoom(console, a.r, j);
-      return false;
+      return Fail(a, BalanceStop::kMissingAdjoiningRoom,
+                  SolvedQuantity::kTemperature, j);
     }
     const float Tadj = AirTemperature(a.state, other);
     const float TadjPrev = PreviousAirTemperature(a.state, other);
@@ -390,13 +372,13 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
 
 }  // namespace
 
-bool AssembleElement(Assembly& a, int j, std::ostream& console) {
+bool AssembleElement(Assembly& a, int j) {
   const RoomSurface& entry = a.room.surfaces[j];
   const ElementChain& chain = a.layout.chain[j];
   if (chain.first == 0) return true;
   if (chain.needsCavityLength && chain.cavityLength == 0.0f) {
-    ReportZeroCavityLength(console, entry.classification, entry.elementNumber);
-    return false;
+    return Fail(a, BalanceStop::kZeroCavityLength,
+                SolvedQuantity::kTemperature, j);
   }
   const int k = chain.construction;
   const WallConstruction& c = a.in.model.constructions[k];
@@ -407,7 +389,7 @@ bool AssembleElement(Assembly& a, int j, std::ostream& console) {
     if (n == chain.first) {
       SurfaceRow(a, j, n, h);
     } else if (n == chain.last) {
-      if (!BackRow(a, c, j, n, h, console)) return false;
+      if (!BackRow(a, c, j, n, h)) return false;
     } else {
       InteriorRow(a, n, h);
     }

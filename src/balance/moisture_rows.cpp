@@ -48,11 +48,23 @@ struct VapourLine {
 
 // `capacity` is the air's moisture capacity there (AirMoistureCapacityAt),
 // which the caller has formed for the node's own row.
+//
+// That capacity is a slope over a window of relative humidity that never
+// reaches below kDriestCapacityWindow. Air drier than that (a heated room
+// ventilated with polar air holds a few tenths of a percent) would get the
+// slope of wetter air, hundreds of times too steep: each sweep would then
+// undo only a small part of what the sweep before got wrong, and the
+// errors of the first sweeps of every sub-step (the air free-floating,
+// then held) would pile up until the air had dried past single precision.
+// There the line takes the slope of the humidity ratio at the state itself,
+// x P / ((P - pv) R_v T).
 VapourLine LineAbout(float T, float phi, float P, float ps, float capacity) {
   VapourLine line;
-  line.x0 = HumidityRatioFromVapourPressure(phi * static_cast<double>(ps), P) /
-            1000.0;
-  line.slope = capacity / DryAirDensity(T, P);
+  const double pv = phi * static_cast<double>(ps);
+  line.x0 = HumidityRatioFromVapourPressure(pv, P) / 1000.0;
+  line.slope = phi < kDriestCapacityWindow
+                   ? line.x0 * P / ((P - pv) * kVapourGasConstant * T)
+                   : capacity / DryAirDensity(T, P);
   line.muR0 = kVapourGasConstant * T * std::log(static_cast<double>(phi));
   return line;
 }
@@ -393,7 +405,7 @@ void UpdateNodeState(RoomNetwork& net, int h, float T, float P) {
 
 }  // namespace
 
-bool SolveMoisture(Assembly& a, std::ostream& console) {
+bool SolveMoisture(Assembly& a) {
   RoomNetwork& net = a.net;
   if (a.level == 1) {
     if (a.heldH) return true;
@@ -402,7 +414,10 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
     const float muR = RightHandSide(m, a.airH - 1) /
                       Coefficient(m, a.airH - 1, a.airH - 1);
     if (!std::isfinite(muR)) {
-      return ReportNotFinite(a, "moisture potential", console);
+      Fail(a, BalanceStop::kNotFinite, SolvedQuantity::kMoisturePotential);
+      a.failure->node = NodeKind::kAir;
+      a.failure->temperature = net.T[a.air];
+      return false;
     }
     net.muR[a.airH] = muR;
     UpdateNodeState(net, a.airH, net.T[a.air], a.in.run.SitePressure);
@@ -411,11 +426,11 @@ bool SolveMoisture(Assembly& a, std::ostream& console) {
   const int n = a.heldH ? a.airH - 1 : a.airH;
   if (!SolveSystem(a.state.moisture, n, a.layout.moistureShape,
                    a.in.run.Solver, nullptr)) {
-    console << " no inverse matrix for humidity\n";
-    return false;
+    return Fail(a, BalanceStop::kNoSolution,
+                SolvedQuantity::kMoisturePotential);
   }
-  if (!SolutionIsFinite(a, a.state.moisture, n, "moisture potential",
-                        console)) {
+  if (!SolutionIsFinite(a, a.state.moisture, n,
+                        SolvedQuantity::kMoisturePotential)) {
     return false;
   }
   for (int h = 1; h <= n; ++h) {

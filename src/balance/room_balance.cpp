@@ -143,7 +143,7 @@ const SystemPlan* PlanOf(const StepInputs& in, const SystemPlan& plan, int n) {
 }  // namespace
 
 bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
-                          std::ostream& console) {
+                          BalanceFailure* failure) {
   const RoomLayout& layout = state.layout[r];
   RoomNetwork& net = state.room[r];
   const int air = layout.elementNodes + 1;
@@ -166,7 +166,8 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
              .held = net.controlCode != kFreeFloating,
              .level = level,
              .airH = net.airMoistureNode,
-             .heldH = HumidityHeld(net.controlCode)};
+             .heldH = HumidityHeld(net.controlCode),
+             .failure = failure};
   ClearSystem(state.heat, air, PlanOf(in, layout.heatPlan, air));
   if (level != 0) {
     ClearSystem(state.moisture, a.airH,
@@ -175,30 +176,31 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   AirExchange(a);
   RadiantGain(a);
   for (int j = 1; j <= a.room.elementCount; ++j) {
-    if (!AssembleElement(a, j, console)) return false;
+    if (!AssembleElement(a, j)) return false;
   }
   AirRow(a);
   if (level != 0) AirMoistureRow(a);
-  if (!SolveTemperatures(a, console)) return false;
+  if (!SolveTemperatures(a)) return false;
   if (a.held) net.sensibleLoad = HeldAirLoad(a);
   AirflowHeat(a);
   CountAirHeat(a);
-  return level == 0 || SolveMoisture(a, console);
+  return level == 0 || SolveMoisture(a);
 }
 
 namespace {
 
-bool Sweep(const StepInputs& in, BalanceState& state, std::ostream& console) {
+bool Sweep(const StepInputs& in, BalanceState& state,
+           BalanceFailure* failure) {
   for (int r = 1; r <= in.model.roomCount; ++r) {
-    if (!AssembleAndSolveRoom(in, r, state, console)) return false;
+    if (!AssembleAndSolveRoom(in, r, state, failure)) return false;
   }
   state.laterSweep = true;
   return true;
 }
 
 bool SweepUntilAgreed(const StepInputs& in, BalanceState& state,
-                      std::ostream& console) {
-  if (!Sweep(in, state, console)) return false;
+                      BalanceFailure* failure) {
+  if (!Sweep(in, state, failure)) return false;
   if (!in.clock.CouplingActive) return true;
   for (int sweeps = 1;; ++sweeps) {
     bool again = false;
@@ -211,16 +213,16 @@ bool SweepUntilAgreed(const StepInputs& in, BalanceState& state,
     if (sweeps > 3 && !again && (sweeps >= 10 || RoomsAgree(state))) {
       return true;
     }
-    if (!Sweep(in, state, console)) return false;
+    if (!Sweep(in, state, failure)) return false;
   }
 }
 
 }  // namespace
 
 bool SweepRooms(const StepInputs& in, BalanceState& state,
-                std::ostream& console) {
+                BalanceFailure* failure) {
   state.laterSweep = false;
-  const bool done = SweepUntilAgreed(in, state, console);
+  const bool done = SweepUntilAgreed(in, state, failure);
   state.laterSweep = false;
   return done;
 }

@@ -9,7 +9,6 @@
 // rooms are held at their set points, which turns the air temperature from
 // an unknown into a known value and yields the sensible load.
 
-#include <ostream>
 #include <vector>
 #include <string>
 
@@ -82,6 +81,47 @@ struct StepInputs {
   const SolarState& solar;
 };
 
+/// What stopped the balance of a room. The balance writes nothing: the run
+/// words the failure and decides what to do.
+enum class BalanceStop {
+  kNone,
+  kMissingAdjoiningRoom,  // an entry between rooms with no room beyond it
+  kZeroCavityLength,      // a ventilated or fixed cavity in an element of no height
+  kNoSolution,            // the room's system is singular
+  kNotFinite,             // its solution holds an infinite or undefined value
+};
+
+/// The unknowns of a room's two systems.
+enum class SolvedQuantity { kTemperature, kMoisturePotential };
+
+/// Where a node lies in the room's network.
+enum class NodeKind {
+  kNone,
+  kAir,          // the room air
+  kRoomSurface,  // the room-side surface of an element
+  kBackSurface,  // the element's far surface
+  kInside,       // a node between or inside the element's layers
+  kEvery,        // every node of the system: no one place to point at
+};
+
+struct BalanceFailure {
+  BalanceStop stop = BalanceStop::kNone;
+  int room = 0;
+  SolvedQuantity quantity = SolvedQuantity::kTemperature;
+  NodeKind node = NodeKind::kNone;
+  // The entry of the room's element list whose element holds the node, or
+  // which cannot be assembled; 0 for the air.
+  int entry = 0;
+  // For a node inside an element: the construction layer on its room side
+  // and on its far side (the same layer for a node inside a layer).
+  int layerBefore = 0;
+  int layerAfter = 0;
+  // Moisture: the temperature of the node (of the air for every node), K.
+  // A temperature far outside the weather's range points at the heat
+  // balance as the cause.
+  float temperature = 0;
+};
+
 /// Lays out every room's network at start-up. Fails with one line when a
 /// room cannot be modelled.
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
@@ -94,16 +134,17 @@ void InitialiseRooms(const BuildingModel& model, float T, BalanceState& state);
 /// Start of a sub-step: every room free-floating, loads 0.
 void ResetControl(const BuildingModel& model, BalanceState& state);
 
-/// Assembles and solves room `r`. Returns false when the run must stop; the
-/// message is then on `console`.
+/// Assembles and solves room `r`. Returns false when the run must stop;
+/// *failure then says why.
 bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
-                          std::ostream& console);
+                          BalanceFailure* failure);
 
 /// The sweeps of one sub-step: one on the first simulated day; from the
 /// second day at least 4 and at most 10, with set-point control after each
-/// and until shared elements agree. False when the run must stop.
+/// and until shared elements agree. False when the run must stop; *failure
+/// then says why.
 bool SweepRooms(const StepInputs& in, BalanceState& state,
-                std::ostream& console);
+                BalanceFailure* failure);
 
 /// After a sweep: whether every element shared by two rooms has the same
 /// node temperatures (within 0.3 K) in both.

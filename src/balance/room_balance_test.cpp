@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "balance/assembly.h"
 #include "balance/balance_test_room.h"
 #include "physics/cavity_convection.h"
 #include "physics/psychrometrics.h"
@@ -134,7 +136,7 @@ TEST_F(BoxFixture, FreeFloatingRoomBalancesItsEnergyOverADay) {
           outdoor.OutdoorTemperature = static_cast<float>(
               278.15 + 6.0 * std::sin(2 * 3.14159265 * t / 24));
           ResetControl(*model, *state);
-          ASSERT_TRUE(SweepRooms(in, *state, console));
+          ASSERT_TRUE(SweepRooms(in, *state, &failure));
           if (day == 12) {
             gained += model->schedules[1][clock.hour].internalHeatGain;
             lost += OuterSurfaceLoss(1);
@@ -178,7 +180,7 @@ TEST_F(BoxFixture, SetPointsStartAtTheLastSubStepAfterAnOffHour) {
     clock.hour = hour;
     for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
       ResetControl(*model, *state);
-      ASSERT_TRUE(SweepRooms(in, *state, console));
+      ASSERT_TRUE(SweepRooms(in, *state, &failure));
       const bool held = hour == 6 || clock.subStep == 6;
       EXPECT_EQ(state->room[1].controlCode, held ? 10 : 0)
           << hour << " " << clock.subStep;
@@ -240,12 +242,10 @@ TEST_F(BoxFixture, ZeroCavityHeightStopsTheRun) {
   std::string err;
   ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
   const StepInputs in{run, *model, clock, outdoor, *solar};
-  EXPECT_FALSE(SweepRooms(in, *state, console));
-  EXPECT_EQ(console.str(),
-            "\n  Error message No.121 for cavity length\n"
-            "\n  Cavity length dz is zero.\n"
-            "\n   Element classification:    1\n"
-            "\n   Building element No.  :    1\n\n\n");
+  EXPECT_FALSE(SweepRooms(in, *state, &failure));
+  EXPECT_EQ(failure.stop, BalanceStop::kZeroCavityLength);
+  EXPECT_EQ(failure.room, 1);
+  EXPECT_EQ(failure.entry, 1);  // wall 1 is the room's first entry
 }
 
 // Sun absorbed in the panes of a window in an otherwise adiabatic room can
@@ -357,18 +357,83 @@ TEST_F(BoxFixture, HeatingAndCoolingDayFollowsTheDeadBand) {
 }
 
 // Capacities beyond the range of single precision give no finite solution;
-// the run stops with the room and the time rather than writing NaN.
+// the run stops with the room rather than writing NaN. Every node fails, so
+// none is pointed at.
 TEST_F(BoxFixture, NonFiniteSolutionStopsTheRun) {
   Build(kExteriorElement, kOrientedExteriorElement);
   model->constructions[1].layers[1].cellHeatCapacity = 3e38f;
-  clock.recordMonth = 7;
-  clock.recordDay = 14;
-  clock.hour = 9;
   const StepInputs in{run, *model, clock, outdoor, *solar};
-  EXPECT_FALSE(SweepRooms(in, *state, console));
-  EXPECT_EQ(console.str(),
-            " no finite temperature in room 1 on 7/14 at hour 9: the run "
-            "stops\n");
+  EXPECT_FALSE(SweepRooms(in, *state, &failure));
+  EXPECT_EQ(failure.stop, BalanceStop::kNotFinite);
+  EXPECT_EQ(failure.room, 1);
+  EXPECT_EQ(failure.quantity, SolvedQuantity::kTemperature);
+  EXPECT_EQ(failure.node, NodeKind::kEvery);
+}
+
+// A solution that fails at some nodes is placed in the room: at the air
+// when the air is among them (what the room's inputs act on first), else at
+// the first of them, a surface of an element or a node inside it.
+TEST_F(BoxFixture, FailedNodeIsPlacedInTheRoom) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  // Two layers of two cells: surface, inside layer 1, between the layers,
+  // inside layer 2, back surface.
+  WallConstruction& c = model->constructions[1];
+  c.layerCount = 2;
+  c.layers[1].divisions = 2;
+  c.layers[2] = c.layers[1];
+  std::string err;
+  ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
+  InitialiseRooms(*model, 273.15f, *state);
+  Run(1);
+  const RoomLayout& layout = state->layout[1];
+  const int air = layout.elementNodes + 1;
+  const ElementChain& wall = layout.chain[3];
+  ASSERT_EQ(wall.last - wall.first, 4);
+  const struct {
+    std::vector<int> failed;
+    NodeKind node;
+    int entry, before, after;
+  } cases[] = {
+      {{air}, NodeKind::kAir, 0, 0, 0},
+      {{wall.first, air}, NodeKind::kAir, 0, 0, 0},
+      {{wall.first, wall.last}, NodeKind::kRoomSurface, 3, 0, 0},
+      {{wall.last}, NodeKind::kBackSurface, 3, 0, 0},
+      {{wall.first + 1}, NodeKind::kInside, 3, 1, 1},
+      {{wall.first + 2}, NodeKind::kInside, 3, 1, 2},
+      {{wall.first + 3}, NodeKind::kInside, 3, 2, 2},
+  };
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  RoomNetwork& net = state->room[1];
+  for (const auto& k : cases) {
+    Assembly a{.in = in, .state = *state, .r = 1, .room = model->rooms[1],
+               .layout = layout, .net = net, .air = air, .held = false,
+               .level = 0, .airH = 0, .heldH = false, .failure = &failure};
+    for (int i = 1; i <= air; ++i) state->heat.b[i] = 273.15f;
+    for (int i : k.failed) state->heat.b[i] = std::nanf("");
+    EXPECT_FALSE(
+        SolutionIsFinite(a, state->heat, air, SolvedQuantity::kTemperature));
+    EXPECT_EQ(failure.stop, BalanceStop::kNotFinite);
+    EXPECT_EQ(failure.node, k.node) << k.failed[0];
+    EXPECT_EQ(failure.entry, k.entry) << k.failed[0];
+    EXPECT_EQ(failure.layerBefore, k.before) << k.failed[0];
+    EXPECT_EQ(failure.layerAfter, k.after) << k.failed[0];
+  }
+}
+
+// A moisture potential that fails where the heat balance has already gone
+// astray carries the temperature it failed at, which points at the cause.
+TEST_F(BoxFixture, MoistureFailureCarriesItsTemperature) {
+  run.MoistureMode = 1;
+  Build(kExteriorElement, kOrientedExteriorElement);
+  clock.CouplingActive = true;
+  for (int h = 1; h <= 24; ++h) model->schedules[1][h].internalHeatGain = 1e30f;
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  EXPECT_FALSE(SweepRooms(in, *state, &failure));
+  EXPECT_EQ(failure.stop, BalanceStop::kNotFinite);
+  EXPECT_EQ(failure.quantity, SolvedQuantity::kMoisturePotential);
+  EXPECT_EQ(failure.node, NodeKind::kAir);
+  EXPECT_GT(failure.temperature, 1e6f);
+  EXPECT_EQ(failure.temperature, Air());
 }
 
 TEST_F(BoxFixture, RoomWithoutConstructionsCannotBeSolved) {
@@ -377,19 +442,19 @@ TEST_F(BoxFixture, RoomWithoutConstructionsCannotBeSolved) {
   std::string err;
   ASSERT_TRUE(PrepareBalance(*model, run, *state, &err));
   const StepInputs in{run, *model, clock, outdoor, *solar};
-  EXPECT_FALSE(SweepRooms(in, *state, console));
-  EXPECT_EQ(console.str(), " no inverse matrix for temperature\n");
+  EXPECT_FALSE(SweepRooms(in, *state, &failure));
+  EXPECT_EQ(failure.stop, BalanceStop::kNoSolution);
+  EXPECT_EQ(failure.room, 1);
+  EXPECT_EQ(failure.quantity, SolvedQuantity::kTemperature);
 }
 
 TEST_F(BoxFixture, MissingAdjoiningRoomStopsTheRun) {
   Build(kInteriorWall, kOrientedExteriorElement);
   const StepInputs in{run, *model, clock, outdoor, *solar};
-  EXPECT_FALSE(SweepRooms(in, *state, console));
-  EXPECT_EQ(console.str(),
-            "\n  Error message No.120 for room data\n"
-            "\n  Missing of adjoining room\n"
-            "\n   Room:       1\n"
-            "\n   Element:    1\n\n\n");
+  EXPECT_FALSE(SweepRooms(in, *state, &failure));
+  EXPECT_EQ(failure.stop, BalanceStop::kMissingAdjoiningRoom);
+  EXPECT_EQ(failure.room, 1);
+  EXPECT_EQ(failure.entry, 1);
 }
 
 // A room of adiabatic elements held at 20 degC while 50 m3/h of outdoor air
@@ -494,7 +559,7 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
             288.15 + 12.0 * std::sin(2 * 3.14159265 * (clock.hour - 9) / 24));
         const bool floated = state->room[1].controlCode == 0;
         ResetControl(*model, *state);
-        ASSERT_TRUE(SweepRooms(in, *state, console));
+        ASSERT_TRUE(SweepRooms(in, *state, &failure));
         const RoomNetwork& n = state->room[1];
         // The load has the sign of the side that holds the room.
         EXPECT_GE(n.sensibleLoad * static_cast<float>(n.controlCode), 0.0f)
@@ -548,7 +613,7 @@ TEST_F(BoxFixture, AnAirflowThatStopsAndStartsCarriesItsHeatOnce) {
     for (clock.hour = 1; clock.hour <= 24; ++clock.hour) {
       for (clock.subStep = 1; clock.subStep <= 6; ++clock.subStep) {
         ResetControl(*model, *state);
-        ASSERT_TRUE(SweepRooms(in, *state, console));
+        ASSERT_TRUE(SweepRooms(in, *state, &failure));
         const bool on = model->airflows[1].hourlyAirflow[clock.hour] != 0.0f;
         const double now = on ? halfFlow * (273.15 - Air()) : 0.0;
         const double gain = model->schedules[1][clock.hour].internalHeatGain;
@@ -585,7 +650,7 @@ TEST_F(BoxFixture, KeptInverseFollowsASteppingAirflow) {
       Forget(twin->room[1].kept);  // a fresh inversion every time
       for (BalanceState* st : {state.get(), twin.get()}) {
         ResetControl(*model, *st);
-        ASSERT_TRUE(SweepRooms(in, *st, console));
+        ASSERT_TRUE(SweepRooms(in, *st, &failure));
         ShiftAirflows(*model, *st);
         ShiftRoomState(*model, 1, *st);
       }
@@ -837,6 +902,85 @@ TEST_F(MoistureFixture, StrongVentilationWithLongStepsIsStable) {
   EXPECT_NEAR(RoomPhi(), 0.4f, 0.002);
 }
 
+// A room heated to 20 degC and ventilated with polar air of 0.025 g/kg at
+// -45 degC takes the air's humidity ratio (some 0.15 % relative humidity)
+// and keeps it (in a fortnight: the air's moisture capacity, taken at 20 %,
+// makes it slow). Its first sweep of every sub-step floats far below the set
+// point before the next holds it; were the air's line as steep as that of
+// air at 20 % (where the air's capacity is taken), the sweeps would not
+// undo that, and the room would dry on without end.
+TEST_F(MoistureFixture, HeatedRoomOnPolarAirTakesItsHumidityRatio) {
+  run.MoistureMode = 1;
+  Build(kExteriorElement, kOrientedExteriorElement);
+  InitialiseRooms(*model, 293.15f, *state);
+  const float T = 228.15f;
+  const double x = 0.000025;
+  outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = T;
+  outdoor.OutdoorHumidityRatio = x;
+  outdoor.OutdoorRelativeHumidity =
+      RelativeHumidityFromRatio(x, T, kStandardPressure);
+  outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+      WaterChemicalPotential(T, outdoor.OutdoorRelativeHumidity);
+  Condition(1, 293.15f, 299.15f);
+  model->airflowRecordCount = 1;
+  model->airflows[1].toRoom = 1;
+  model->airflows[1].hourlyAirflow.fill(100.0f);
+  for (int day = 1; day <= 20; ++day) {
+    Run(144);
+    ASSERT_EQ(Air(), 293.15f);
+    const RoomNetwork& n = state->room[1];
+    const double room = n.x[n.airMoistureNode] / 1000.0;
+    EXPECT_GT(room, 0.999 * x) << day;  // never drier than what comes in
+    if (day >= 15) EXPECT_NEAR(room, x, 0.001 * x) << day;
+  }
+}
+
+// The full moisture model on the extremes of the Earth's climates beyond
+// what the weather file holds: outdoor air at +55 degC with a dew point of
+// 30 degC, and at -60 degC saturated over ice. Ten days of a ventilated
+// room held between 20 and 26 degC (and 30 and 60 %) stay finite, and its
+// air within saturation.
+TEST_F(MoistureFixture, FullMoistureModelOnTheExtremesOfClimate) {
+  const struct {
+    float T, dewPoint;  // K
+    int mode;           // the day's conditioning
+  } cases[] = {{328.15f, 303.15f, kCoolingDay}, {213.15f, 213.15f, kHeatingDay}};
+  for (const auto& c : cases) {
+    run.MoistureMode = 2;
+    Build(kExteriorElement, kOrientedExteriorElement);
+    WallConstruction& wall = model->constructions[1];
+    wall.layers[1].cellMoistureConductance = 4e-3f;
+    wall.layers[1].cellMoistureCapacity = 1e-3f;
+    wall.surfaceMoistureCoefficient = {0, 1.5e-5f, 1.5e-5f};
+    SwitchFullMoistureModel();
+    InitialiseRooms(*model, 293.15f, *state);
+    const double x =
+        HumidityRatioFromRelative(1.0, c.dewPoint, kStandardPressure) / 1000.0;
+    outdoor.OutdoorTemperature = outdoor.PreviousOutdoorTemperature = c.T;
+    outdoor.OutdoorHumidityRatio = x;
+    outdoor.OutdoorRelativeHumidity =
+        RelativeHumidityFromRatio(x, c.T, kStandardPressure);
+    outdoor.OutdoorPotential = outdoor.PreviousOutdoorPotential =
+        WaterChemicalPotential(c.T, outdoor.OutdoorRelativeHumidity);
+    Condition(c.mode, 293.15f, 299.15f);
+    model->airflowRecordCount = 1;
+    model->airflows[1].toRoom = 1;
+    model->airflows[1].hourlyAirflow.fill(50.0f);
+    auto& hours = model->schedules[1];
+    for (int h = 1; h <= 24; ++h) hours[h].moistureGeneration = 0.02f;
+    for (int h = 1; h <= 24; ++h) hours[h].heatingHumiditySetpoint = 0.3f;
+    for (int h = 1; h <= 24; ++h) hours[h].coolingHumiditySetpoint = 0.6f;
+    Run(1440);
+    const RoomNetwork& n = state->room[1];
+    EXPECT_EQ(Air(), c.mode == kCoolingDay ? 299.15f : 293.15f) << c.T;
+    EXPECT_GT(RoomPhi(), 0.0f) << c.T;
+    EXPECT_LT(RoomPhi(), 1.0f) << c.T;
+    for (int h = 1; h <= state->layout[1].moistureNodes; ++h) {
+      EXPECT_TRUE(std::isfinite(n.mu[h]) && n.phi[h] > 0) << c.T << " " << h;
+    }
+  }
+}
+
 // Air at another temperature but the same humidity ratio brings no moisture:
 // a room kept warm by its gains reaches the outdoor humidity ratio.
 TEST_F(MoistureFixture, EqualHumidityRatiosExchangeNothing) {
@@ -1011,7 +1155,7 @@ TEST_F(MoistWallBetweenRooms, SweepsOfAMoistWallSettle) {
   float previous = 0, change = 0;
   for (int sweep = 1; sweep <= 6; ++sweep) {
     for (int r = 1; r <= 2; ++r) {
-      ASSERT_TRUE(AssembleAndSolveRoom(in, r, *state, console));
+      ASSERT_TRUE(AssembleAndSolveRoom(in, r, *state, &failure));
     }
     state->laterSweep = true;
     if (sweep > 1) change = std::abs(WallNode(1, 0) - previous);

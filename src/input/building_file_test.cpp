@@ -319,6 +319,24 @@ TEST(BuildingFileTest, ValueChecksNameTheKeyThatGaveTheValue) {
       {"flow_m3_per_h = 30", "flow_m3_per_h = -30",
        "b.toml:48:17: airflows.vent.flow_m3_per_h: -30 m3/h is below 0; it "
        "must be 0 or more"},
+      {"flow_m3_per_h = 30", "flow_m3_per_h = 600000",
+       "b.toml:48:17: airflows.vent.flow_m3_per_h: 600000 m3/h into room 1 "
+       "of 30 m3 is 20000 air changes an hour; the air flowing into a room "
+       "must be at most 10000 air changes an hour"},
+      {"[rooms.store]",
+       "[rooms.office.schedule]\ninternal_gain_W = 1e30\n\n[rooms.store]",
+       "b.toml:31:19: rooms.office.schedule.internal_gain_W: 1e+30 W in room "
+       "1 of 30 m3 is 3.33333e+28 W per m3; a room's internal gains must lie "
+       "within -100000 to 100000 W per m3 of its volume (3e+06 W either way "
+       "here)"},
+      {"[rooms.store]",
+       "[profiles]\nsteam = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+       "0, 0, 0, 0, 0, 0, 0, 7e5]\n\n[rooms.office.schedule]\n"
+       "moisture_generation_g_per_h = \"steam\"\n\n[rooms.store]",
+       "b.toml:31:79: profiles.steam[23]: 700000 g/h in room 1 of 30 m3 is "
+       "23333.3 g/h per m3; a room's moisture generation must lie within "
+       "-20000 to 20000 g/h per m3 of its volume (600000 g/h either way "
+       "here)"},
   };
   for (const auto& c : cases) {
     const auto r = ReadText(Changed(kBuilding, c.from, c.to));
@@ -328,6 +346,7 @@ TEST(BuildingFileTest, ValueChecksNameTheKeyThatGaveTheValue) {
     CheckWallValues("b.toml", *r->model, &findings);
     CheckElementValues("b.toml", *r->model, &findings);
     CheckAirflowValues("b.toml", *r->model, &findings);
+    CheckScheduleValues("b.toml", *r->model, &findings);
     ASSERT_EQ(findings.faults.size(), 1u) << c.to;
     EXPECT_EQ(findings.faults[0], c.fault);
   }

@@ -139,6 +139,8 @@ bool ReadSchedule(Reader& rd, const TomlTable& room, int r) {
     NotePlace(*rd.r.places, &s.operationCode, on.at[h]);
     NotePlace(*rd.r.places, &s.heatingSetpointCelsius, heat.at[h]);
     NotePlace(*rd.r.places, &s.coolingSetpointCelsius, cool.at[h]);
+    NotePlace(*rd.r.places, &s.internalHeatGain, gain.at[h]);
+    NotePlace(*rd.r.places, &s.moistureGenerationPerHour, moisture.at[h]);
   }
   rd.model.scheduleGiven[r] = true;
   return true;

@@ -113,6 +113,7 @@ bool ReadHourlyReals(const InputFile& file, const char* field, HourlyRow& row,
 // One 7-line room record, read whole before it is stored.
 struct ScheduleRecord {
   int room = 0;
+  int fileLine = 0;  // the operation line
   OneBased<int, kHoursPerDay> operationCode{};
   OneBased<HourlyRow, 6> rows{};  // the six real-valued lines
 };
@@ -124,6 +125,7 @@ constexpr const char* kRowName[7] = {
 
 bool ReadOperationLine(const InputFile& file, int roomCount,
                        ScheduleRecord& record, std::string* err) {
+  record.fileLine = file.lineNumber;
   if (!ReadInt(file, 13, 15, {"room number"}, &record.room, err) ||
       !RoomInRange(file, 13, 15, "room number", record.room, 1, roomCount,
                    err)) {
@@ -183,6 +185,7 @@ void StoreSchedule(const ScheduleRecord& record, BuildingModel& model) {
     s.moistureGenerationPerHour = record.rows[6][h];
   }
   model.scheduleGiven[record.room] = true;
+  model.scheduleFileLine[record.room] = record.fileLine;
 }
 
 }  // namespace

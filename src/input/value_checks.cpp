@@ -390,6 +390,26 @@ int RateLine(const AirflowRecord& record, int hour) {
 }
 int RateFirst(int hour) { return 26 + 7 * ((hour - 1) % 12); }
 
+// All the air flowing into room r in hour h, and its largest record.
+struct RoomInflow {
+  float total = 0;  // m3/h
+  int largest = 0;  // 0: none
+};
+
+RoomInflow InflowInto(const BuildingModel& model, int r, int h) {
+  RoomInflow in;
+  for (int q = 1; q <= model.airflowRecordCount; ++q) {
+    const AirflowRecord& record = model.airflows[q];
+    if (record.toRoom != r || !(record.hourlyAirflow[h] > 0)) continue;
+    in.total += record.hourlyAirflow[h];
+    if (in.largest == 0 ||
+        record.hourlyAirflow[h] > model.airflows[in.largest].hourlyAirflow[h]) {
+      in.largest = q;
+    }
+  }
+  return in;
+}
+
 }  // namespace
 
 void AddFinding(ValueFindings* findings, bool fault, const ValuePlace& at,
@@ -502,31 +522,77 @@ void CheckAirflowValues(const std::string& fileName,
                   record.hourlyAirflow[h], " m3/h");
     }
   }
+  // One line per room: at the first hour beyond kMaxAirChangeRate (a
+  // fault), else at the first above kHighAirChangeRate (a warning); on the
+  // largest record of that hour.
   for (int r = 1; r <= model.roomCount; ++r) {
     const float volume = model.rooms[r].volume;
     if (!(volume > 0)) continue;
+    RoomInflow inflow[kHoursPerDay + 1];
+    int faultHour = 0, warningHour = 0;
     for (int h = 1; h <= kHoursPerDay; ++h) {
-      float inflow = 0;
-      int largest = 0;
-      for (int q = 1; q <= model.airflowRecordCount; ++q) {
-        const AirflowRecord& record = model.airflows[q];
-        if (record.toRoom != r || !(record.hourlyAirflow[h] > 0)) continue;
-        inflow += record.hourlyAirflow[h];
-        if (largest == 0 ||
-            record.hourlyAirflow[h] > model.airflows[largest].hourlyAirflow[h]) {
-          largest = q;
-        }
+      inflow[h] = InflowInto(model, r, h);
+      const float rate = inflow[h].total / volume;
+      if (faultHour == 0 && !(rate <= kMaxAirChangeRate)) faultHour = h;
+      if (warningHour == 0 && rate > kHighAirChangeRate) warningHour = h;
+    }
+    const int h = faultHour != 0 ? faultHour : warningHour;
+    if (h == 0) continue;
+    const RoomInflow& in = inflow[h];
+    Add(findings, faultHour != 0 ? kFault : kWarning,
+        {fileName, RateLine(model.airflows[in.largest], h), RateFirst(h),
+         RateFirst(h) + 6, FieldName{"hourly airflow, hour", h},
+         &model.airflows[in.largest].hourlyAirflow[h]},
+        Shown(in.total) + " m3/h into room " + std::to_string(r) + " of " +
+            Shown(volume) + " m3 is " + Shown(in.total / volume) +
+            (faultHour != 0
+                 ? " air changes an hour; the air flowing into a room must "
+                   "be at most " +
+                       Shown(kMaxAirChangeRate) + " air changes an hour"
+                 : " air changes an hour, above 50; check the rates and "
+                   "the room's volume"));
+  }
+}
+
+void CheckScheduleValues(const std::string& fileName,
+                         const BuildingModel& model, ValueFindings* findings) {
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const float volume = model.rooms[r].volume;
+    if (!model.scheduleGiven[r] || !(volume > 0)) continue;
+    const int line = model.scheduleFileLine[r];
+    const auto& hours = model.schedules[r];
+    // Gains on line 4 of the record, moisture generation on line 7.
+    const struct {
+      int lineOffset;
+      const char* field;
+      float RoomSchedule::*value;
+      float perVolume;
+      const char* unit;
+      const char* words;
+    } quantities[] = {
+        {3, "internal heat gain, hour", &RoomSchedule::internalHeatGain,
+         kMaxInternalGainPerVolume, "W", "internal gains"},
+        {6, "moisture generation, hour",
+         &RoomSchedule::moistureGenerationPerHour,
+         kMaxMoistureGenerationPerVolume, "g/h", "moisture generation"},
+    };
+    for (const auto& q : quantities) {
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        const float value = hours[h].*q.value;
+        if (std::fabs(value) <= q.perVolume * volume) continue;
+        const int first = 16 + 6 * (h - 1);
+        const std::string unit = q.unit;
+        Add(findings, kFault,
+            {fileName, line + q.lineOffset, first, first + 5,
+             FieldName{q.field, h}, &(hours[h].*q.value)},
+            Shown(value) + " " + unit + " in room " + std::to_string(r) +
+                " of " + Shown(volume) + " m3 is " + Shown(value / volume) +
+                " " + unit + " per m3; a room's " + q.words +
+                " must lie within -" + Shown(q.perVolume) + " to " +
+                Shown(q.perVolume) + " " + unit + " per m3 of its volume (" +
+                Shown(q.perVolume * volume) + " " + unit + " either way here)");
+        break;  // one line per room and quantity
       }
-      if (largest == 0 || inflow / volume <= kHighAirChangeRate) continue;
-      Add(findings, kWarning,
-          {fileName, RateLine(model.airflows[largest], h), RateFirst(h),
-           RateFirst(h) + 6, FieldName{"hourly airflow, hour", h},
-           &model.airflows[largest].hourlyAirflow[h]},
-          Shown(inflow) + " m3/h into room " + std::to_string(r) + " of " +
-              Shown(volume) + " m3 is " + Shown(inflow / volume) +
-              " air changes an hour, above 50; check the rates and the "
-              "room's volume");
-      break;  // one line per room
     }
   }
 }

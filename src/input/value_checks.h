@@ -37,6 +37,17 @@ inline constexpr float kSurfaceResistances = 0.17f;          // m2 K/W
 // Single glazing lies near 5.8 and is not warned about.
 inline constexpr float kHighUValue = 5.0f;                   // W/(m2 K)
 inline constexpr float kHighAirChangeRate = 50.0f;           // per hour
+
+// Bounds of what a room can take, per m3 of its air volume: values beyond
+// them are no building's and would only lead the balance to numbers
+// without meaning, or beyond single precision. Each lies 10 to 100 times
+// above the most any real room reaches: a dense data centre gives off some
+// 5 kW per m3 of room, a kitchen under 1 kW; a steam room or a shower
+// gives off at most about 1 kg of water per hour and m3; fume cupboards
+// and paint booths change their air some 500 times an hour.
+inline constexpr float kMaxInternalGainPerVolume = 100000.0f;  // W/m3
+inline constexpr float kMaxMoistureGenerationPerVolume = 20000.0f;  // g/(h m3)
+inline constexpr float kMaxAirChangeRate = 10000.0f;         // per hour
 inline constexpr float kHighWindowToWallRatio = 0.95f;
 inline constexpr float kAreaRelativeTolerance = 0.05f;
 inline constexpr float kAreaAbsoluteTolerance = 0.01f;       // m2
@@ -86,10 +97,18 @@ void CheckWallValues(const std::string& fileName, const BuildingModel& model,
 void CheckElementValues(const std::string& fileName,
                         const BuildingModel& model, ValueFindings* findings);
 
-/// The airflow records: no rate below 0; warns of air change rates above 50
-/// an hour.
+/// The airflow records: no rate below 0, and no room whose inflow is more
+/// than kMaxAirChangeRate times its volume an hour; warns of air change
+/// rates above 50 an hour.
 void CheckAirflowValues(const std::string& fileName,
                         const BuildingModel& model, ValueFindings* findings);
+
+/// The rooms' schedules: internal gains and moisture generation within
+/// kMaxInternalGainPerVolume and kMaxMoistureGenerationPerVolume of each
+/// room's volume, either way. One finding per room and quantity, at its
+/// first hour beyond.
+void CheckScheduleValues(const std::string& fileName,
+                         const BuildingModel& model, ValueFindings* findings);
 
 /// The U-value of construction `c` from its layers alone: the counted layers
 /// with cells add thickness / conductivity (a fixed-conductance cavity

@@ -14,7 +14,8 @@ namespace {
 // header on line 1) and a double glazing (construction 2, header on line
 // 11, its glazing data on lines 21-22); one room of 30 m3; a 10 m2 exterior
 // wall holding a 2.4 m2 window, and a flat 12 m2 roof; 60 m3/h of outdoor
-// air into the room.
+// air into the room; 100 W of gains and 50 g/h of moisture all day (its
+// schedule record from line 6).
 std::unique_ptr<BuildingModel> SmallBuilding() {
   auto m = std::make_unique<BuildingModel>();
   WallConstruction& wall = m->constructions[1];
@@ -82,6 +83,13 @@ std::unique_ptr<BuildingModel> SmallBuilding() {
   m->airflows[1].fileLine = 1;
   m->airflows[1].toRoom = 1;
   for (int h = 1; h <= kHoursPerDay; ++h) m->airflows[1].hourlyAirflow[h] = 60;
+
+  m->scheduleGiven[1] = true;
+  m->scheduleFileLine[1] = 6;
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    m->schedules[1][h].internalHeatGain = 100;
+    m->schedules[1][h].moistureGenerationPerHour = 50;
+  }
   return m;
 }
 
@@ -90,6 +98,7 @@ ValueFindings CheckAll(const BuildingModel& m) {
   CheckWallValues("wall.dat", m, &f);
   CheckElementValues("element.dat", m, &f);
   CheckAirflowValues("airflow.dat", m, &f);
+  CheckScheduleValues("schedule.dat", m, &f);
   return f;
 }
 
@@ -219,6 +228,39 @@ const BadValue kBadValues[] = {
      [](BuildingModel& m) { m.airflows[1].hourlyAirflow[24] = -1; },
      "airflow.dat, line 5, columns 103-109 (hourly airflow, hour 24)",
      "it must be 0 or more"},
+    {"air changing more than 10000 times an hour",
+     [](BuildingModel& m) { m.airflows[1].hourlyAirflow[19] = 600000; },
+     "airflow.dat, line 5, columns 68-74 (hourly airflow, hour 19)",
+     "600000 m3/h into room 1 of 30 m3 is 20000 air changes an hour; the air "
+     "flowing into a room must be at most 10000 air changes an hour"},
+    {"airflow records adding up to more than 10000 air changes",
+     [](BuildingModel& m) {
+       m.airflowRecordCount = 2;
+       m.airflows[2] = m.airflows[1];
+       m.airflows[2].fileLine = 6;
+       m.airflows[1].hourlyAirflow[2] = 150000;
+       m.airflows[2].hourlyAirflow[2] = 160000;
+     },
+     "airflow.dat, line 8, columns 33-39 (hourly airflow, hour 2)",
+     "310000 m3/h into room 1 of 30 m3 is 10333.3 air changes an hour"},
+    {"internal gain beyond 100 kW per m3",
+     [](BuildingModel& m) { m.schedules[1][7].internalHeatGain = 1e30f; },
+     "schedule.dat, line 9, columns 52-57 (internal heat gain, hour 7)",
+     "1e+30 W in room 1 of 30 m3 is 3.33333e+28 W per m3; a room's internal "
+     "gains must lie within -100000 to 100000 W per m3 of its volume (3e+06 "
+     "W either way here)"},
+    {"internal gain below -100 kW per m3",
+     [](BuildingModel& m) { m.schedules[1][1].internalHeatGain = -3.1e6f; },
+     "schedule.dat, line 9, columns 16-21 (internal heat gain, hour 1)",
+     "-3.1e+06 W in room 1 of 30 m3 is -103333 W per m3"},
+    {"moisture generation beyond 20 kg/h per m3",
+     [](BuildingModel& m) {
+       m.schedules[1][24].moistureGenerationPerHour = 700000;
+     },
+     "schedule.dat, line 12, columns 154-159 (moisture generation, hour 24)",
+     "700000 g/h in room 1 of 30 m3 is 23333.3 g/h per m3; a room's moisture "
+     "generation must lie within -20000 to 20000 g/h per m3 of its volume "
+     "(600000 g/h either way here)"},
 };
 
 class BadValueTest : public ::testing::TestWithParam<BadValue> {};
@@ -249,6 +291,41 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadValueTest, ::testing::ValuesIn(kBadValues),
                          CaseName<BadValue>);
+
+// At its bounds a room is accepted: 10000 air changes (with a warning of
+// the rate above 50), 100 kW and 20 kg/h per m3 either way.
+TEST(ValueChecksTest, RoomLoadsAtTheirBoundsAreAccepted) {
+  auto m = SmallBuilding();
+  m->airflows[1].hourlyAirflow[5] = 300000;
+  m->schedules[1][6].internalHeatGain = 3e6f;
+  m->schedules[1][7].internalHeatGain = -3e6f;
+  m->schedules[1][8].moistureGenerationPerHour = 600000;
+  m->schedules[1][9].moistureGenerationPerHour = -600000;
+  const ValueFindings f = CheckAll(*m);
+  EXPECT_TRUE(f.faults.empty()) << f.faults.front();
+  EXPECT_EQ(f.warnings.size(), 1u);
+}
+
+// A room gets one line for its air changes: a fault at the first hour
+// beyond 10000 outweighs a warning at an earlier hour above 50. Gains and
+// moisture beyond their bounds in many hours give one line each.
+TEST(ValueChecksTest, OneLinePerRoomAndQuantity) {
+  auto m = SmallBuilding();
+  m->airflows[1].hourlyAirflow[2] = 1800;
+  m->airflows[1].hourlyAirflow[20] = 600000;
+  m->airflows[1].hourlyAirflow[21] = 900000;
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    m->schedules[1][h].internalHeatGain = 1e9f;
+    m->schedules[1][h].moistureGenerationPerHour = 1e9f;
+  }
+  const ValueFindings f = CheckAll(*m);
+  EXPECT_TRUE(f.warnings.empty()) << f.warnings.front();
+  ASSERT_EQ(f.faults.size(), 3u);
+  EXPECT_NE(f.faults[0].find("(hourly airflow, hour 20)"), std::string::npos);
+  EXPECT_NE(f.faults[1].find("(internal heat gain, hour 1)"), std::string::npos);
+  EXPECT_NE(f.faults[2].find("(moisture generation, hour 1)"),
+            std::string::npos);
+}
 
 TEST(ValueChecksTest, ConstructionZeroMeansNone) {
   auto m = SmallBuilding();

@@ -301,6 +301,9 @@ struct BuildingModel {
   OneBased<OneBased<RoomSchedule, kHoursPerDay>, kMaxRooms> schedules{};
   /// Rooms the schedule file gives a record for.
   OneBased<bool, kMaxRooms> scheduleGiven{};
+  /// The first line of each room's record in the schedule file, for
+  /// messages.
+  OneBased<int, kMaxRooms> scheduleFileLine{};
 };
 
 /// All fields zero, as before the wall file is read.

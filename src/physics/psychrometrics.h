@@ -67,8 +67,10 @@ float DryAirDensity(float T, float pressureMmHg);
 
 /// Slope of absolute humidity with respect to mu, kg/m3 per kJ/kg, taken
 /// over a window of width 0.1 in phi centred on phi clamped to [0.2, 1.0],
-/// at total pressure P (mmHg).
+/// at total pressure P (mmHg): the window never reaches below
+/// kDriestCapacityWindow.
 float AirMoistureCapacity(float T, float phi, float P);
+inline constexpr float kDriestCapacityWindow = 0.15f;
 /// AirMoistureCapacity with ps = SaturationVapourPressure(T) already known.
 float AirMoistureCapacityAt(float T, float phi, float P, float ps);
 /// AirMoistureCapacity at 20 degC and phi = 0.5, the value used for air layers.

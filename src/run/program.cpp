@@ -16,6 +16,7 @@
 #include "report/input_report.h"
 #include "report/report.h"
 #include "report/room_record_file.h"
+#include "run/failure_messages.h"
 #include "run/run_outputs.h"
 #include "run/start_up.h"
 
@@ -175,6 +176,16 @@ std::string KeepPartialRecords(StartedRun& s, const RunOutputFiles& outputs,
                                   kept);
 }
 
+// Why the balance stopped the run, in the names the run has for its rooms
+// and elements; empty when its console text says it all.
+std::string ExplainStop(const StartedRun& s) {
+  RunNames names;
+  names.rooms = s.roomNames.empty() ? RoomNames(s.run, s.model->roomCount)
+                                    : s.roomNames;
+  names.places = &s.places;
+  return ExplainFailure(*s.model, s.sim->clock, s.sim->failure, names);
+}
+
 // A started run from its result file to the summaries and reports.
 int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
@@ -201,7 +212,9 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                   options.progress) &&
       FinishOutputs(s, options, outputs, roomRecords, &err);
   if (!ran) {
-    // A numerical failure has told the console what failed.
+    // A failure of the balance has written its console text; a failed
+    // solution is explained here too.
+    if (err.empty()) err = ExplainStop(s);
     const int status =
         Stop(errors, (err.empty() ? "the run stopped" : err) +
                          KeepPartialRecords(s, outputs, roomRecords));

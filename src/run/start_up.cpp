@@ -116,8 +116,11 @@ bool CheckedGeometry(const std::string& elementFile,
 }
 
 bool ReadAndPrepareSchedules(InputFile& file, BuildingModel& model,
-                             std::string* err) {
+                             std::ostream& warnings, std::string* err) {
   if (!ReadScheduleFile(file, model, err)) return false;
+  ValueFindings findings;
+  CheckScheduleValues(file.name, model, &findings);
+  if (!Report(findings, file.name, warnings, err)) return false;
   PrepareSchedules(model);
   return true;
 }
@@ -225,7 +228,7 @@ bool ReadAndPrepareBuilding(const RunParameters& run, RunFiles& files,
          CheckedGeometry(files.element.name, files.room.name, model, nullptr,
                          warnings, err) &&
          CheckedAirflowFile(files.airflow, model, warnings, err) &&
-         ReadAndPrepareSchedules(files.schedule, model, err);
+         ReadAndPrepareSchedules(files.schedule, model, warnings, err);
 }
 
 bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
@@ -256,7 +259,8 @@ bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
     PrepareRoomRadiation(r, model, *work, console);
   }
   if (!CheckedGeometry(name, name, model, &places, warnings, err) ||
-      !ReportPlaced(places, model, CheckAirflowValues, warnings, err)) {
+      !ReportPlaced(places, model, CheckAirflowValues, warnings, err) ||
+      !ReportPlaced(places, model, CheckScheduleValues, warnings, err)) {
     return false;
   }
   PrepareSchedules(model);

@@ -7,6 +7,7 @@
 #include "common/fixed_format.h"
 #include "common/console_words.h"
 #include "radiation/solar_update.h"
+#include "run/failure_messages.h"
 
 namespace hamsim {
 
@@ -131,7 +132,8 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   DeriveOutdoorState(run, sim.outdoor);
   UpdateSolar(run, model, clock, sim.outdoor, sim.solar);
   const StepInputs in{run, model, clock, sim.outdoor, sim.solar};
-  if (!SweepRooms(in, sim.balance, console)) {
+  if (!SweepRooms(in, sim.balance, &sim.failure)) {
+    WriteFailureConsole(console, model, clock, sim.failure);
     files.result.flush();
     return false;
   }

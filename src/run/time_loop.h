@@ -35,6 +35,7 @@ struct Simulation {
   std::string consoleLine;  // reused for every progress line
   std::chrono::steady_clock::time_point started;  // of the time loop
   BalanceState balance;
+  BalanceFailure failure;  // why the balance stopped the run, if it did
   SolarState solar;
   OneBased<RoomComfort, kMaxRooms> comfort{};
   RoomStepResults roomResults;  // what each room reports for the sub-step
@@ -90,7 +91,8 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
 
 /// Runs the days of the period, then writes the summaries. Returns false when
 /// the run has to stop early; *err then holds a file-layer message, or is
-/// empty when the message has already gone to `console`.
+/// empty when the balance stopped it: its console text is then on
+/// `console` and `sim.failure` says what failed.
 bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
                  RunFiles& files, Simulation& sim, std::ostream& console,
                  std::string* err, const ProgressOptions& progress = {});

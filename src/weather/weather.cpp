@@ -72,6 +72,13 @@ bool ReadWeatherLines(InputFile& file, WeatherDay& day, std::string* err) {
                    &value, err)) {
         return false;
       }
+      if (element == kHumidityRatio && value < 0) {
+        *err = FieldError(file, first, first + 2,
+                          {kElementName[element], hour},
+                          "a humidity ratio must be 0 or more, found " +
+                              std::to_string(value));
+        return false;
+      }
       if (element == kWindDirection && value > 16) {
         *err = FieldError(file, first, first + 2,
                           {kElementName[element], hour},
@@ -84,12 +91,19 @@ bool ReadWeatherLines(InputFile& file, WeatherDay& day, std::string* err) {
   return ReadDateFields(file, day, err);
 }
 
-HourlyWeather ConvertHour(const WeatherDay& day, int hour) {
+double StoredHumidityRatio(int stored, float T, float P) {
+  if (stored != 0) return stored * 0.0001;
+  const double halfStep = 0.000025;
+  return std::min(halfStep,
+                  HumidityRatioFromRelative(1.0, T, P) / 1000.0);
+}
+
+HourlyWeather ConvertHour(const WeatherDay& day, int hour, float P) {
   const auto& v = day.values[hour];
   HourlyWeather w;
   w.temperature =
       static_cast<float>(v[kTemperature] - 500) * 0.1f + kKelvinOffset;
-  w.humidityRatio = v[kHumidityRatio] * 0.0001;
+  w.humidityRatio = StoredHumidityRatio(v[kHumidityRatio], w.temperature, P);
   w.directNormal = v[kDirectNormal] / 0.8598;
   w.diffuseHorizontal = v[kDiffuseHorizontal] / 0.8598;
   w.nocturnal = v[kNocturnal] / 0.8598;
@@ -115,7 +129,8 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
     if (d == 1) weather.firstWeekday = weather.day.weekday;
   }
   weather.WeatherDayPosition = position;
-  weather.previous = ConvertHour(weather.day, 24);
+  weather.pressure = run.SitePressure;
+  weather.previous = ConvertHour(weather.day, 24, weather.pressure);
   weather.current = weather.previous;
   outdoor.PreviousOutdoorTemperature = weather.previous.temperature;
   outdoor.PreviousOutdoorPotential = 0;
@@ -137,7 +152,7 @@ bool ReadWeatherDay(InputFile& file, WeatherState& weather, std::string* err) {
 }
 
 void ConvertWeatherHour(WeatherState& weather, int hour) {
-  weather.current = ConvertHour(weather.day, hour);
+  weather.current = ConvertHour(weather.day, hour, weather.pressure);
 }
 
 void InterpolateWeather(const WeatherState& weather, int subStep,

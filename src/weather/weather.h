@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/fixed_field.h"
+#include "common/units.h"
 #include "model/outdoor_state.h"
 #include "model/run_parameters.h"
 
@@ -46,16 +47,19 @@ struct HourlyWeather {
 struct WeatherState {
   int WeatherDayPosition = 0;  // 1-365, the day read last
   int firstWeekday = 0;        // weekday code of the file's first day
+  float pressure = kStandardPressure;  // mmHg, the site's: see ConvertHour
   WeatherDay day;
   HourlyWeather current;   // hour h
   HourlyWeather previous;  // hour h - 1 (hour 24 of the day before for h = 1)
 };
 
-/// Reads the 7 lines of one day and checks its date fields and wind codes.
+/// Reads the 7 lines of one day and checks its date fields, wind codes and
+/// humidity ratios (not below 0).
 bool ReadWeatherLines(InputFile& file, WeatherDay& day, std::string* err);
 
 /// Reads up to the day before the start date and takes hour 24 of that day
-/// as the previous-hour values; sets `PreviousOutdoorTemperature`.
+/// as the previous-hour values; sets `PreviousOutdoorTemperature` and the
+/// site pressure the hours are converted at.
 bool PositionWeather(InputFile& file, const RunParameters& run,
                      WeatherState& weather, OutdoorState& outdoor,
                      std::string* err);
@@ -63,8 +67,21 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
 /// Reads the next day, wrapping to the first day after day 365.
 bool ReadWeatherDay(InputFile& file, WeatherState& weather, std::string* err);
 
-/// Converts hour h of a stored day.
-HourlyWeather ConvertHour(const WeatherDay& day, int hour);
+/// The humidity ratio (kg/kg) that a stored humidity `stored` (0.1 g/kg)
+/// stands for in air at T (K) and total pressure P (mmHg). The file keeps
+/// the humidity ratio in steps of 0.1 g/kg, so air of less than 0.05 g/kg
+/// (a frost point below about -44 degC at sea level, common in polar and
+/// continental winters) is kept as 0. Taken as it stands, a 0 would be
+/// perfectly dry air, whose moisture potential is minus infinity: a room it
+/// ventilated would dry without end, its vapour pressure shrinking until it
+/// left single precision. A 0 is read as the middle of what it stands for,
+/// 0.025 g/kg, but never as more than saturation at T (below about -50 degC
+/// the air holds less); any other value as it stands.
+double StoredHumidityRatio(int stored, float T, float P);
+
+/// Converts hour h of a stored day at the site's total pressure P (mmHg).
+HourlyWeather ConvertHour(const WeatherDay& day, int hour,
+                          float P = kStandardPressure);
 
 /// Converts hour h of the current day into the current values.
 void ConvertWeatherHour(WeatherState& weather, int hour);

@@ -27,6 +27,41 @@ TEST(WeatherTest, ConvertsThePackedIntegers) {
   EXPECT_NEAR(ConvertHour(DayWith(5, 1, -43), 1).nocturnal, -50.01, 0.01);
 }
 
+// A stored humidity of 0 is air drier than 0.05 g/kg: read as 0.025 g/kg,
+// or as saturated air where the air is too cold to hold that much. The
+// outdoor air then has a finite moisture potential at any temperature.
+TEST(WeatherTest, AStoredZeroHumidityIsVeryDryAirNotNone) {
+  const struct {
+    int temperature;  // stored: 0.1 degC plus 500
+    double ratio;     // kg/kg
+  } cases[] = {
+      {500, 0.000025},  // 0 degC: 0.025 g/kg, some 0.7 % relative humidity
+      {50, 0.000025},   // -45 degC: saturated at 0.044 g/kg
+      {0, HumidityRatioFromRelative(1.0, 223.15f, kStandardPressure) / 1000},
+      {-99, HumidityRatioFromRelative(1.0, 213.25f, kStandardPressure) / 1000},
+  };
+  for (const auto& c : cases) {
+    WeatherDay day = DayWith(1, 3, c.temperature);
+    const HourlyWeather w = ConvertHour(day, 3);
+    EXPECT_NEAR(w.humidityRatio, c.ratio, 1e-12) << c.temperature;
+    EXPECT_GT(w.humidityRatio, 0.0) << c.temperature;
+    RunParameters run;
+    OutdoorState o;
+    o.OutdoorTemperature = w.temperature;
+    o.OutdoorHumidityRatio = w.humidityRatio;
+    DeriveOutdoorState(run, o);
+    EXPECT_GT(o.OutdoorRelativeHumidity, 0.0f) << c.temperature;
+    EXPECT_LE(o.OutdoorRelativeHumidity, 1.0f + 1e-6f) << c.temperature;
+    EXPECT_TRUE(std::isfinite(o.OutdoorPotential)) << c.temperature;
+  }
+  // Any other value stands as it is, however little.
+  EXPECT_DOUBLE_EQ(StoredHumidityRatio(1, 213.25f, kStandardPressure), 0.0001);
+  // Saturated air of the same vapour pressure makes a larger humidity
+  // ratio at a lower total pressure.
+  EXPECT_GT(StoredHumidityRatio(0, 213.25f, 600.0f),
+            StoredHumidityRatio(0, 213.25f, kStandardPressure));
+}
+
 TEST(WeatherTest, WindVectorPointsWhereTheWindComesFrom) {
   const struct {
     int code;
@@ -230,6 +265,8 @@ TEST_F(WeatherFixture, BadFieldsAndDatesAreFileErrors) {
                     "an integer: \"1x3\""},
       {6, 1, " 17", "line 6, columns 1-3 (wind direction code, hour 1): a wind "
                     "direction code must be 0 to 16, found 17"},
+      {2, 7, " -1", "line 2, columns 7-9 (humidity ratio, hour 3): a humidity "
+                    "ratio must be 0 or more, found -1"},
       {7, 75, "13", "line 7, columns 75-76 (month): must be 1 to 12, found 13"},
       {7, 75, " 0", "line 7, columns 75-76 (month): must be 1 to 12, found 0"},
       {7, 79, "8", "line 7, column 79 (weekday code): must be 1 to 7, found 8"},
