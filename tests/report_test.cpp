@@ -135,22 +135,25 @@ TEST_F(ExampleReportTest, TheHeatBalanceOfEveryRoomCloses) {
   EXPECT_GT(largeTerms, 50);
 }
 
-// The comfort columns are the comfort functions of the record's air,
-// humidity, mean radiant temperature and month.
-TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
-  const auto rows = ReadCsv(work / "rooms-hourly.csv");
+// The comfort columns of `roomsHourly` are the comfort functions, for
+// `occupant`, of each record's air, humidity, mean radiant temperature and
+// month; returns the records checked (those with comfort).
+int ExpectComfortOfTheRecords(const fs::path& roomsHourly,
+                              const Occupant& occupant) {
+  const auto rows = ReadCsv(roomsHourly);
   int checked = 0;
   for (const auto& row : rows) {
     if (row.at("pmv").empty()) continue;
     const double air = Value(row, "air_temperature_C");
     const double radiant = Value(row, "mean_radiant_temperature_C");
     RoomComfort comfort;
-    EvaluateComfort(static_cast<float>(air + 273.15),
+    EvaluateComfort(occupant, static_cast<float>(air + 273.15),
                     static_cast<float>(radiant + 273.15),
                     static_cast<float>(Value(row, "relative_humidity_pct") / 100),
                     static_cast<int>(Value(row, "month")), comfort);
     // The inputs are read back rounded to 0.01.
-    EXPECT_NEAR(Value(row, "pmv"), comfort.predictedMeanVote, 0.01);
+    EXPECT_NEAR(Value(row, "pmv"), comfort.predictedMeanVote, 0.01)
+        << "record " << row.at("record");
     EXPECT_NEAR(Value(row, "ppd_pct"),
                 PredictedPercentDissatisfied(
                     static_cast<float>(Value(row, "pmv"))),
@@ -159,7 +162,13 @@ TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
                 0.011);
     ++checked;
   }
-  EXPECT_EQ(checked, 73 * kRooms);  // all records are from day 15 on
+  return checked;
+}
+
+TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
+  // All records are from day 15 on.
+  EXPECT_EQ(ExpectComfortOfTheRecords(work / "rooms-hourly.csv", Occupant{}),
+            73 * kRooms);
 }
 
 // The summary recomputed here from the result file's own records.
