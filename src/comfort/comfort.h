@@ -1,5 +1,5 @@
 #pragma once
-// Thermal comfort of a standard occupant in a room.
+// Thermal comfort of an occupant in a room.
 //
 // An occupant (`Occupant`: metabolic rate, external work, the air speed past
 // the body; by default a seated person, 58.2 W/m2, no work, 0.1 m/s) wears

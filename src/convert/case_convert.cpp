@@ -158,12 +158,14 @@ bool WriteFolderWeather(const BuildingFileSettings& settings,
 // first value that differs from it.
 std::string OccupantRefusal(const Occupant& o, const FieldPlaces& places) {
   const Occupant standard;
-  const void* field = &o.metabolicRate;
-  if (o.metabolicRate == standard.metabolicRate) field = &o.externalWork;
-  if (field == &o.externalWork && o.externalWork == standard.externalWork) {
+  const void* field = nullptr;
+  if (o.metabolicRate != standard.metabolicRate) {
+    field = &o.metabolicRate;
+  } else if (o.externalWork != standard.externalWork) {
+    field = &o.externalWork;
+  } else if (o.airSpeed != standard.airSpeed) {
     field = &o.airSpeed;
-  }
-  if (field == &o.airSpeed && o.airSpeed == standard.airSpeed) {
+  } else {
     int m = 1;
     while (m < kMonthsPerYear && o.clothing[m] == standard.clothing[m]) ++m;
     field = &o.clothing[m];
