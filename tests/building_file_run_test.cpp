@@ -83,6 +83,7 @@ TEST(BuildingFileRunTest, ExampleFolderToBuildingFileAndBackKeepsTheResults) {
   EXPECT_NE(toml.find("file = \"data/tokyo.dat\""), std::string::npos);
   EXPECT_NE(toml.find("[rooms.room_5]"), std::string::npos);
   EXPECT_NE(toml.find("[elements.exterior_wall_13]"), std::string::npos);
+  EXPECT_EQ(toml.find("[comfort]"), std::string::npos);  // the default occupant
 
   const Ran back = Hamsim(dir.path, "convert house.toml again");
   ASSERT_EQ(back.status, 0) << back.errors;
@@ -288,6 +289,52 @@ TEST(BuildingFileRunTest, AFaultyFileStopsWithOneLineAndKeepsTheEarlierResult) {
     EXPECT_EQ(Slurp(s.dir.path / "starter" / "result.txt"), earlier) << c.to;
     EXPECT_EQ(Hamsim(s.dir.path, "check starter.toml").status, 1) << c.to;
   }
+}
+
+// The column files have no place for the occupant of [comfort]: a building
+// file whose occupant is not the default one does not become a case folder
+// (one line at the first value that differs, nothing written); one that
+// only repeats the defaults does.
+TEST(BuildingFileRunTest, ConvertRefusesAnOccupantTheColumnsCannotHold) {
+  Starter s;
+  const std::string good = s.Text();
+  const char* kRefusal =
+      ": the column files of a case folder cannot hold the occupant of "
+      "[comfort] (a case folder's comfort is always that of the default "
+      "occupant); run the building file itself, or leave [comfort] out to "
+      "convert it\n";
+  // Each case's value the refusal points at is the last of its keys.
+  const struct {
+    const char* keys;
+    const char* path;
+  } cases[] = {
+      {"metabolic_rate_W_per_m2 = 70", "comfort.metabolic_rate_W_per_m2"},
+      {"metabolic_rate_W_per_m2 = 58.2\nexternal_work_W_per_m2 = 3",
+       "comfort.external_work_W_per_m2"},
+      {"air_speed_m_per_s = 0.2", "comfort.air_speed_m_per_s"},
+      {"clothing_clo = [1.1, 1.1, 1.1, 0.8, 0.8, 0.5, 0.5, 0.5, 0.5, 0.8, 0.8, "
+       "1.2]",
+       "comfort.clothing_clo[11]"},
+  };
+  for (const auto& c : cases) {
+    const std::string keys = c.keys;
+    const std::string text = Replaced(
+        good, "[weather]", "[comfort]\n" + keys + "\n\n[weather]");
+    s.Write(text);
+    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+    EXPECT_EQ(ran.status, 1) << keys;
+    const std::string value =
+        keys.substr(keys.find_last_of(" ,[") + 1) + "\n\n[weather]";
+    EXPECT_EQ(ran.errors, "hamsim: starter.toml:" + Where(text, value) + ": " +
+                              c.path + kRefusal)
+        << keys;
+    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << keys;
+  }
+  s.Write(Replaced(good, "[weather]",
+                   "[comfort]\nmetabolic_rate_W_per_m2 = 58.2\n"
+                   "air_speed_m_per_s = 0.1\n\n[weather]"));
+  const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(ran.status, 0) << ran.errors;
 }
 
 TEST(BuildingFileRunTest, ConvertNeedsAFolderAndABuildingFile) {

@@ -40,7 +40,7 @@ std::string WeatherYear(const std::function<Air(int day, int hour)>& at) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30,
                                   31, 31, 30, 31, 30, 31};
   std::string text;
-  char field[8];
+  char field[32];
   int day = 0;
   for (int month = 1; month <= 12; ++month) {
     for (int date = 1; date <= kDays[month - 1]; ++date, ++day) {

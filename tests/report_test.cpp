@@ -161,22 +161,25 @@ TEST_F(ExampleReportTest, BalanceBarsHoldTheSummarysHeatingAndCooling) {
   EXPECT_NE(page.find("LDK, heating: "), std::string::npos);
 }
 
-// The comfort columns are the comfort functions of the record's air,
-// humidity, mean radiant temperature and month.
-TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
-  const auto rows = ReadCsv(work / "rooms-hourly.csv");
+// The comfort columns of `roomsHourly` are the comfort functions, for
+// `occupant`, of each record's air, humidity, mean radiant temperature and
+// month; returns the records checked (those with comfort).
+int ExpectComfortOfTheRecords(const fs::path& roomsHourly,
+                              const Occupant& occupant) {
+  const auto rows = ReadCsv(roomsHourly);
   int checked = 0;
   for (const auto& row : rows) {
     if (row.at("pmv").empty()) continue;
     const double air = Value(row, "air_temperature_C");
     const double radiant = Value(row, "mean_radiant_temperature_C");
     RoomComfort comfort;
-    EvaluateComfort(static_cast<float>(air + 273.15),
+    EvaluateComfort(occupant, static_cast<float>(air + 273.15),
                     static_cast<float>(radiant + 273.15),
                     static_cast<float>(Value(row, "relative_humidity_pct") / 100),
                     static_cast<int>(Value(row, "month")), comfort);
     // The inputs are read back rounded to 0.01.
-    EXPECT_NEAR(Value(row, "pmv"), comfort.predictedMeanVote, 0.01);
+    EXPECT_NEAR(Value(row, "pmv"), comfort.predictedMeanVote, 0.01)
+        << "record " << row.at("record");
     EXPECT_NEAR(Value(row, "ppd_pct"),
                 PredictedPercentDissatisfied(
                     static_cast<float>(Value(row, "pmv"))),
@@ -185,7 +188,13 @@ TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
                 0.011);
     ++checked;
   }
-  EXPECT_EQ(checked, 72 * kRooms);  // all records are from day 15 on
+  return checked;
+}
+
+TEST_F(ExampleReportTest, ComfortColumnsAreTheComfortOfTheRecord) {
+  // All records are from day 15 on.
+  EXPECT_EQ(ExpectComfortOfTheRecords(work / "rooms-hourly.csv", Occupant{}),
+            72 * kRooms);
 }
 
 // The summary recomputed here from the result file's own records of the
@@ -328,6 +337,70 @@ TEST_F(ExampleReportTest, ReportWritesTheSameFilesAgain) {
   fs::remove(again / "rooms-hourly.csv");
   EXPECT_EQ(Hamsim(again, "report"), 1);
   EXPECT_NE(Slurp(dir->path / "stderr.txt").find("hamsim run writes them"),
+            std::string::npos);
+}
+
+// The starter with an occupant of its own in [comfort], over the turn of
+// the year: the rooms' records give that occupant's comfort (not the
+// default occupant's), and the input report and the page say who it is.
+TEST(ReportFilesTest, TheOccupantOfTheBuildingFileIsTheOneOfTheRecords) {
+  TempDir dir;
+  const fs::path work = dir.path / "work";
+  const fs::path examples = fs::path(HAMSIM_SOURCE_DIR) / "examples";
+  fs::create_directories(work / "weather");
+  fs::copy(examples / "weather" / "725650TYCST.epw", work / "weather");
+  std::string text = Slurp(examples / "starter.toml");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"start_day = 1\n", "start_day = 30\n"},
+        {"days = 396", "days = 4"},
+        {"warm_up_days = 31", "warm_up_days = 1"},
+        {"[weather]",
+         "[comfort]\nmetabolic_rate_W_per_m2 = 52\nexternal_work_W_per_m2 = 5\n"
+         "air_speed_m_per_s = 0.3\nclothing_clo = [0.9, 1.1, 1.1, 0.8, 0.8, "
+         "0.5, 0.5, 0.5, 0.5, 0.8, 0.8, 0.6]\n\n[weather]"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(work / "starter.toml", std::ios::binary) << text;
+  ASSERT_EQ(Hamsim(work, "run starter.toml --quiet"), 0)
+      << Slurp(dir.path / "stderr.txt");
+
+  Occupant occupant;
+  occupant.metabolicRate = 52.0f;
+  occupant.externalWork = 5.0f;
+  occupant.airSpeed = 0.3f;
+  occupant.clothing[1] = 0.9f;
+  occupant.clothing[12] = 0.6f;
+  const fs::path out = work / "starter";
+  EXPECT_EQ(ExpectComfortOfTheRecords(out / "rooms-hourly.csv", occupant),
+            3 * 24);
+  // Each key makes the occupant cooler: the default occupant would have
+  // voted otherwise in every record, in both months.
+  std::map<int, int> differing;
+  for (const auto& row : ReadCsv(out / "rooms-hourly.csv")) {
+    if (row.at("pmv").empty()) continue;
+    RoomComfort standard;
+    EvaluateComfort(
+        Occupant{},
+        static_cast<float>(Value(row, "air_temperature_C") + 273.15),
+        static_cast<float>(Value(row, "mean_radiant_temperature_C") + 273.15),
+        static_cast<float>(Value(row, "relative_humidity_pct") / 100),
+        static_cast<int>(Value(row, "month")), standard);
+    if (std::abs(Value(row, "pmv") - standard.predictedMeanVote) > 0.1) {
+      ++differing[static_cast<int>(Value(row, "month"))];
+    }
+  }
+  EXPECT_EQ(differing[12], 24);
+  EXPECT_EQ(differing[1], 2 * 24);
+
+  const std::string words = OccupantWords(occupant);
+  EXPECT_NE(Slurp(out / "input-report.txt")
+                .find("\n  comfort (PMV, PPD) of an occupant with " + words +
+                      "\n"),
+            std::string::npos);
+  EXPECT_NE(Slurp(out / "report.html")
+                .find("The vote is that of an occupant with " + words + "."),
             std::string::npos);
 }
 

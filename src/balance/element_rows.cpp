@@ -373,7 +373,6 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
 }  // namespace
 
 bool AssembleElement(Assembly& a, int j) {
-  const RoomSurface& entry = a.room.surfaces[j];
   const ElementChain& chain = a.layout.chain[j];
   if (chain.first == 0) return true;
   if (chain.needsCavityLength && chain.cavityLength == 0.0f) {

@@ -931,7 +931,9 @@ TEST_F(MoistureFixture, HeatedRoomOnPolarAirTakesItsHumidityRatio) {
     const RoomNetwork& n = state->room[1];
     const double room = n.x[n.airMoistureNode] / 1000.0;
     EXPECT_GT(room, 0.999 * x) << day;  // never drier than what comes in
-    if (day >= 15) EXPECT_NEAR(room, x, 0.001 * x) << day;
+    if (day >= 15) {
+      EXPECT_NEAR(room, x, 0.001 * x) << day;
+    }
   }
 }
 

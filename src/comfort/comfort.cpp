@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 
 #include "common/units.h"
@@ -26,9 +27,11 @@ constexpr int kEquivalentMaxSteps = 50;
 // x^(1/4) as two square roots.
 float FourthRoot(float x) { return std::sqrt(std::sqrt(x)); }
 
-// The thermal load of the standard occupant in a uniform environment at te.
-float StandardLoad(float Icl, float te, int* clothingFailures) {
-  return ThermalLoad(kMetabolicRate, kExternalWork, Icl, te, te,
+// The thermal load of the occupant, in clothing of Icl, in the standard
+// uniform environment at te.
+float StandardLoad(const Occupant& occupant, float Icl, float te,
+                   int* clothingFailures) {
+  return ThermalLoad(occupant.metabolicRate, occupant.externalWork, Icl, te, te,
                      kStandardAirVelocity, kStandardRelativeHumidity,
                      clothingFailures);
 }
@@ -94,9 +97,9 @@ float ThermalLoad(float M, float W, float Icl, float ta, float tr, float v,
          ClothingConductance(Icl) * (tsk - tcl);
 }
 
-float PredictedMeanVote(float L) {
+float PredictedMeanVote(float L, float M) {
   const double factor =
-      0.303 * std::exp(-0.036 * static_cast<double>(kMetabolicRate)) + 0.028;
+      0.303 * std::exp(-0.036 * static_cast<double>(M)) + 0.028;
   return static_cast<float>(static_cast<double>(L) * factor);
 }
 
@@ -105,18 +108,18 @@ float PredictedPercentDissatisfied(float pmv) {
   return 100.0f - 95.0f * std::exp(-0.03353f * (pmv2 * pmv2) - 0.2179f * pmv2);
 }
 
-ComfortMessages EvaluateComfort(float airTemperature,
+ComfortMessages EvaluateComfort(const Occupant& occupant, float airTemperature,
                                 float meanRadiantTemperature,
                                 float airRelativeHumidity, int month,
                                 RoomComfort& comfort) {
   ComfortMessages messages;
-  const float Icl = kMonthlyClothing[month];
+  const float Icl = occupant.clothing[month];
   const float ta = airTemperature - kKelvinOffset;
   const float tr = meanRadiantTemperature - kKelvinOffset;
 
-  const float L = ThermalLoad(kMetabolicRate, kExternalWork, Icl, ta, tr,
-                              kRoomAirVelocity, airRelativeHumidity,
-                              &messages.clothingFailures);
+  const float L = ThermalLoad(occupant.metabolicRate, occupant.externalWork,
+                              Icl, ta, tr, occupant.airSpeed,
+                              airRelativeHumidity, &messages.clothingFailures);
   if (L == kComfortFailureValue) {
     comfort.equivalentUniformTemperature = kFailedComfortIndex;
     comfort.predictedMeanVote = kFailedComfortIndex;
@@ -129,13 +132,14 @@ ComfortMessages EvaluateComfort(float airTemperature,
   float te = static_cast<float>(
       (static_cast<double>(ta) + static_cast<double>(tr)) / 2.0);
   for (int k = 1; k <= kEquivalentMaxSteps; ++k) {
-    const float L1 = StandardLoad(Icl, te, &messages.clothingFailures);
-    const float L2 =
-        StandardLoad(Icl, te + kEquivalentStep, &messages.clothingFailures);
+    const float L1 =
+        StandardLoad(occupant, Icl, te, &messages.clothingFailures);
+    const float L2 = StandardLoad(occupant, Icl, te + kEquivalentStep,
+                                  &messages.clothingFailures);
     const float next = te - (L - L1) / ((L1 - L2) / kEquivalentStep);
     if (std::fabs(next - te) < kEquivalentTolerance) {
       comfort.equivalentUniformTemperature = next;
-      comfort.predictedMeanVote = PredictedMeanVote(L);
+      comfort.predictedMeanVote = PredictedMeanVote(L, occupant.metabolicRate);
       comfort.predictedPercentDissatisfied =
           PredictedPercentDissatisfied(comfort.predictedMeanVote);
       return messages;
@@ -146,6 +150,23 @@ ComfortMessages EvaluateComfort(float airTemperature,
   comfort.equivalentUniformTemperature = kFailedComfortIndex;
   messages.equivalentTemperatureFailed = true;
   return messages;
+}
+
+std::string OccupantWords(const Occupant& occupant) {
+  // Floats shown as the decimals they were given as.
+  auto shown = [](float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return std::string(text);
+  };
+  std::string words = "metabolic rate " + shown(occupant.metabolicRate) +
+                      " W/m2, external work " + shown(occupant.externalWork) +
+                      " W/m2, air speed " + shown(occupant.airSpeed) +
+                      " m/s, clothing";
+  for (int m = 1; m <= kMonthsPerYear; ++m) {
+    words += ' ' + shown(occupant.clothing[m]);
+  }
+  return words + " clo (January to December)";
 }
 
 void WriteComfortMessages(std::ostream& console,

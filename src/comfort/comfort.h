@@ -1,9 +1,10 @@
 #pragma once
-// Thermal comfort of a standard occupant in a room.
+// Thermal comfort of an occupant in a room.
 //
-// A seated occupant (metabolic rate 58.2 W/m2, no external work, air speed
-// 0.1 m/s) wears the clothing of the month. From the room's air temperature,
-// mean radiant temperature and relative humidity the model finds:
+// An occupant (`Occupant`: metabolic rate, external work, the air speed past
+// the body; by default a seated person, 58.2 W/m2, no work, 0.1 m/s) wears
+// the clothing of the month. From the room's air temperature, mean radiant
+// temperature and relative humidity the model finds:
 //  1. the thermal load L of the body (W/m2): the heat the body would have to
 //     lose or gain to be in balance at its comfortable skin temperature, with
 //     the clothing surface temperature found by a damped fixed-point search
@@ -11,7 +12,8 @@
 //  2. the predicted mean vote PMV (proportional to L) and the predicted
 //     percentage of dissatisfied PPD (%, at least 5);
 //  3. the equivalent uniform temperature EUT (degC): the temperature of a
-//     uniform environment (air = radiant, 50 % relative humidity) that gives
+//     uniform environment (air = radiant, 50 % relative humidity, air at
+//     0.1 m/s whatever the room's air speed) that gives the same occupant
 //     the same thermal load, found by a Newton search.
 //
 // Arithmetic is single precision apart from the start of the EUT search and
@@ -22,8 +24,10 @@
 // failed EUT search flagged, in the returned `ComfortMessages`; the caller
 // writes them with `WriteComfortMessages` and the run goes on.
 
-#include <array>
 #include <iosfwd>
+#include <string>
+
+#include "model/occupant.h"
 
 namespace hamsim {
 
@@ -34,17 +38,9 @@ inline constexpr float kComfortFailureValue = 10000.0f;
 /// The value a comfort index takes when it cannot be computed.
 inline constexpr float kFailedComfortIndex = 100.0f;
 
-// The occupant and the standard environment.
-inline constexpr float kMetabolicRate = 58.2f;          // W/m2
-inline constexpr float kExternalWork = 0.0f;            // W/m2
-inline constexpr float kRoomAirVelocity = 0.1f;         // m/s
+// The standard environment of the equivalent uniform temperature.
 inline constexpr float kStandardAirVelocity = 0.1f;     // m/s
 inline constexpr float kStandardRelativeHumidity = 0.5f;
-
-/// Clothing insulation worn in each month, clo, indexed 1..12 (slot 0 unused).
-inline constexpr std::array<float, 13> kMonthlyClothing = {
-    0.0f, 1.1f, 1.1f, 1.1f, 0.8f, 0.8f, 0.5f,
-    0.5f, 0.5f, 0.5f, 0.8f, 0.8f, 1.1f};
 
 // The two console lines, each written as one blank and its two texts.
 inline constexpr const char* kClothingFailureText1 = "Clothing temperature cannot be ";
@@ -78,8 +74,10 @@ float ClothingTemperature(float Icl, float tsk, float ta, float tr, float v,
 float ThermalLoad(float M, float W, float Icl, float ta, float tr, float v,
                   float phi, int* clothingFailures = nullptr);
 
-/// Predicted mean vote of the standard occupant under thermal load L (W/m2).
-float PredictedMeanVote(float L);
+/// Predicted mean vote of an occupant of metabolic rate M (W/m2) under
+/// thermal load L (W/m2): the more heat the body makes, the less a W/m2 of
+/// load is felt.
+float PredictedMeanVote(float L, float M);
 
 /// Predicted percentage of dissatisfied at a mean vote, %; 5 at a vote of 0.
 float PredictedPercentDissatisfied(float pmv);
@@ -105,11 +103,17 @@ struct ComfortMessages {
 ///  - the EUT search does not converge in 50 steps: the EUT becomes 100 and
 ///    the vote and percentage keep their previous values;
 ///  - otherwise all three are set.
-/// Temperatures in K, `airRelativeHumidity` a fraction, `month` 1..12.
-ComfortMessages EvaluateComfort(float airTemperature,
+/// Temperatures in K, `airRelativeHumidity` a fraction, `month` 1..12 (the
+/// occupant's clothing of that month).
+ComfortMessages EvaluateComfort(const Occupant& occupant, float airTemperature,
                                 float meanRadiantTemperature,
                                 float airRelativeHumidity, int month,
                                 RoomComfort& comfort);
+
+/// The occupant in words, for the reports: "metabolic rate 58.2 W/m2,
+/// external work 0 W/m2, air speed 0.1 m/s, clothing 1.1 1.1 ... 1.1 clo
+/// (January to December)".
+std::string OccupantWords(const Occupant& occupant);
 
 /// Writes the lines `messages` owes as free-form console lines.
 void WriteComfortMessages(std::ostream& console,

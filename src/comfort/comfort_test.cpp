@@ -10,10 +10,11 @@ namespace hamsim {
 namespace {
 
 constexpr float kKelvin = 273.15f;
-constexpr float kSkin = 35.7f - 0.028f * kMetabolicRate;  // degC
-constexpr float kRadiative = 0.71f * 0.97f * 6.0f;        // W/(m2 K) per fcl
+constexpr float kSkin = 35.7f - 0.028f * kDefaultMetabolicRate;   // degC
+constexpr float kRadiative = 0.71f * 0.97f * 6.0f;  // W/(m2 K) per fcl
 constexpr int kJuly = 7;
 constexpr int kJanuary = 1;
+const Occupant kDefaultOccupant;
 
 const std::string kClothingLine =
     " Clothing temperature cannot be computed successfully.\n";
@@ -21,9 +22,12 @@ const std::string kEquivalentLine =
     " Equivalent uniform temperature cannot be computed successfully.\n";
 
 float RoomLoad(float Icl, float ta, float tr, float phi) {
-  return ThermalLoad(kMetabolicRate, kExternalWork, Icl, ta, tr,
-                     kRoomAirVelocity, phi);
+  return ThermalLoad(kDefaultMetabolicRate, kDefaultExternalWork, Icl, ta, tr,
+                     kDefaultAirSpeed, phi);
 }
+
+// The vote of the default occupant under thermal load L.
+float Vote(float L) { return PredictedMeanVote(L, kDefaultMetabolicRate); }
 
 std::string Written(const ComfortMessages& messages) {
   std::ostringstream console;
@@ -109,7 +113,7 @@ TEST(ThermalLoadTest, HumidityActsThroughSkinDiffusionAndRespiration) {
   for (const float ta : {10.0f, 20.0f, 30.0f}) {
     const float saturationPa =
         std::exp(16.654f - 4030.18f / (235.0f + ta)) * 1000.0f;
-    const float perPa = 0.00305f + 1.7e-05f * kMetabolicRate;
+    const float perPa = 0.00305f + 1.7e-05f * kDefaultMetabolicRate;
     EXPECT_NEAR(RoomLoad(0.5f, ta, ta, 1.0f) - RoomLoad(0.5f, ta, ta, 0.0f),
                 perPa * saturationPa, 1e-3f * perPa * saturationPa)
         << ta;
@@ -128,8 +132,8 @@ TEST(ThermalLoadTest, RadiantTemperatureActsThroughSurfaceAndClothingInSeries) {
   const float Hr = kRadiative * fcl;
   const float hc = 12.1f * fcl;
   const float slope =
-      (ThermalLoad(kMetabolicRate, 0.0f, Icl, ta, 26.0f, v, 0.5f) -
-       ThermalLoad(kMetabolicRate, 0.0f, Icl, ta, 18.0f, v, 0.5f)) / 8.0f;
+      (ThermalLoad(kDefaultMetabolicRate, 0.0f, Icl, ta, 26.0f, v, 0.5f) -
+       ThermalLoad(kDefaultMetabolicRate, 0.0f, Icl, ta, 18.0f, v, 0.5f)) / 8.0f;
   EXPECT_NEAR(slope, Kcl * Hr / (hc + Hr + Kcl), 1e-3f);
 }
 
@@ -144,10 +148,10 @@ TEST(ThermalLoadTest, RisesWithTemperatureAndIsNeutralNearRoomTemperature) {
   }
   // In summer clothing at 50 % humidity the occupant is slightly cool at
   // 24 degC and slightly warm at 27 degC; winter clothing is warmer.
-  EXPECT_LT(PredictedMeanVote(RoomLoad(0.5f, 24.0f, 24.0f, 0.5f)), -0.3f);
-  EXPECT_LT(PredictedMeanVote(RoomLoad(0.5f, 25.0f, 25.0f, 0.5f)), 0.0f);
-  EXPECT_GT(PredictedMeanVote(RoomLoad(0.5f, 25.0f, 25.0f, 0.5f)), -0.5f);
-  EXPECT_GT(PredictedMeanVote(RoomLoad(0.5f, 27.0f, 27.0f, 0.5f)), 0.3f);
+  EXPECT_LT(Vote(RoomLoad(0.5f, 24.0f, 24.0f, 0.5f)), -0.3f);
+  EXPECT_LT(Vote(RoomLoad(0.5f, 25.0f, 25.0f, 0.5f)), 0.0f);
+  EXPECT_GT(Vote(RoomLoad(0.5f, 25.0f, 25.0f, 0.5f)), -0.5f);
+  EXPECT_GT(Vote(RoomLoad(0.5f, 27.0f, 27.0f, 0.5f)), 0.3f);
   EXPECT_GT(RoomLoad(1.1f, 22.0f, 22.0f, 0.5f), RoomLoad(0.5f, 22.0f, 22.0f, 0.5f));
 }
 
@@ -155,21 +159,21 @@ TEST(ThermalLoadTest, FailsWhenTheClothingTemperatureCannotSettle) {
   // Surroundings beyond any finite temperature give no clothing balance.
   int failures = 0;
   const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(ThermalLoad(kMetabolicRate, 0.0f, 0.5f, 20.0f, inf, 0.1f, 0.5f, &failures),
+  EXPECT_EQ(ThermalLoad(kDefaultMetabolicRate, 0.0f, 0.5f, 20.0f, inf, 0.1f, 0.5f, &failures),
             kComfortFailureValue);
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(ThermalLoad(kMetabolicRate, 0.0f, 0.5f, 20.0f, inf, 0.1f, 0.5f),
+  EXPECT_EQ(ThermalLoad(kDefaultMetabolicRate, 0.0f, 0.5f, 20.0f, inf, 0.1f, 0.5f),
             kComfortFailureValue);
-  EXPECT_NE(ThermalLoad(kMetabolicRate, 0.0f, 0.5f, 20.0f, 25.0f, 0.1f, 0.5f, &failures),
+  EXPECT_NE(ThermalLoad(kDefaultMetabolicRate, 0.0f, 0.5f, 20.0f, 25.0f, 0.1f, 0.5f, &failures),
             kComfortFailureValue);
   EXPECT_EQ(failures, 1);
 }
 
 TEST(PredictedMeanVoteTest, NeutralLoadGivesFivePercentDissatisfied) {
-  EXPECT_EQ(PredictedMeanVote(0.0f), 0.0f);
+  EXPECT_EQ(PredictedMeanVote(0.0f, kDefaultMetabolicRate), 0.0f);
   EXPECT_EQ(PredictedPercentDissatisfied(0.0f), 5.0f);
   // One W/m2 of load is 0.303 exp(-0.036 M) + 0.028 of a vote.
-  EXPECT_NEAR(PredictedMeanVote(10.0f), 0.65283f, 1e-4f);
+  EXPECT_NEAR(PredictedMeanVote(10.0f, kDefaultMetabolicRate), 0.65283f, 1e-4f);
 }
 
 TEST(PredictedMeanVoteTest, DissatisfiedAreSymmetricAndAtLeastFivePercent) {
@@ -193,10 +197,11 @@ TEST(EvaluateComfortTest, UniformRoomAtHalfHumidityIsItsOwnEquivalent) {
     for (const float t : {5.0f, 18.5f, 24.0f, 31.25f}) {
       RoomComfort comfort;
       const ComfortMessages messages =
-          EvaluateComfort(t + kKelvin, t + kKelvin, 0.5f, month, comfort);
+          EvaluateComfort(kDefaultOccupant, t + kKelvin, t + kKelvin, 0.5f,
+                          month, comfort);
       const float ta = (t + kKelvin) - kKelvin;
       EXPECT_EQ(comfort.equivalentUniformTemperature, ta) << month << " " << t;
-      const float vote = PredictedMeanVote(RoomLoad(kMonthlyClothing[month], ta, ta, 0.5f));
+      const float vote = Vote(RoomLoad(kDefaultMonthlyClothing[month], ta, ta, 0.5f));
       EXPECT_EQ(comfort.predictedMeanVote, vote);
       EXPECT_EQ(comfort.predictedPercentDissatisfied, PredictedPercentDissatisfied(vote));
       EXPECT_EQ(messages.clothingFailures, 0);
@@ -215,7 +220,8 @@ TEST(EvaluateComfortTest, EquivalentTemperatureCarriesRadiationAndHumidity) {
                        Case{24.0f, 24.0f, 0.1f, 22.0f, 23.95f}}) {
     RoomComfort comfort;
     const ComfortMessages messages =
-        EvaluateComfort(c.ta + kKelvin, c.tr + kKelvin, c.phi, kJuly, comfort);
+        EvaluateComfort(kDefaultOccupant, c.ta + kKelvin, c.tr + kKelvin,
+                        c.phi, kJuly, comfort);
     EXPECT_FALSE(messages.equivalentTemperatureFailed);
     const float te = comfort.equivalentUniformTemperature;
     EXPECT_GT(te, c.lo) << c.ta << " " << c.tr << " " << c.phi;
@@ -230,7 +236,8 @@ TEST(EvaluateComfortTest, VoteRisesWithAirTemperature) {
   RoomComfort comfort;
   float previous = -100.0f;
   for (float t = 15.0f; t <= 32.0f; t += 0.5f) {
-    EvaluateComfort(t + kKelvin, 22.0f + kKelvin, 0.5f, kJuly, comfort);
+    EvaluateComfort(kDefaultOccupant, t + kKelvin, 22.0f + kKelvin, 0.5f,
+                    kJuly, comfort);
     EXPECT_GT(comfort.predictedMeanVote, previous) << t;
     EXPECT_GE(comfort.predictedPercentDissatisfied, 5.0f);
     previous = comfort.predictedMeanVote;
@@ -240,8 +247,9 @@ TEST(EvaluateComfortTest, VoteRisesWithAirTemperature) {
 TEST(EvaluateComfortTest, FailedRoomLoadSetsEverythingTo100) {
   RoomComfort comfort{21.0f, -0.4f, 8.0f};
   const ComfortMessages messages =
-      EvaluateComfort(20.0f + kKelvin, std::numeric_limits<float>::infinity(),
-                      0.5f, kJuly, comfort);
+      EvaluateComfort(kDefaultOccupant, 20.0f + kKelvin,
+                      std::numeric_limits<float>::infinity(), 0.5f, kJuly,
+                      comfort);
   EXPECT_EQ(comfort.equivalentUniformTemperature, 100.0f);
   EXPECT_EQ(comfort.predictedMeanVote, 100.0f);
   EXPECT_EQ(comfort.predictedPercentDissatisfied, 100.0f);
@@ -255,7 +263,7 @@ TEST(EvaluateComfortTest, UnsettledSearchKeepsTheVote) {
   // the standard environment cannot be formed and the search never settles.
   RoomComfort comfort{21.0f, -0.4f, 8.0f};
   const ComfortMessages messages =
-      EvaluateComfort(23.15f, 23.15f, 0.5f, kJanuary, comfort);
+      EvaluateComfort(kDefaultOccupant, 23.15f, 23.15f, 0.5f, kJanuary, comfort);
   EXPECT_EQ(comfort.equivalentUniformTemperature, 100.0f);
   EXPECT_EQ(comfort.predictedMeanVote, -0.4f);
   EXPECT_EQ(comfort.predictedPercentDissatisfied, 8.0f);
@@ -270,7 +278,7 @@ TEST(EvaluateComfortTest, ClothingFailuresInsideTheSearchAreEachReported) {
   // so the first step's two loads fail, and the search never settles.
   RoomComfort comfort{21.0f, -0.4f, 8.0f};
   const ComfortMessages messages =
-      EvaluateComfort(-1e37f, 3e38f, 0.5f, kJanuary, comfort);
+      EvaluateComfort(kDefaultOccupant, -1e37f, 3e38f, 0.5f, kJanuary, comfort);
   EXPECT_EQ(messages.clothingFailures, 2);
   EXPECT_TRUE(messages.equivalentTemperatureFailed);
   EXPECT_EQ(comfort.equivalentUniformTemperature, 100.0f);
@@ -278,6 +286,82 @@ TEST(EvaluateComfortTest, ClothingFailuresInsideTheSearchAreEachReported) {
   EXPECT_EQ(comfort.predictedPercentDissatisfied, 8.0f);
   // In the order they fall due: clothing lines first, then the search.
   EXPECT_EQ(Written(messages), kClothingLine + kClothingLine + kEquivalentLine);
+}
+
+// The occupant's keys enter the room's load, and the vote, exactly as the
+// comfort functions take them; each moves the vote the way the body's heat
+// balance says, and the search finds the uniform temperature in which the
+// same occupant (in air at the standard 0.1 m/s) carries the same load.
+TEST(EvaluateComfortTest, TheOccupantIsTheOneOfTheLoadAndTheVote) {
+  const float ta = 22.0f, tr = 19.0f, phi = 0.45f;
+  RoomComfort standard;
+  EvaluateComfort(kDefaultOccupant, ta + kKelvin, tr + kKelvin, phi, kJanuary,
+                  standard);
+  struct Case {
+    const char* what;
+    Occupant occupant;
+    int warmer;  // +1 warmer vote than the default occupant's, -1 cooler, 0 same
+  };
+  Occupant active, working, draught, lighter, otherMonth;
+  active.metabolicRate = 81.2f;
+  working.externalWork = 10.0f;
+  draught.airSpeed = 0.6f;
+  lighter.clothing[kJanuary] = 0.7f;
+  otherMonth.clothing[kJuly] = 1.8f;
+  for (const Case& c : {Case{"more metabolic heat", active, 1},
+                        Case{"part of it as work", working, -1},
+                        Case{"faster air", draught, -1},
+                        Case{"lighter clothing", lighter, -1},
+                        Case{"another month's clothing", otherMonth, 0}}) {
+    const Occupant& o = c.occupant;
+    RoomComfort comfort;
+    const ComfortMessages messages = EvaluateComfort(
+        o, ta + kKelvin, tr + kKelvin, phi, kJanuary, comfort);
+    EXPECT_EQ(messages.clothingFailures, 0) << c.what;
+    ASSERT_FALSE(messages.equivalentTemperatureFailed) << c.what;
+    const float Icl = o.clothing[kJanuary];
+    const float load = ThermalLoad(o.metabolicRate, o.externalWork, Icl,
+                                   (ta + kKelvin) - kKelvin,
+                                   (tr + kKelvin) - kKelvin, o.airSpeed, phi);
+    EXPECT_EQ(comfort.predictedMeanVote, PredictedMeanVote(load, o.metabolicRate))
+        << c.what;
+    EXPECT_EQ(comfort.predictedPercentDissatisfied,
+              PredictedPercentDissatisfied(comfort.predictedMeanVote));
+    const float te = comfort.equivalentUniformTemperature;
+    EXPECT_NEAR(ThermalLoad(o.metabolicRate, o.externalWork, Icl, te, te,
+                            kStandardAirVelocity, kStandardRelativeHumidity),
+                load, 0.3f)
+        << c.what;
+    const float change = comfort.predictedMeanVote - standard.predictedMeanVote;
+    if (c.warmer == 0) {
+      EXPECT_EQ(change, 0.0f) << c.what;
+    } else {
+      EXPECT_GT(change * static_cast<float>(c.warmer), 0.05f) << c.what;
+    }
+  }
+}
+
+TEST(PredictedMeanVoteTest, AWattOfLoadCountsLessForABusierBody) {
+  for (const float M : {46.0f, 58.2f, 116.4f, 232.0f}) {
+    const double perWatt = 0.303 * std::exp(-0.036 * M) + 0.028;
+    EXPECT_NEAR(PredictedMeanVote(10.0f, M), 10.0 * perWatt, 1e-5) << M;
+  }
+  EXPECT_GT(PredictedMeanVote(10.0f, 58.2f), PredictedMeanVote(10.0f, 116.4f));
+}
+
+TEST(OccupantWordsTest, NamesEveryValueAsGiven) {
+  EXPECT_EQ(OccupantWords(kDefaultOccupant),
+            "metabolic rate 58.2 W/m2, external work 0 W/m2, air speed 0.1 "
+            "m/s, clothing 1.1 1.1 1.1 0.8 0.8 0.5 0.5 0.5 0.5 0.8 0.8 1.1 "
+            "clo (January to December)");
+  Occupant o;
+  o.metabolicRate = 70.0f;
+  o.airSpeed = 0.25f;
+  o.clothing[12] = 1.35f;
+  EXPECT_EQ(OccupantWords(o),
+            "metabolic rate 70 W/m2, external work 0 W/m2, air speed 0.25 "
+            "m/s, clothing 1.1 1.1 1.1 0.8 0.8 0.5 0.5 0.5 0.5 0.8 0.8 1.35 "
+            "clo (January to December)");
 }
 
 TEST(WriteComfortMessagesTest, NothingDueWritesNothing) {

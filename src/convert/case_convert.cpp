@@ -153,6 +153,31 @@ bool WriteFolderWeather(const BuildingFileSettings& settings,
          FinishSite(settings, &site, run, places, err);
 }
 
+// The column files have no place for the occupant of the rooms' comfort: a
+// case folder always evaluates the default one. The refusal points at the
+// first value that differs from it.
+std::string OccupantRefusal(const Occupant& o, const FieldPlaces& places) {
+  const Occupant standard;
+  const void* field = nullptr;
+  if (o.metabolicRate != standard.metabolicRate) {
+    field = &o.metabolicRate;
+  } else if (o.externalWork != standard.externalWork) {
+    field = &o.externalWork;
+  } else if (o.airSpeed != standard.airSpeed) {
+    field = &o.airSpeed;
+  } else {
+    int m = 1;
+    while (m < kMonthsPerYear && o.clothing[m] == standard.clothing[m]) ++m;
+    field = &o.clothing[m];
+  }
+  return FieldPlaceMessage(
+      places, field, "comfort",
+      "the column files of a case folder cannot hold the occupant of "
+      "[comfort] (a case folder's comfort is always that of the default "
+      "occupant); run the building file itself, or leave [comfort] out to "
+      "convert it");
+}
+
 int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
                          bool force, std::ostream& out, std::ostream& errors) {
   auto run = std::make_unique<RunParameters>();
@@ -168,6 +193,9 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
   if (!ReadBuildingFile(source.string(), *run, *model, settings, places,
                         &err)) {
     return stop(err);
+  }
+  if (run->ComfortOccupant != Occupant{}) {
+    return stop(OccupantRefusal(run->ComfortOccupant, places));
   }
   if (settings.resultFile.size() > 20) {
     return stop(source.string() + ": output.result_file = \"" +

@@ -77,9 +77,10 @@ bool ReadAll(Reader& rd, const toml::table& document) {
   return OnlyKeys(rd.r, root,
                   {"run", "site", "weather", "output", "materials",
                    "constructions", "overhangs", "rooms", "elements",
-                   "profiles", "airflows", "calendar"}) &&
+                   "profiles", "airflows", "calendar", "comfort"}) &&
          ReadRun(rd, root) && ReadSite(rd, root) && ReadWeather(rd, root) &&
-         ReadOutput(rd, root) && ReadMaterials(rd, root) &&
+         ReadOutput(rd, root) && ReadComfort(rd, root) &&
+         ReadMaterials(rd, root) &&
          ReadConstructions(rd, root) && ReadOverhangs(rd, root) &&
          ReadProfiles(rd, root) && ReadRooms(rd, root) &&
          ReadElements(rd, root) && ReadAirflows(rd, root) &&

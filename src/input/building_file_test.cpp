@@ -11,6 +11,7 @@
 #include <string>
 
 #include "input/control_file.h"
+#include "model/occupant.h"
 #include "input/value_checks.h"
 
 namespace hamsim {
@@ -246,6 +247,81 @@ TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
     EXPECT_FALSE(r->ok) << c.what;
     EXPECT_EQ(r->err, c.message) << c.what;
     EXPECT_EQ(r->err.find('\n'), std::string::npos) << c.what;
+  }
+}
+
+// [comfort] gives the occupant of the rooms' comfort; each key left out,
+// or the whole table, keeps its default, and the ends of each range are
+// accepted.
+TEST(BuildingFileTest, ComfortTableGivesTheOccupant) {
+  EXPECT_EQ(ReadText(kBuilding)->run.ComfortOccupant, Occupant{});
+  const auto partial = ReadText(kBuilding + "[comfort]\nair_speed_m_per_s = 0\n");
+  ASSERT_TRUE(partial->ok) << partial->err;
+  Occupant still;
+  still.airSpeed = 0.0f;
+  EXPECT_EQ(partial->run.ComfortOccupant, still);
+
+  const auto r = ReadText(kBuilding +
+                          "[comfort]\n"
+                          "metabolic_rate_W_per_m2 = 232\n"
+                          "external_work_W_per_m2 = 58\n"
+                          "air_speed_m_per_s = 1\n"
+                          "clothing_clo = [2, 1.5, 1, 0.9, 0.8, 0.7, 0.6, 0.5, "
+                          "0.4, 0.3, 0.2, 0.01]\n");
+  ASSERT_TRUE(r->ok) << r->err;
+  const Occupant& o = r->run.ComfortOccupant;
+  EXPECT_EQ(o.metabolicRate, 232.0f);
+  EXPECT_EQ(o.externalWork, 58.0f);
+  EXPECT_EQ(o.airSpeed, 1.0f);
+  EXPECT_EQ(o.clothing[1], 2.0f);
+  EXPECT_EQ(o.clothing[12], 0.01f);
+  EXPECT_EQ(r->places.at.at(&o.clothing[12]).path, "comfort.clothing_clo[11]");
+  EXPECT_TRUE(ReadText(kBuilding + "[comfort]\nmetabolic_rate_W_per_m2 = 46\n")->ok);
+}
+
+TEST(BuildingFileTest, ComfortValuesOutsideTheirRangeStopTheReading) {
+  const struct {
+    const char* keys;
+    const char* message;
+  } cases[] = {
+      {"metabolic_rate_W_per_m2 = 40",
+       "b.toml:50:27: comfort.metabolic_rate_W_per_m2 = 40: the metabolic rate "
+       "must be 46 to 232 W/m2 (0.8 to 4 met)"},
+      {"metabolic_rate_W_per_m2 = 240.5",
+       "b.toml:50:27: comfort.metabolic_rate_W_per_m2 = 240.5: the metabolic "
+       "rate must be 46 to 232 W/m2 (0.8 to 4 met)"},
+      {"external_work_W_per_m2 = -1",
+       "b.toml:50:26: comfort.external_work_W_per_m2 = -1: the external work "
+       "must be 0 to a quarter of the metabolic rate, here 0 to 14.55 W/m2"},
+      {"metabolic_rate_W_per_m2 = 100\nexternal_work_W_per_m2 = 30",
+       "b.toml:51:26: comfort.external_work_W_per_m2 = 30: the external work "
+       "must be 0 to a quarter of the metabolic rate, here 0 to 25 W/m2"},
+      {"air_speed_m_per_s = 1.5",
+       "b.toml:50:21: comfort.air_speed_m_per_s = 1.5: the air speed must be 0 "
+       "to 1 m/s"},
+      {"air_speed_m_per_s = -0.1",
+       "b.toml:50:21: comfort.air_speed_m_per_s = -0.1: the air speed must be "
+       "0 to 1 m/s"},
+      {"clothing_clo = [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]",
+       "b.toml:50:16: comfort.clothing_clo = [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+       "1]: must be a list of 12 numbers, not 11"},
+      {"clothing_clo = [1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1]",
+       "b.toml:50:32: comfort.clothing_clo[5] = 0: the clothing insulation "
+       "must be above 0 and at most 2 clo"},
+      {"clothing_clo = [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2.5]",
+       "b.toml:50:50: comfort.clothing_clo[11] = 2.5: the clothing insulation "
+       "must be above 0 and at most 2 clo"},
+      {"clothing_cl = 1",
+       "b.toml:50:1: comfort.clothing_cl: unknown key; did you mean "
+       "\"clothing_clo\"?"},
+      {"air_speed_m_per_s = \"still\"",
+       "b.toml:50:21: comfort.air_speed_m_per_s = \"still\": must be a number, "
+       "not text"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ReadText(kBuilding + "[comfort]\n" + c.keys + "\n");
+    EXPECT_FALSE(r->ok) << c.keys;
+    EXPECT_EQ(r->err, c.message) << c.keys;
   }
 }
 

@@ -112,6 +112,9 @@ bool ReadSite(Reader& rd, const TomlTable& root);
 bool ReadWeather(Reader& rd, const TomlTable& root);
 bool ReadOutput(Reader& rd, const TomlTable& root);
 
+// building_comfort.cpp: [comfort], the occupant of the rooms' comfort.
+bool ReadComfort(Reader& rd, const TomlTable& root);
+
 // building_constructions.cpp: [materials] and [constructions], with their
 // sides and layers.
 bool ReadMaterials(Reader& rd, const TomlTable& root);

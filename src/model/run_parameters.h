@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/units.h"
+#include "model/occupant.h"
 
 namespace hamsim {
 
@@ -62,6 +63,11 @@ struct RunParameters {
   // Share of each room's internal heat gain, percent 0-100, that reaches the
   // room's surfaces as radiation; the rest goes to the room air.
   int RadiantGainPercent = 0;
+
+  // The occupant of every room's comfort evaluation. Only a building file
+  // ([comfort]) gives it; the control file has no place for it and keeps
+  // the defaults.
+  Occupant ComfortOccupant;
 
   // Chosen on the command line, not in the control file.
   RoomSolver Solver = RoomSolver::kStructured;

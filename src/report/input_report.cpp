@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "comfort/comfort.h"
 #include "common/units.h"
 #include "physics/surface_coefficients.h"
 #include "radiation/glazing_optics.h"
@@ -211,7 +212,9 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
               : "fixed flux from the nocturnal radiation and the ground")
       << "; sky: " << (run.SkyModel == 1 ? "anisotropic" : "isotropic")
       << "; internal gains " << run.RadiantGainPercent << " % radiant, "
-      << 100 - run.RadiantGainPercent << " % to the air\n\n";
+      << 100 - run.RadiantGainPercent << " % to the air\n"
+      << "  comfort (PMV, PPD) of an occupant with "
+      << OccupantWords(run.ComfortOccupant) << "\n\n";
   for (int k = 1; k <= kMaxConstructions; ++k) {
     if (model.constructions[k].layerCount > 0) {
       WriteConstruction(run, k, model.constructions[k], out);

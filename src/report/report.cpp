@@ -137,7 +137,8 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
          write(kSummaryTextFile,
                [&](std::ostream& out) { WriteSummaryText(summary, out); }) &&
          write(kReportPageFile, [&](std::ostream& out) {
-           WriteReportPage(model, summary, records, rooms, out);
+           WriteReportPage(model, summary, records, rooms,
+                           run.ComfortOccupant, out);
          });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "comfort/comfort.h"
 #include "report/svg_chart.h"
 
 namespace hamsim {
@@ -420,7 +421,7 @@ void Figure(std::ostream& out, const std::string& id, const std::string& svg,
 
 void WriteReportPage(const BuildingModel& model, const RunSummary& s,
                      const ResultRecords& records, const RoomRecordTable& rooms,
-                     std::ostream& out) {
+                     const Occupant& occupant, std::ostream& out) {
   char period[160];
   std::snprintf(period, sizeof period,
                 "Records from %02d-%02d hour %d to %02d-%02d hour %d, %d per "
@@ -485,7 +486,8 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
   out << "<h2>Comfort</h2>\n";
   Figure(out, "comfort-hours", ComfortChart(s),
          "Hours each room is conditioned, and of those the hours with a "
-         "predicted mean vote beyond &plusmn;0.5 and &plusmn;1.");
+         "predicted mean vote beyond &plusmn;0.5 and &plusmn;1. The vote is "
+         "that of an occupant with " + OccupantWords(occupant) + ".");
   out << "</body>\n</html>\n";
 }
 

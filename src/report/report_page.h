@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/building_model.h"
+#include "model/occupant.h"
 #include "report/result_records.h"
 #include "report/room_record_file.h"
 #include "report/summary.h"
@@ -35,8 +36,9 @@ RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
 /// The room shown in the carpet plot: the largest floor, the first of equals.
 int MainRoom(const BuildingModel& model);
 
+/// `occupant` is the one whose comfort the rooms' records give.
 void WriteReportPage(const BuildingModel& model, const RunSummary& summary,
                      const ResultRecords& records, const RoomRecordTable& rooms,
-                     std::ostream& out);
+                     const Occupant& occupant, std::ostream& out);
 
 }  // namespace hamsim

@@ -66,14 +66,15 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
 
 namespace {
 
-void PostProcessRooms(const BuildingModel& model, const Clock& clock,
-                      Simulation& sim, std::ostream& console) {
+void PostProcessRooms(const RunParameters& run, const BuildingModel& model,
+                      const Clock& clock, Simulation& sim,
+                      std::ostream& console) {
   for (int r = 1; r <= model.roomCount; ++r) {
     UpdateMeanRadiantTemperature(model, r, clock.CouplingActive, sim.balance);
     const RoomNetwork& net = sim.balance.room[r];
     if (clock.CouplingActive) {
       const ComfortMessages messages = EvaluateComfort(
-          net.T[net.airNode], net.meanRadiantTemperature,
+          run.ComfortOccupant, net.T[net.airNode], net.meanRadiantTemperature,
           net.phi[net.airMoistureNode], clock.recordMonth, sim.comfort[r]);
       WriteComfortMessages(console, messages);
     }
@@ -139,7 +140,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   }
   EndWeatherSubStep(sim.outdoor);
   ShiftAirflows(model, sim.balance);
-  PostProcessRooms(model, clock, sim, console);
+  PostProcessRooms(run, model, clock, sim, console);
   ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
              sim.roomResults, files.result);
