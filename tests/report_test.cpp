@@ -163,7 +163,9 @@ TEST_F(ExampleReportTest, BalanceBarsHoldTheSummarysHeatingAndCooling) {
 
 // The comfort columns of `roomsHourly` are the comfort functions, for
 // `occupant`, of each record's air, humidity, mean radiant temperature and
-// month; returns the records checked (those with comfort).
+// month; returns the records checked (those with comfort). Without the
+// moisture model the humidity is not computed and comfort takes the air at
+// 70 %, as the room's air properties do.
 int ExpectComfortOfTheRecords(const fs::path& roomsHourly,
                               const Occupant& occupant) {
   const auto rows = ReadCsv(roomsHourly);
@@ -172,10 +174,13 @@ int ExpectComfortOfTheRecords(const fs::path& roomsHourly,
     if (row.at("pmv").empty()) continue;
     const double air = Value(row, "air_temperature_C");
     const double radiant = Value(row, "mean_radiant_temperature_C");
+    const double humidity = row.at("relative_humidity_pct").empty()
+                                ? 70.0
+                                : Value(row, "relative_humidity_pct");
     RoomComfort comfort;
     EvaluateComfort(occupant, static_cast<float>(air + 273.15),
                     static_cast<float>(radiant + 273.15),
-                    static_cast<float>(Value(row, "relative_humidity_pct") / 100),
+                    static_cast<float>(humidity / 100),
                     static_cast<int>(Value(row, "month")), comfort);
     // The inputs are read back rounded to 0.01.
     EXPECT_NEAR(Value(row, "pmv"), comfort.predictedMeanVote, 0.01)
@@ -385,7 +390,9 @@ TEST(ReportFilesTest, TheOccupantOfTheBuildingFileIsTheOneOfTheRecords) {
         Occupant{},
         static_cast<float>(Value(row, "air_temperature_C") + 273.15),
         static_cast<float>(Value(row, "mean_radiant_temperature_C") + 273.15),
-        static_cast<float>(Value(row, "relative_humidity_pct") / 100),
+        static_cast<float>(row.at("relative_humidity_pct").empty()
+                               ? 0.7
+                               : Value(row, "relative_humidity_pct") / 100),
         static_cast<int>(Value(row, "month")), standard);
     if (std::abs(Value(row, "pmv") - standard.predictedMeanVote) > 0.1) {
       ++differing[static_cast<int>(Value(row, "month"))];
