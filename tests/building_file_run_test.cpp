@@ -166,6 +166,34 @@ TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   EXPECT_NE(check.out.find("window-to-wall ratio 0.16"), std::string::npos);
 }
 
+// The input report and the page name the building file, its weather (an EPW
+// file, with the place it names) and the site; the input report names the
+// constructions, rooms and elements as the file does.
+TEST(BuildingFileRunTest, StarterReportsNameItsFileWeatherSiteAndThings) {
+  Starter s;
+  ASSERT_EQ(Hamsim(s.dir.path, "run starter.toml --quiet").status, 0);
+  const std::string report = Slurp(s.dir.path / "starter" / "input-report.txt");
+  EXPECT_EQ(Hamsim(s.dir.path, "check starter.toml").out.rfind(report, 0), 0u);
+  const std::string page = Slurp(s.dir.path / "starter" / "report.html");
+  for (const char* line :
+       {"building file: starter.toml",
+        "weather: weather/725650TYCST.epw, an EPW file of DENVER INTL AP, CO, "
+        "USA at latitude 39.83 deg N, longitude 104.65 deg W, clock UTC-7",
+        "pressure 83.5 kPa, building axis 0 deg from south toward west",
+        "run: 33 days from 12/1 of 2023, the first 31 without results"}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line;
+    EXPECT_NE(page.find(line), std::string::npos) << line;
+  }
+  for (const char* named :
+       {"\nconstruction 1 \"wall\": U ",
+        "\nconstruction 4 \"double_glazing\" (glazing): U ",
+        "\nroom 1 \"living\": volume 129.6 m3",
+        "\n  entry 2: window 1 \"window_west\" on face 1, 6.00 m2, facing S "
+        "at tilt 90 deg, construction 4 \"double_glazing\"\n"}) {
+    EXPECT_NE(report.find(named), std::string::npos) << named;
+  }
+}
+
 // The tables a building file fills, as the column files that would fill
 // them: equal texts are equal tables.
 std::string TablesOf(const fs::path& file) {

@@ -198,7 +198,7 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
 
   ColumnFiles files;
   std::vector<std::string> lossy;
-  WriteColumnFiles(*run, *model, settings.roomNames, &files, &lossy);
+  WriteColumnFiles(*run, *model, places.names.rooms, &files, &lossy);
   const std::pair<const char*, const std::string*> written[] = {
       {kControlFileName, &files.control}, {"wall.dat", &files.wall},
       {"element.dat", &files.element},    {"room.dat", &files.room},

@@ -32,8 +32,10 @@ RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
 /// The room shown in the carpet plot: the largest floor, the first of equals.
 int MainRoom(const BuildingModel& model);
 
+/// `input`: the lines that name the input, its weather and site and the
+/// run period (`InputLines`), shown under the title.
 void WriteReportPage(const BuildingModel& model, const RunSummary& summary,
                      const ResultRecords& records, const RoomRecordTable& rooms,
-                     std::ostream& out);
+                     const std::vector<std::string>& input, std::ostream& out);
 
 }  // namespace hamsim

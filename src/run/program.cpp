@@ -94,7 +94,7 @@ RunOutputFiles OutputFilesOf(const RunParameters& run,
 // The input report, under its partial name until the run has ended.
 bool WriteInputReportFile(const StartedRun& s, std::string* err) {
   std::ostringstream text;
-  WriteInputReport(s.run, *s.model, text);
+  WriteInputReport(s.run, *s.model, s.source, text);
   return WriteFileWhole(WritingName(BesideResults(s.run, kInputReportFile)),
                         text.str(), err);
 }
@@ -113,9 +113,7 @@ bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
     return false;
   }
   s.sim->roomRecords = &out;
-  s.sim->roomNames = s.roomNames.empty()
-                         ? RoomNames(s.run, s.model->roomCount)
-                         : s.roomNames;
+  s.sim->roomNames = RoomNames(s.source.names, s.model->roomCount);
   s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
   return true;
 }
@@ -143,7 +141,7 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
     if (!CloseRecordFile(roomRecords, partial.roomRecords, err)) return false;
     // A run whose warm-up outlasts it has no records to summarise.
     if (s.sim->recordsWritten > 0 &&
-        !WriteReports(s.run, *s.model, partial, err, &s.sim->roomNames)) {
+        !WriteReports(s.run, *s.model, s.source, partial, err)) {
       return false;
     }
   }
@@ -226,8 +224,7 @@ void TellOutputSize(const StartedRun& s, std::ostream& out) {
 
 // Writes the summaries and page of a finished run again, while no run
 // writes into its folder.
-int WriteReportsAgain(StartedRun& s, std::ostream& errors,
-                      const std::vector<std::string>* names) {
+int WriteReportsAgain(StartedRun& s, std::ostream& errors) {
   std::string err;
   OutputLock lock;
   std::vector<std::string> made;
@@ -238,7 +235,8 @@ int WriteReportsAgain(StartedRun& s, std::ostream& errors,
   const bool written =
       LockOutputFolder(OutputFolderOf(s.run.ResultFile), &lock, &err) &&
       OutputsAreNotInputs(made, s.inputs, &err) &&
-      WriteReports(s.run, *s.model, RecordsBesideResults(s.run), &err, names);
+      WriteReports(s.run, *s.model, s.source, RecordsBesideResults(s.run),
+                   &err);
   UnlockOutputFolder(&lock);
   return written ? 0 : Stop(errors, err);
 }
@@ -258,14 +256,14 @@ int ReportProgram(std::ostream& console, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
-  return WriteReportsAgain(*s, errors, nullptr);
+  return WriteReportsAgain(*s, errors);
 }
 
 int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, out, errors, &err)) return Stop(errors, err);
-  WriteInputReport(s->run, *s->model, out);
+  WriteInputReport(s->run, *s->model, s->source, out);
   TellOutputSize(*s, out);
   return 0;
 }
@@ -319,7 +317,7 @@ int ReportBuildingFile(const std::string& buildingFile,
                             &err)) {
     return Stop(errors, err);
   }
-  return WriteReportsAgain(*s, errors, &s->roomNames);
+  return WriteReportsAgain(*s, errors);
 }
 
 int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
@@ -330,7 +328,7 @@ int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
                             out, errors, &err)) {
     return Stop(errors, err);
   }
-  WriteInputReport(s->run, *s->model, out);
+  WriteInputReport(s->run, *s->model, s->source, out);
   TellOutputSize(*s, out);
   return 0;
 }
