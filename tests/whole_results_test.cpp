@@ -144,8 +144,8 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   Building b;
   ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
   const auto earlier = Files(b.dir.path / "b");
-  ASSERT_EQ(earlier.size(), 6u);  // result, rooms' records, input report,
-                                  // two summaries, page
+  ASSERT_EQ(earlier.size(), 7u);  // result, rooms' records, input report
+                                  // and its figures, two summaries, page
 
   // The weather ends on the run's second day: the run stops there.
   const fs::path weather = b.dir.path / "data" / "weather.dat";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/csv_text.h"
 #include "common/units.h"
 #include "physics/surface_coefficients.h"
 #include "radiation/glazing_optics.h"
@@ -310,6 +311,34 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
     WriteRoom(run, model, source.names, r, out);
   }
   out << "building: " << FiguresText(InputFiguresOf(run, model, 0)) << '\n';
+}
+
+void WriteInputFigures(const RunParameters& run, const BuildingModel& model,
+                       const InputSource& source, std::ostream& out) {
+  out << "item,number,name,u_value_W_per_m2K,heat_capacity_kJ_per_m2K,"
+         "volume_m3,floor_area_m2,exterior_wall_area_m2,window_area_m2,"
+         "window_to_wall_ratio,ua_W_per_K,outdoor_air_changes_per_h,"
+         "other_room_air_changes_per_h\n";
+  for (int k = 1; k <= kMaxConstructions; ++k) {
+    const WallConstruction& c = model.constructions[k];
+    if (c.layerCount <= 0) continue;
+    SurfaceCoefficients used;
+    out << "construction," << k << ','
+        << CsvText(ConstructionNameOf(source.names, k)) << ','
+        << Format(kU, ThermalTransmittance(run, c, &used)) << ','
+        << Format(kCapacity, ArealHeatCapacity(c)) << ",,,,,,,,\n";
+  }
+  for (int r = 0; r <= model.roomCount; ++r) {
+    const int room = r < model.roomCount ? r + 1 : 0;  // the building last
+    const RoomInputFigures f = InputFiguresOf(run, model, room);
+    out << (room == 0 ? "building" : "room") << ',' << room << ','
+        << CsvText(room == 0 ? "building" : RoomNameOf(source.names, room))
+        << ",,," << Format(kVolume, f.volume) << ',' << Format(kFloor, f.floor)
+        << ',' << Format(kArea, f.exteriorWalls) << ','
+        << Format(kArea, f.windows) << ',' << Format(kRatio, f.windowToWall)
+        << ',' << Format(kUA, f.ua) << ',' << Format(kChanges, f.outdoorAirChanges)
+        << ',' << Format(kChanges, f.otherRoomAirChanges) << '\n';
+  }
 }
 
 }  // namespace hamsim

@@ -74,11 +74,19 @@ struct RoomInputFigures {
 RoomInputFigures InputFiguresOf(const RunParameters& run,
                                 const BuildingModel& model, int r);
 
-/// The file a run writes it to, in the folder of the result file.
+/// The files a run writes it to, in the folder of the result file: the
+/// report, and its figures as CSV.
 inline constexpr const char* kInputReportFile = "input-report.txt";
+inline constexpr const char* kInputFiguresFile = "input-report.csv";
 
 /// Writes the report.
 void WriteInputReport(const RunParameters& run, const BuildingModel& model,
                       const InputSource& source, std::ostream& out);
+
+/// "input-report.csv": a header row, then a row for each construction, each
+/// room and the building (item, number, name, then its figures; a figure
+/// that does not apply is empty). Each number is the text of the report.
+void WriteInputFigures(const RunParameters& run, const BuildingModel& model,
+                       const InputSource& source, std::ostream& out);
 
 }  // namespace hamsim

@@ -119,6 +119,48 @@ TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
             std::string::npos) << text;
 }
 
+// The figures of the report, as CSV: the same texts, and the building's
+// the sums over its rooms.
+TEST(InputReportTest, FiguresFileHoldsTheReportsFigures) {
+  auto model = OneRoom();
+  model->roomCount = 2;
+  model->rooms[2] = model->rooms[1];
+  model->rooms[2].surfaces[2].area = 1.0f;  // a smaller window
+  const RunParameters run = FixedCoefficients();
+  InputSource source;
+  source.names.rooms = {"office", "=store"};
+  source.names.constructions[1] = "slab";
+  std::ostringstream text, figures;
+  WriteInputReport(run, *model, source, text);
+  WriteInputFigures(run, *model, source, figures);
+  // U = 1 / (1/8 + 0.2 + 1/20) W/(m2 K); U A of the walls and windows.
+  EXPECT_EQ(figures.str(),
+            "item,number,name,u_value_W_per_m2K,heat_capacity_kJ_per_m2K,"
+            "volume_m3,floor_area_m2,exterior_wall_area_m2,window_area_m2,"
+            "window_to_wall_ratio,ua_W_per_K,outdoor_air_changes_per_h,"
+            "other_room_air_changes_per_h\n"
+            "construction,1,slab,2.667,400.0,,,,,,,,\n"
+            "room,1,office,,,100.0,40.0,9.00,3.00,0.25,32.0,0.50,0.00\n"
+            "room,2,'=store,,,100.0,40.0,9.00,1.00,0.10,26.7,0.00,0.00\n"
+            "building,0,building,,,200.0,80.0,18.00,4.00,0.18,58.7,0.25,0.00\n");
+  for (const char* line :
+       {"construction 1 \"slab\": U 2.667 W/(m2 K)",
+        "heat capacity 400.0 kJ/(m2 K)",
+        "room 1 \"office\": volume 100.0 m3, floor 40.0 m2, window-to-wall "
+        "ratio 0.25 (windows 3.00 m2, exterior walls 9.00 m2), sum of U A to "
+        "outdoors 32.0 W/K, outdoor air 0.50 and air from other rooms 0.00",
+        "room 2 \"=store\": volume 100.0 m3, floor 40.0 m2, window-to-wall "
+        "ratio 0.10 (windows 1.00 m2, exterior walls 9.00 m2), sum of U A to "
+        "outdoors 26.7 W/K, outdoor air 0.00",
+        "\nbuilding: volume 200.0 m3, floor 80.0 m2, window-to-wall ratio "
+        "0.18 (windows 4.00 m2, exterior walls 18.00 m2), sum of U A to "
+        "outdoors 58.7 W/K, outdoor air 0.25 and air from other rooms 0.00 "
+        "changes an hour (daily means)\n"}) {
+    EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n"
+                                                        << text.str();
+  }
+}
+
 // Constructions, rooms and elements by number and by the input's name,
 // where it gives one.
 TEST(InputReportTest, ThingsAreNamedAsTheInputNamesThem) {

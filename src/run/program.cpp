@@ -81,6 +81,7 @@ RunOutputFiles OutputFilesOf(const RunParameters& run,
   }
   if (options.writeInputReport) {
     files.made.push_back(BesideResults(run, kInputReportFile));
+    files.made.push_back(BesideResults(run, kInputFiguresFile));
   }
   if (options.writeReports) {
     for (const char* name :
@@ -91,12 +92,16 @@ RunOutputFiles OutputFilesOf(const RunParameters& run,
   return files;
 }
 
-// The input report, under its partial name until the run has ended.
+// The input report and its figures, under their partial names until the
+// run has ended.
 bool WriteInputReportFile(const StartedRun& s, std::string* err) {
-  std::ostringstream text;
+  std::ostringstream text, figures;
   WriteInputReport(s.run, *s.model, s.source, text);
+  WriteInputFigures(s.run, *s.model, s.source, figures);
   return WriteFileWhole(WritingName(BesideResults(s.run, kInputReportFile)),
-                        text.str(), err);
+                        text.str(), err) &&
+         WriteFileWhole(WritingName(BesideResults(s.run, kInputFiguresFile)),
+                        figures.str(), err);
 }
 
 // Opens the rooms' records under their partial name and writes their
@@ -148,6 +153,7 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
   std::vector<std::string> staged = outputs.records;
   if (options.writeInputReport) {
     staged.push_back(BesideResults(s.run, kInputReportFile));
+    staged.push_back(BesideResults(s.run, kInputFiguresFile));
   }
   return PublishOutputs(staged, err);
 }
