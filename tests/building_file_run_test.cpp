@@ -100,8 +100,15 @@ TEST(BuildingFileRunTest, ExampleFolderToBuildingFileAndBackKeepsTheResults) {
   ASSERT_EQ(toToml.status, 0) << toToml.errors;
   const std::string toml = Slurp(dir.path / "house.toml");
   EXPECT_NE(toml.find("file = \"data/tokyo.dat\""), std::string::npos);
-  EXPECT_NE(toml.find("[rooms.room_5]"), std::string::npos);
-  EXPECT_NE(toml.find("[elements.exterior_wall_13]"), std::string::npos);
+  // Rooms and elements are named after their labels: "bedroom 2", the
+  // 13th exterior wall "bed2 north", and the second "LDK west" (a window)
+  // made unique.
+  EXPECT_NE(toml.find("[rooms.bedroom_2]"), std::string::npos);
+  EXPECT_NE(toml.find("[elements.bed2_north]"), std::string::npos);
+  EXPECT_NE(toml.find("[elements.ldk_west]\ntype = \"exterior wall\""),
+            std::string::npos);
+  EXPECT_NE(toml.find("[elements.ldk_west_2]\ntype = \"window\""),
+            std::string::npos);
 
   const Ran back = Hamsim(dir.path, "convert house.toml again");
   ASSERT_EQ(back.status, 0) << back.errors;
@@ -194,6 +201,70 @@ TEST(BuildingFileRunTest, StarterReportsNameItsFileWeatherSiteAndThings) {
   }
 }
 
+// A case's labels name the rooms and elements of its building file: letters
+// and digits, blanks and punctuation made "_", a name taken (or
+// "outdoors", the outdoor air's) made unique, numbers where no letter or
+// digit is left. It runs to the case's results.
+TEST(BuildingFileRunTest, CaseLabelsBecomeValidUniqueNames) {
+  TempDir dir;
+  fs::copy(kCases / "two_rooms_heating", dir.path / "case",
+           fs::copy_options::recursive);
+  fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
+  const struct {
+    const char* label;  // of the case (13 columns)
+    const char* shown;  // in the case's input report
+    const char* name;   // in the building file
+  } labels[] = {
+      {"room 1       ", "room 1 \"Living room\"", "living_room"},
+      {"room 2       ", "room 2 \"outdoors\"", "outdoors_2"},
+      {"south 1      ", "exterior wall 1 \"N\xC2\xB0" "1 (S) wall\"", "n_1_s_wall"},
+      {"north 1      ", "exterior wall 2 \"north 1\"", "north_1"},
+      {"west 1       ", "exterior wall 3 \"south 2\"", "south_2"},
+      {"south 2      ", "exterior wall 4 \"south 2\"", "south_2_2"},
+      {"window 1     ", "window 1 on face", "window_1"},
+      {"window 2     ", "window 2 \"\xE5\xB1\x85\xE9\x96\x93\"", "window_2"},
+  };
+  const char* relabelled[] = {"Living room  ", "outdoors     ",
+                              ("N\xC2\xB0" "1 (S) wall"), "north\t1     ",
+                              "south 2      ", "south 2      ",
+                              "             ", "\xE5\xB1\x85\xE9\x96\x93       "};
+  std::string elements = Slurp(dir.path / "case" / "element.dat");
+  for (std::size_t k = 0; k < std::size(labels); ++k) {
+    const std::size_t at = elements.find(std::string("\n") + labels[k].label);
+    ASSERT_NE(at, std::string::npos) << labels[k].label;
+    elements.replace(at + 1, 13, relabelled[k]);
+  }
+  dir.Write("case/element.dat", elements);
+
+  ASSERT_EQ(Hamsim(dir.path / "case", "run --quiet").status, 0);
+  const std::string report = Slurp(dir.path / "case" / "input-report.txt");
+  for (const auto& l : labels) {
+    EXPECT_NE(report.find(l.shown), std::string::npos) << l.shown << report;
+  }
+  const Ran converted = Hamsim(dir.path, "convert case b.toml");
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  const std::string toml = Slurp(dir.path / "b.toml");
+  for (const auto& l : labels) {
+    const bool room = std::string(l.shown).rfind("room", 0) == 0;
+    EXPECT_NE(toml.find(std::string(room ? "\n[rooms." : "\n[elements.") +
+                        l.name + "]\n"),
+              std::string::npos)
+        << l.name;
+  }
+  EXPECT_NE(toml.find("\nto = \"living_room\"\nfrom = \"outdoors\"\n"),
+            std::string::npos);
+  EXPECT_TRUE(std::none_of(toml.begin(), toml.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\n';
+  }));
+  // The building file runs to the case's results, naming as it names.
+  ASSERT_EQ(Hamsim(dir.path, "run b.toml --quiet").status, 0);
+  EXPECT_EQ(Slurp(dir.path / "b" / "result.txt"),
+            Slurp(dir.path / "case" / "result.txt"));
+  EXPECT_NE(Slurp(dir.path / "b" / "input-report.txt")
+                .find("\nroom 2 \"outdoors_2\": volume "),
+            std::string::npos);
+}
+
 // The tables a building file fills, as the column files that would fill
 // them: equal texts are equal tables.
 std::string TablesOf(const fs::path& file) {
@@ -217,8 +288,7 @@ std::string TablesOf(const fs::path& file) {
   run->ElementFile = run->RoomFile = run->AirflowFile = run->ScheduleFile = "";
   ColumnFiles files;
   std::vector<std::string> lossy;
-  WriteColumnFiles(*run, *model, RoomLabels(model->roomCount, "room"), &files,
-                   &lossy);
+  WriteColumnFiles(*run, *model, BuildingNames{}, &files, &lossy);
   EXPECT_TRUE(lossy.empty());
   return files.control + files.wall + files.element + files.room +
          files.airflow + files.schedule;
