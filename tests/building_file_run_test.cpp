@@ -81,8 +81,15 @@ TEST(BuildingFileRunTest, ExampleFolderToBuildingFileAndBackKeepsTheResults) {
   ASSERT_EQ(toToml.status, 0) << toToml.errors;
   const std::string toml = Slurp(dir.path / "house.toml");
   EXPECT_NE(toml.find("file = \"data/tokyo.dat\""), std::string::npos);
-  EXPECT_NE(toml.find("[rooms.room_5]"), std::string::npos);
-  EXPECT_NE(toml.find("[elements.exterior_wall_13]"), std::string::npos);
+  // Rooms and elements are named after their labels: "bedroom 2", the
+  // 13th exterior wall "bed2 north", and the second "LDK west" (a window)
+  // made unique.
+  EXPECT_NE(toml.find("[rooms.bedroom_2]"), std::string::npos);
+  EXPECT_NE(toml.find("[elements.bed2_north]"), std::string::npos);
+  EXPECT_NE(toml.find("[elements.ldk_west]\ntype = \"exterior wall\""),
+            std::string::npos);
+  EXPECT_NE(toml.find("[elements.ldk_west_2]\ntype = \"window\""),
+            std::string::npos);
   EXPECT_EQ(toml.find("[comfort]"), std::string::npos);  // the default occupant
 
   const Ran back = Hamsim(dir.path, "convert house.toml again");
@@ -165,6 +172,98 @@ TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   EXPECT_NE(check.out.find("window-to-wall ratio 0.16"), std::string::npos);
 }
 
+// The input report and the page name the building file, its weather (an EPW
+// file, with the place it names) and the site; the input report names the
+// constructions, rooms and elements as the file does.
+TEST(BuildingFileRunTest, StarterReportsNameItsFileWeatherSiteAndThings) {
+  Starter s;
+  ASSERT_EQ(Hamsim(s.dir.path, "run starter.toml --quiet").status, 0);
+  const std::string report = Slurp(s.dir.path / "starter" / "input-report.txt");
+  EXPECT_EQ(Hamsim(s.dir.path, "check starter.toml").out.rfind(report, 0), 0u);
+  const std::string page = Slurp(s.dir.path / "starter" / "report.html");
+  for (const char* line :
+       {"building file: starter.toml",
+        "weather: weather/725650TYCST.epw, an EPW file of DENVER INTL AP, CO, "
+        "USA at latitude 39.83 deg N, longitude 104.65 deg W, clock UTC-7",
+        "pressure 83.5 kPa, building axis 0 deg from south toward west",
+        "run: 33 days from 12/1 of 2023, the first 31 without results"}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line;
+    EXPECT_NE(page.find(line), std::string::npos) << line;
+  }
+  for (const char* named :
+       {"\nconstruction 1 \"wall\": U ",
+        "\nconstruction 4 \"double_glazing\" (glazing): U ",
+        "\nroom 1 \"living\": volume 129.6 m3",
+        "\n  entry 2: window 1 \"window_west\" on face 1, 6.00 m2, facing S "
+        "at tilt 90 deg, construction 4 \"double_glazing\"\n"}) {
+    EXPECT_NE(report.find(named), std::string::npos) << named;
+  }
+}
+
+// A case's labels name the rooms and elements of its building file: letters
+// and digits, blanks and punctuation made "_", a name taken (or
+// "outdoors", the outdoor air's) made unique, numbers where no letter or
+// digit is left. It runs to the case's results.
+TEST(BuildingFileRunTest, CaseLabelsBecomeValidUniqueNames) {
+  TempDir dir;
+  fs::copy(kCases / "two_rooms_heating", dir.path / "case",
+           fs::copy_options::recursive);
+  fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
+  const struct {
+    const char* label;  // of the case (13 columns)
+    const char* shown;  // in the case's input report
+    const char* name;   // in the building file
+  } labels[] = {
+      {"room 1       ", "room 1 \"Living room\"", "living_room"},
+      {"room 2       ", "room 2 \"outdoors\"", "outdoors_2"},
+      {"south 1      ", "exterior wall 1 \"N\xC2\xB0" "1 (S) wall\"", "n_1_s_wall"},
+      {"north 1      ", "exterior wall 2 \"north 1\"", "north_1"},
+      {"west 1       ", "exterior wall 3 \"south 2\"", "south_2"},
+      {"south 2      ", "exterior wall 4 \"south 2\"", "south_2_2"},
+      {"window 1     ", "window 1 on face", "window_1"},
+      {"window 2     ", "window 2 \"\xE5\xB1\x85\xE9\x96\x93\"", "window_2"},
+  };
+  const char* relabelled[] = {"Living room  ", "outdoors     ",
+                              ("N\xC2\xB0" "1 (S) wall"), "north\t1     ",
+                              "south 2      ", "south 2      ",
+                              "             ", "\xE5\xB1\x85\xE9\x96\x93       "};
+  std::string elements = Slurp(dir.path / "case" / "element.dat");
+  for (std::size_t k = 0; k < std::size(labels); ++k) {
+    const std::size_t at = elements.find(std::string("\n") + labels[k].label);
+    ASSERT_NE(at, std::string::npos) << labels[k].label;
+    elements.replace(at + 1, 13, relabelled[k]);
+  }
+  dir.Write("case/element.dat", elements);
+
+  ASSERT_EQ(Hamsim(dir.path / "case", "run --quiet").status, 0);
+  const std::string report = Slurp(dir.path / "case" / "input-report.txt");
+  for (const auto& l : labels) {
+    EXPECT_NE(report.find(l.shown), std::string::npos) << l.shown << report;
+  }
+  const Ran converted = Hamsim(dir.path, "convert case b.toml");
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  const std::string toml = Slurp(dir.path / "b.toml");
+  for (const auto& l : labels) {
+    const bool room = std::string(l.shown).rfind("room", 0) == 0;
+    EXPECT_NE(toml.find(std::string(room ? "\n[rooms." : "\n[elements.") +
+                        l.name + "]\n"),
+              std::string::npos)
+        << l.name;
+  }
+  EXPECT_NE(toml.find("\nto = \"living_room\"\nfrom = \"outdoors\"\n"),
+            std::string::npos);
+  EXPECT_TRUE(std::none_of(toml.begin(), toml.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\n';
+  }));
+  // The building file runs to the case's results, naming as it names.
+  ASSERT_EQ(Hamsim(dir.path, "run b.toml --quiet").status, 0);
+  EXPECT_EQ(Slurp(dir.path / "b" / "result.txt"),
+            Slurp(dir.path / "case" / "result.txt"));
+  EXPECT_NE(Slurp(dir.path / "b" / "input-report.txt")
+                .find("\nroom 2 \"outdoors_2\": volume "),
+            std::string::npos);
+}
+
 // The tables a building file fills, as the column files that would fill
 // them: equal texts are equal tables.
 std::string TablesOf(const fs::path& file) {
@@ -188,8 +287,7 @@ std::string TablesOf(const fs::path& file) {
   run->ElementFile = run->RoomFile = run->AirflowFile = run->ScheduleFile = "";
   ColumnFiles files;
   std::vector<std::string> lossy;
-  WriteColumnFiles(*run, *model, RoomLabels(model->roomCount, "room"), &files,
-                   &lossy);
+  WriteColumnFiles(*run, *model, BuildingNames{}, &files, &lossy);
   EXPECT_TRUE(lossy.empty());
   return files.control + files.wall + files.element + files.room +
          files.airflow + files.schedule;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +320,41 @@ TEST_F(ExampleReportTest, ThePageHoldsEveryPlotAndFetchesNothing) {
 
 // `hamsim report` writes the same files again from the result file and the
 // rooms' records, and refuses rooms' records of another run.
+// The input report and the page tell which case ran on which weather at
+// which site, and the input report names what the element file labels.
+TEST_F(ExampleReportTest, InputReportAndPageNameTheCaseWeatherAndSite) {
+  const std::string report = Slurp(work / "input-report.txt");
+  const std::string page = Slurp(work / "report.html");
+  const std::string lines[] = {
+      "case folder: " + fs::canonical(work).string(),
+      "weather: ../data/tokyo.dat (the program's format, which names no "
+      "place; taken as the site's)",
+      "site: latitude 36.18 deg N, longitude 140.42 deg E, the weather's "
+      "clock UTC+9, pressure of the standard atmosphere, building axis 0 deg "
+      "from south toward west",
+      "run: 17 days from 12/18 of 2023, the first 14 without results; time "
+      "step 3600 s (1 a hour)"};
+  for (const std::string& line : lines) {
+    EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line;
+  }
+  // On the page as HTML text, under the title.
+  std::string shown = "<h1>hamsim report</h1>\n<p>";
+  for (const std::string& line : lines) {
+    shown += (&line == lines ? "" : "<br>\n") +
+             std::regex_replace(line, std::regex("'"), "&#39;");
+  }
+  EXPECT_NE(page.find(shown + "</p>"), std::string::npos) << shown;
+  // The labels of the element file; the wall file labels nothing.
+  for (const char* named :
+       {"\nroom 4 \"bedroom 1\": volume 57.6 m3",
+        "\n  entry 2: window 1 \"LDK patio\" on face 1, 5.20 m2, facing S at "
+        "tilt 90 deg, construction 6\n",
+        "\n  entry 7: interior wall 1 \"LDK|hall\" on face 4"}) {
+    EXPECT_NE(report.find(named), std::string::npos) << named;
+  }
+  EXPECT_NE(page.find("<td>bedroom 1</td>"), std::string::npos);
+}
+
 TEST_F(ExampleReportTest, ReportWritesTheSameFilesAgain) {
   const fs::path again = dir->path / "again";
   fs::copy(work, again, fs::copy_options::recursive);
@@ -327,7 +363,15 @@ TEST_F(ExampleReportTest, ReportWritesTheSameFilesAgain) {
   }
   ASSERT_EQ(Hamsim(again, "report"), 0) << Slurp(dir->path / "stderr.txt");
   for (const char* name : {"summary.csv", "summary.txt", "report.html"}) {
-    EXPECT_EQ(Slurp(again / name), Slurp(work / name)) << name;
+    // The page names its case folder, this copy.
+    std::string made = Slurp(again / name);
+    const std::string folder = fs::canonical(again).string();
+    const std::size_t at = made.find("case folder: " + folder + "<br>");
+    if (std::string(name) == "report.html") {
+      ASSERT_NE(at, std::string::npos) << made;
+      made.replace(at + 13, folder.size(), fs::canonical(work).string());
+    }
+    EXPECT_EQ(made, Slurp(work / name)) << name;
   }
 
   // A result file of another run (here one day shorter) does not go with

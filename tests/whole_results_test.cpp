@@ -119,9 +119,9 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   Building b;
   ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
   const auto earlier = Files(b.dir.path / "b");
-  // The result file, rooms' records, input report, two summaries, the page
-  // and the note of the building file they came from.
-  ASSERT_EQ(earlier.size(), 7u);
+  // The result file, rooms' records, input report and its figures, two
+  // summaries, the page and the note of the building file they came from.
+  ASSERT_EQ(earlier.size(), 8u);
 
   // The weather ends on the run's second day: the run stops there.
   const fs::path weather = b.dir.path / "data" / "weather.dat";

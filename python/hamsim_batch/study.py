@@ -2,7 +2,8 @@
 
     STUDY/inputs/           the weather files the variants read (copied once)
     STUDY/variants/NAME/    building.toml, and output/ (or failed/) of its run
-    STUDY/study.csv         a row per variant: name, parameters, figures,
+    STUDY/study.csv         a row per variant: name, parameters, figures
+                            (of the summary, then of the input report),
                             status, exit_status, error, run_time_s, worker
 
 study.csv grows a row as each variant finishes (flushed to disk), so a study
@@ -17,7 +18,7 @@ import shutil
 
 from .building import (BUILDING_FILE, VARIANTS, BuildingError, Inputs,
                        results_folder, variant_building)
-from .worker import FAILED, FIGURES, OUTPUT
+from .worker import FAILED, FIGURES, INPUT_FIGURES, OUTPUT, U_VALUE
 
 STUDY_FILE = "study.csv"
 TAIL = ("status", "exit_status", "error", "run_time_s", "worker")
@@ -153,8 +154,10 @@ def read_previous(study_dir):
 
 
 def is_figure(column):
-    """A building's figure, or a room's (ROOM:FIGURE)."""
-    return column.rpartition(":")[2] in FIGURES
+    """A building's figure, or a room's (ROOM:FIGURE), or a construction's
+    U-value."""
+    return (column.rpartition(":")[2] in FIGURES + INPUT_FIGURES
+            or column.startswith(U_VALUE))
 
 
 class StudyFile:

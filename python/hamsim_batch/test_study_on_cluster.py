@@ -24,7 +24,8 @@ import warnings
 from distributed import Client, LocalCluster
 
 from hamsim_batch import cli
-from hamsim_batch.worker import FIGURES
+from hamsim_batch.study import TAIL
+from hamsim_batch.worker import FIGURES, INPUT_FIGURES, U_VALUE
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HAMSIM = os.path.abspath(os.environ.get("HAMSIM", os.path.join(REPO, "build", "hamsim")))
@@ -247,6 +248,30 @@ class StudyOnClusterTest(unittest.TestCase):
                 os.path.join(out, "inputs", weather)) + '"')
             self.assertEqual({k: row[k] for k in FIGURES}, run_alone(text, folder))
 
+
+    def test_7_the_input_reports_figures_follow_the_summarys(self):
+        with open(os.path.join(self.out, "study.csv"), newline="", encoding="utf-8") as f:
+            header = next(csv.reader(f))
+        constructions = ("wall", "roof", "floor", "double_glazing")
+        self.assertEqual(header, ["name", INSULATION, *FIGURES,
+                                  *(f"living:{n}" for n in FIGURES),
+                                  *(U_VALUE + c for c in constructions), *INPUT_FIGURES,
+                                  *(f"living:{n}" for n in INPUT_FIGURES), *TAIL])
+        for name, row in self.rows.items():
+            report, = glob.glob(os.path.join(self.out, "variants", name, "output", "**",
+                                             "input-report.txt"), recursive=True)
+            with open(report, encoding="utf-8") as f:
+                text = f.read()
+            u_values = re.findall(r'(?m)^construction \d+ "(\w+)"(?: \(glazing\))?: U (\S+) ',
+                                  text)
+            self.assertEqual([(c, row[U_VALUE + c]) for c in constructions], u_values)
+            for prefix, line in (("", "building"), ("living:", 'room 1 "living"')):
+                ratio, area = re.search(rf"(?m)^{line}: .* window-to-wall ratio (\S+) "
+                                        r"\(windows (\S+) m2", text).groups()
+                self.assertEqual((row[prefix + "window_to_wall_ratio"],
+                                  row[prefix + "window_area_m2"]), (ratio, area))
+        walls = [float(self.rows[f"ins{t}"][U_VALUE + "wall"]) for t in THICKNESSES]
+        self.assertEqual(walls, sorted(set(walls), reverse=True))
 
 
 class NoCluster:

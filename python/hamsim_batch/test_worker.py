@@ -9,7 +9,7 @@ import time
 import unittest
 
 from hamsim_batch.test_study_on_cluster import HAMSIM, INSULATION, alive, starter, write
-from hamsim_batch.worker import die_with_parent, run_variant
+from hamsim_batch.worker import FIGURES, die_with_parent, read_figures, run_variant
 
 
 class RunVariantTest(unittest.TestCase):
@@ -26,6 +26,36 @@ class RunVariantTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), ["building.toml", "failed"])
         with open(os.path.join(folder, "failed", "messages.txt"), encoding="utf-8") as f:
             self.assertIn(record["error"], f.read())
+
+
+class ReadFiguresTest(unittest.TestCase):
+    def test_the_input_reports_figures_follow_the_summarys_under_its_room_labels(self):
+        folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        self.addCleanup(shutil.rmtree, folder)
+        summary = write(os.path.join(folder, "summary.csv"), (
+            "period,room_number,room,heating_kWh\n"
+            "all,1,hall,10.00\nall,2,hall,20.00\nall,0,building,30.00\n"
+            "1,1,hall,1.00\n1,2,hall,2.00\n1,0,building,3.00\n"))
+        write(os.path.join(folder, "input-report.csv"), (
+            "item,number,name,u_value_W_per_m2K,heat_capacity_kJ_per_m2K,volume_m3,"
+            "window_area_m2,window_to_wall_ratio\n"
+            "construction,1,wall,0.482,14.5,,,\n"
+            "construction,2,,2.292,13.3,,,\n"
+            "room,1,hall,,,50.0,3.00,0.25\n"
+            "room,2,hall,,,60.0,0.00,0.00\n"
+            "building,0,building,,,110.0,3.00,0.12\n"))
+        figures = list(read_figures(summary).items())
+        # The summary's, in its order: each room's, then the building's.
+        self.assertEqual([figures[0], figures[len(FIGURES)], figures[2 * len(FIGURES)]],
+                         [("hall:heating_kWh", "10.00"), ("hall#2:heating_kWh", "20.00"),
+                          ("heating_kWh", "30.00")])
+        self.assertEqual(
+            figures[3 * len(FIGURES):],
+            [("u_value_W_per_m2K_wall", "0.482"),
+             ("u_value_W_per_m2K_construction_2", "2.292"),
+             ("window_area_m2", "3.00"), ("window_to_wall_ratio", "0.12"),
+             ("hall:window_area_m2", "3.00"), ("hall:window_to_wall_ratio", "0.25"),
+             ("hall#2:window_area_m2", "0.00"), ("hall#2:window_to_wall_ratio", "0.00")])
 
 
 class DieWithParentTest(unittest.TestCase):

@@ -31,6 +31,13 @@ FIGURES = (
     "mean_air_temperature_C", "min_air_temperature_C", "max_air_temperature_C",
 )
 
+# Figures of the input report (input-report.csv, which the run writes
+# beside summary.csv) taken into study.csv: the U-value of each construction,
+# as U_VALUE + its name, and these for the building and for each room.
+U_VALUE = "u_value_W_per_m2K_"
+INPUT_FIGURES = ("window_area_m2", "window_to_wall_ratio")
+INPUT_REPORT = "input-report.csv"
+
 OUTPUT = "output"
 FAILED = "failed"
 CONSOLE = "console.txt"
@@ -79,10 +86,11 @@ def column_label(room, number, taken):
     return label
 
 
-def read_figures(summary_path):
+def read_summary(summary_path):
     """The building's figures under their own names and each room's as
-    ROOM:FIGURE, as written in summary.csv (text, unchanged)."""
-    figures, taken = {}, {"building"}
+    ROOM:FIGURE, as written in summary.csv (text, unchanged); and each
+    room's number -> ROOM."""
+    figures, taken, rooms = {}, {"building"}, {}
     with open(summary_path, newline="", encoding="utf-8") as f:
         for row in csv.DictReader(f):
             if row["period"] != "all":
@@ -90,9 +98,42 @@ def read_figures(summary_path):
             if row["room_number"] == "0":
                 prefix = ""
             else:
-                prefix = column_label(row["room"], row["room_number"], taken) + ":"
+                rooms[row["room_number"]] = column_label(row["room"], row["room_number"],
+                                                         taken)
+                prefix = rooms[row["room_number"]] + ":"
             for name in FIGURES:
                 figures[prefix + name] = row.get(name, "")
+    return figures, rooms
+
+
+def read_input_figures(path, rooms):
+    """The constructions' U-values, then the INPUT_FIGURES of the building
+    and of each room (ROOM:FIGURE, ROOM as rooms names it), as written in
+    input-report.csv (text, unchanged)."""
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    figures = {}
+    for row in rows:
+        if row["item"] == "construction":
+            name = row["name"] or f"construction_{row['number']}"
+            figures[U_VALUE + name] = row["u_value_W_per_m2K"]
+    for item in ("building", "room"):
+        for row in rows:
+            if row["item"] != item:
+                continue
+            prefix = "" if item == "building" else rooms.get(row["number"], row["name"]) + ":"
+            for name in INPUT_FIGURES:
+                figures[prefix + name] = row.get(name, "")
+    return figures
+
+
+def read_figures(summary_path):
+    """The figures of a finished run for study.csv: those of summary.csv,
+    then those of the input report beside it."""
+    figures, rooms = read_summary(summary_path)
+    input_report = os.path.join(os.path.dirname(summary_path), INPUT_REPORT)
+    if os.path.isfile(input_report):
+        figures.update(read_input_figures(input_report, rooms))
     return figures
 
 

@@ -1,10 +1,12 @@
 #include "convert/building_file_writer.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <queue>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -57,18 +59,6 @@ std::string HourlyValues(const OneBased<float, kHoursPerDay>& v) {
   return list + "]";
 }
 
-// ---- names ----
-
-std::string ElementName(int c, int n) {
-  std::string kind = kElementTypeWords[static_cast<std::size_t>(c)];
-  for (char& ch : kind) {
-    if (ch == ' ') ch = '_';
-  }
-  return kind + "_" + std::to_string(n);
-}
-
-std::string RoomName(int r) { return "room_" + std::to_string(r); }
-
 // ---- materials ----
 
 using MaterialKey = std::tuple<float, float, float, float, float>;
@@ -91,6 +81,59 @@ struct ElementId {
     return c != o.c ? c < o.c : n < o.n;
   }
 };
+
+// ---- names ----
+
+std::string NumberedElementName(int c, int n) {
+  std::string kind = kElementTypeWords[static_cast<std::size_t>(c)];
+  for (char& ch : kind) {
+    if (ch == ' ') ch = '_';
+  }
+  return kind + "_" + std::to_string(n);
+}
+
+// The names the file gives the rooms and elements.
+struct FileNames {
+  std::vector<std::string> rooms;  // room r at r - 1
+  std::map<ElementId, std::string> elements;
+  std::string Room(int r) const {
+    return r >= 1 && r <= static_cast<int>(rooms.size())
+               ? rooms[static_cast<std::size_t>(r - 1)]
+               : "room_" + std::to_string(r);
+  }
+  std::string Element(int c, int n) const {
+    const auto it = elements.find({c, n});
+    return it != elements.end() ? it->second : NumberedElementName(c, n);
+  }
+};
+
+// `name`, or when it is taken `name_2`, `name_3`, ...; taken from then on.
+std::string Unique(const std::string& name, std::set<std::string>* taken) {
+  std::string unique = name;
+  for (int k = 2; taken->count(unique) != 0; ++k) {
+    unique = name + "_" + std::to_string(k);
+  }
+  taken->insert(unique);
+  return unique;
+}
+
+FileNames MakeNames(const BuildingModel& model, const BuildingNames& labels) {
+  FileNames names;
+  std::set<std::string> rooms{kOutdoors}, elements;
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const std::string name = NameFromLabel(RoomNameOf(labels, r));
+    names.rooms.push_back(
+        Unique(name.empty() ? "room_" + std::to_string(r) : name, &rooms));
+  }
+  for (int c = 1; c <= kElementClasses; ++c) {
+    for (int n = 1; n <= model.elementCount[c]; ++n) {
+      const std::string name = NameFromLabel(ElementNameOf(labels, c, n));
+      names.elements[{c, n}] =
+          Unique(name.empty() ? NumberedElementName(c, n) : name, &elements);
+    }
+  }
+  return names;
+}
 
 // Every room's entries, kept in their order by one list of elements: each
 // room's consecutive entries must follow each other. Ties go to the room
@@ -146,8 +189,9 @@ struct Bound {
   int adjoining;
 };
 
-bool BoundRooms(const BuildingModel& model, const ElementId& id,
-                std::vector<Bound>* bounds, std::string* err) {
+bool BoundRooms(const BuildingModel& model, const FileNames& names,
+                const ElementId& id, std::vector<Bound>* bounds,
+                std::string* err) {
   bounds->clear();
   for (int r = 1; r <= model.roomCount; ++r) {
     const Room& room = model.rooms[r];
@@ -157,7 +201,7 @@ bool BoundRooms(const BuildingModel& model, const ElementId& id,
       for (const Bound& b : *bounds) {
         if (b.room == r) {
           *err = "room " + std::to_string(r) + " lists " +
-                 ElementName(id.c, id.n) +
+                 names.Element(id.c, id.n) +
                  " twice; a building file has a room see an element once";
           return false;
         }
@@ -166,7 +210,7 @@ bool BoundRooms(const BuildingModel& model, const ElementId& id,
     }
   }
   const BuildingElement& e = model.elements[id.c][id.n];
-  const std::string name = ElementName(id.c, id.n);
+  const std::string name = names.Element(id.c, id.n);
   if (IsBetweenRooms(id.c)) {
     const bool pair = bounds->size() == 2 &&
                       (*bounds)[0].adjoining == (*bounds)[1].room &&
@@ -347,7 +391,8 @@ void WriteOverhangs(const BuildingModel& model, std::string& t) {
   }
 }
 
-void WriteSchedule(const BuildingModel& model, int r, std::string& t) {
+void WriteSchedule(const BuildingModel& model, const FileNames& names, int r,
+                   std::string& t) {
   const auto& hours = model.schedules[r];
   OneBased<float, kHoursPerDay> on{}, heat{}, cool{}, gain{}, heatRh{},
       coolRh{}, moisture{};
@@ -361,7 +406,7 @@ void WriteSchedule(const BuildingModel& model, int r, std::string& t) {
     coolRh[h] = s.coolingHumiditySetpointPercent;
     moisture[h] = s.moistureGenerationPerHour;
   }
-  t += "\n[rooms." + RoomName(r) + ".schedule]\n";
+  t += "\n[rooms." + names.Room(r) + ".schedule]\n";
   const std::string conditioned = HourlyValues(on);
   t += "conditioned = " +
        (conditioned == "1" ? std::string("true")
@@ -376,31 +421,33 @@ void WriteSchedule(const BuildingModel& model, int r, std::string& t) {
   t += "moisture_generation_g_per_h = " + HourlyValues(moisture) + "\n";
 }
 
-void WriteRooms(const BuildingModel& model, std::string& t) {
+void WriteRooms(const BuildingModel& model, const FileNames& names,
+                std::string& t) {
   for (int r = 1; r <= model.roomCount; ++r) {
     const Room& room = model.rooms[r];
-    t += "\n[rooms." + RoomName(r) + "]\n";
+    t += "\n[rooms." + names.Room(r) + "]\n";
     t += "corners_m = " + Corners(room.boxCorner) + "\n";
     t += "volume_m3 = " + ExactNumber(room.volume) + "\n";
     t += "contents_heat_capacity_kJ_per_m3K = " +
          ExactNumber(room.contentsHeatCapacityKilojoules) + "\n";
     t += "contents_moisture_factor = " +
          ExactNumber(room.contentsMoistureFactor) + "\n";
-    if (model.scheduleGiven[r]) WriteSchedule(model, r, t);
+    if (model.scheduleGiven[r]) WriteSchedule(model, names, r, t);
   }
 }
 
-bool WriteElement(const BuildingModel& model, const ElementId& id,
+bool WriteElement(const BuildingModel& model, const FileNames& names,
+                  const ElementId& id,
                   const std::map<int, std::string>& constructions,
                   std::string& t, std::string* err) {
   std::vector<Bound> bounds;
-  if (!BoundRooms(model, id, &bounds, err)) return false;
+  if (!BoundRooms(model, names, id, &bounds, err)) return false;
   const int c = id.c;
   const BuildingElement& e = model.elements[c][id.n];
-  t += "\n[elements." + ElementName(c, id.n) + "]\n";
+  t += "\n[elements." + names.Element(c, id.n) + "]\n";
   t += "type = " + Quote(kElementTypeWords[static_cast<std::size_t>(c)]) + "\n";
   if (e.construction != 0 && constructions.count(e.construction) == 0) {
-    *err = ElementName(c, id.n) + ": construction " +
+    *err = names.Element(c, id.n) + ": construction " +
            std::to_string(e.construction) + " has no layers in the wall file";
     return false;
   }
@@ -411,7 +458,8 @@ bool WriteElement(const BuildingModel& model, const ElementId& id,
   t += "rooms = { ";
   for (std::size_t k = 0; k < bounds.size(); ++k) {
     if (k > 0) t += ", ";
-    t += RoomName(bounds[k].room) + " = " + Words(kFaceWords, bounds[k].face);
+    t += names.Room(bounds[k].room) + " = " +
+         Words(kFaceWords, bounds[k].face);
   }
   t += " }\n";
   if (c == kOrientedExteriorElement) {
@@ -435,14 +483,14 @@ bool WriteElement(const BuildingModel& model, const ElementId& id,
     for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
       if (e.openings[k] == 0) continue;
       if (!list.empty()) list += ", ";
-      list += Quote(ElementName(held, e.openings[k]));
+      list += Quote(names.Element(held, e.openings[k]));
     }
     if (!list.empty()) t += "openings = [" + list + "]\n";
   }
   return true;
 }
 
-bool WriteElements(const BuildingModel& model,
+bool WriteElements(const BuildingModel& model, const FileNames& names,
                    const std::map<int, std::string>& constructions,
                    std::string& t, std::string* err) {
   std::vector<ElementId> order;
@@ -452,25 +500,26 @@ bool WriteElements(const BuildingModel& model,
   for (int c = 1; c <= kElementClasses; ++c) {
     for (int n = 1; n <= model.elementCount[c]; ++n) {
       if (listed.count({c, n}) != 0) continue;
-      *err = ElementName(c, n) +
+      *err = names.Element(c, n) +
              ": no room lists this element; a building file names the rooms "
              "each element bounds";
       return false;
     }
   }
   for (const ElementId& id : order) {
-    if (!WriteElement(model, id, constructions, t, err)) return false;
+    if (!WriteElement(model, names, id, constructions, t, err)) return false;
   }
   return true;
 }
 
-void WriteAirflows(const BuildingModel& model, std::string& t) {
+void WriteAirflows(const BuildingModel& model, const FileNames& names,
+                   std::string& t) {
   for (int q = 1; q <= model.airflowRecordCount; ++q) {
     const AirflowRecord& a = model.airflows[q];
     t += "\n[airflows.airflow_" + std::to_string(q) + "]\n";
-    t += "to = " + Quote(RoomName(a.toRoom)) + "\n";
-    t += "from = " + Quote(a.fromRoom == 0 ? kOutdoors : RoomName(a.fromRoom)) +
-         "\n";
+    t += "to = " + Quote(names.Room(a.toRoom)) + "\n";
+    t += "from = " +
+         Quote(a.fromRoom == 0 ? kOutdoors : names.Room(a.fromRoom)) + "\n";
     t += "flow_m3_per_h = " + HourlyValues(a.hourlyAirflow) + "\n";
   }
 }
@@ -494,6 +543,22 @@ void WriteCalendar(const BuildingModel& model, std::string& t) {
 
 }  // namespace
 
+std::string NameFromLabel(const std::string& label) {
+  std::string name;
+  bool gap = false;
+  for (char c : label) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0 && u < 0x80) {
+      if (gap && !name.empty()) name += '_';
+      name += static_cast<char>(std::tolower(u));
+      gap = false;
+    } else {
+      gap = true;
+    }
+  }
+  return name;
+}
+
 std::string ExactNumber(float value) {
   char text[64];
   auto result = std::to_chars(text, text + sizeof text, value);
@@ -508,12 +573,14 @@ std::string ExactNumber(float value) {
 }
 
 bool WriteBuildingFileText(const RunParameters& run, const BuildingModel& model,
+                           const BuildingNames& labels,
                            const std::string& weather, const std::string& title,
                            std::string* text, std::string* err) {
   std::string& t = *text;
+  const FileNames names = MakeNames(model, labels);
   t = "# hamsim building file, converted from " + title + ".\n";
-  t += "# Names were made from the column files' numbers; see "
-       "docs/building-file.md.\n\n";
+  t += "# Names were made from the element file's labels and the column "
+       "files' numbers; see docs/building-file.md.\n\n";
   WriteRun(run, t);
   WriteSite(run, weather, t);
   std::map<MaterialKey, std::string> materials;
@@ -521,9 +588,9 @@ bool WriteBuildingFileText(const RunParameters& run, const BuildingModel& model,
   WriteMaterials(model, &materials, t);
   WriteConstructions(model, materials, &constructions, t);
   WriteOverhangs(model, t);
-  WriteRooms(model, t);
-  if (!WriteElements(model, constructions, t, err)) return false;
-  WriteAirflows(model, t);
+  WriteRooms(model, names, t);
+  if (!WriteElements(model, names, constructions, t, err)) return false;
+  WriteAirflows(model, names, t);
   WriteCalendar(model, t);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "common/whole_file.h"
 #include "input/building_file.h"
+#include "input/building_names.h"
 #include "input/control_file.h"
 #include "input/element_file.h"
 #include "input/room_file.h"
@@ -61,9 +62,11 @@ bool MayWrite(const fs::path& target, bool toFolder, bool force,
   return true;
 }
 
-// The five building files of a case folder, as a run reads them.
+// The five building files of a case folder, as a run reads them, and the
+// labels of its element file.
 bool ReadCaseFolder(const fs::path& folder, RunParameters& run,
-                    BuildingModel& model, std::string* err) {
+                    BuildingModel& model, BuildingNames* labels,
+                    std::string* err) {
   if (!ReadControlFile((folder / kControlFileName).string(), run, err)) {
     return false;
   }
@@ -89,6 +92,9 @@ bool ReadCaseFolder(const fs::path& folder, RunParameters& run,
     *err = folder.string() +
            ": the case has input errors; run hamsim check on it";
   }
+  std::string text;
+  if (read && !ReadInputText(files.element.name, &text, err)) return false;
+  *labels = ElementFileLabels(text, model);
   return read;
 }
 
@@ -96,9 +102,10 @@ int FolderToBuildingFile(const fs::path& folder, const fs::path& target,
                          bool force, std::ostream& out, std::ostream& errors) {
   auto run = std::make_unique<RunParameters>();
   auto model = std::make_unique<BuildingModel>();
+  BuildingNames labels;
   std::string err, text;
   if (!MayWrite(target, false, force, &err) ||
-      !ReadCaseFolder(folder, *run, *model, &err)) {
+      !ReadCaseFolder(folder, *run, *model, &labels, &err)) {
     errors << "hamsim: " << err << '\n';
     return 1;
   }
@@ -114,7 +121,7 @@ int FolderToBuildingFile(const fs::path& folder, const fs::path& target,
   for (const fs::path& part : relative) ups += part == ".." ? 1 : 0;
   for (const fs::path& part : base.relative_path()) depth += part.empty() ? 0 : 1;
   if (error || relative.empty() || ups >= depth) relative = weather;
-  if (!WriteBuildingFileText(*run, *model, relative.generic_string(),
+  if (!WriteBuildingFileText(*run, *model, labels, relative.generic_string(),
                              folder.string(), &text, &err) ||
       !WriteText(target, text, &err)) {
     errors << "hamsim: " << err << '\n';
@@ -226,7 +233,7 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
 
   ColumnFiles files;
   std::vector<std::string> lossy;
-  WriteColumnFiles(*run, *model, settings.roomNames, &files, &lossy);
+  WriteColumnFiles(*run, *model, places.names, &files, &lossy);
   const std::pair<const char*, const std::string*> written[] = {
       {kControlFileName, &files.control}, {"wall.dat", &files.wall},
       {"element.dat", &files.element},    {"room.dat", &files.room},

@@ -265,12 +265,26 @@ void Grid(Writer& w, Line& l, const float (&v)[6], const std::string& what) {
   }
 }
 
-void WriteElementRecord(const BuildingModel& model, int c, int n, Writer& w) {
+// A name as a label of columns 1-13: cut to 13 bytes, never within a
+// character of several bytes (UTF-8).
+std::string Label(const std::string& name) {
+  if (name.size() <= 13) return name;
+  std::size_t end = 13;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return name.substr(0, end);
+}
+
+void WriteElementRecord(const BuildingModel& model, const BuildingNames& names,
+                        int c, int n, Writer& w) {
   const BuildingElement& e = model.elements[c][n];
   const std::string what = std::string("element ") + std::to_string(c) + "/" +
                            std::to_string(n);
   Line l;
-  l.text = "e" + std::to_string(c) + "/" + std::to_string(n);
+  const std::string name = ElementNameOf(names, c, n);
+  l.text = name.empty() ? "e" + std::to_string(c) + "/" + std::to_string(n)
+                        : Label(name);
   if (c == kOrientedExteriorElement) {
     const float v[6] = {e.corner[1].x, e.corner[1].y, 0,
                         e.corner[2].x, e.corner[2].y, e.azimuthDegrees};
@@ -309,7 +323,7 @@ void WriteElementRecord(const BuildingModel& model, int c, int n, Writer& w) {
   }
 }
 
-void WriteElementFile(const BuildingModel& model, const RoomLabels& labels,
+void WriteElementFile(const BuildingModel& model, const BuildingNames& names,
                       Writer& w) {
   static constexpr int kSectionClasses[7] = {
       kExteriorElement, kWindow,   kInteriorWall,           kInteriorOpening,
@@ -327,7 +341,8 @@ void WriteElementFile(const BuildingModel& model, const RoomLabels& labels,
   w.End(l);
   for (int r = 1; r <= model.roomCount; ++r) {
     const Room& room = model.rooms[r];
-    l.text = labels[static_cast<std::size_t>(r - 1)].substr(0, 13);
+    const std::string name = RoomNameOf(names, r);
+    l.text = name.empty() ? "room " + std::to_string(r) : Label(name);
     const float v[6] = {room.boxCorner[1].x, room.boxCorner[1].y,
                         room.boxCorner[1].z, room.boxCorner[2].x,
                         room.boxCorner[2].y, room.boxCorner[2].z};
@@ -342,7 +357,7 @@ void WriteElementFile(const BuildingModel& model, const RoomLabels& labels,
   }
   for (int c : kSectionClasses) {
     for (int n = 1; n <= model.elementCount[c]; ++n) {
-      WriteElementRecord(model, c, n, w);
+      WriteElementRecord(model, names, c, n, w);
     }
   }
   for (int d = 1; d <= model.shadingDeviceCount; ++d) {
@@ -492,7 +507,7 @@ bool AppendExactReal(std::string& out, float value, int width, int decimals) {
 }
 
 void WriteColumnFiles(const RunParameters& run, const BuildingModel& model,
-                      const RoomLabels& labels, ColumnFiles* files,
+                      const BuildingNames& names, ColumnFiles* files,
                       std::vector<std::string>* lossy) {
   Writer w{lossy, ""};
   WriteControl(run, w);
@@ -501,7 +516,7 @@ void WriteColumnFiles(const RunParameters& run, const BuildingModel& model,
   WriteWall(model, w);
   files->wall = std::move(w.out);
   w.out.clear();
-  WriteElementFile(model, labels, w);
+  WriteElementFile(model, names, w);
   files->element = std::move(w.out);
   w.out.clear();
   WriteRoomFile(model, w);

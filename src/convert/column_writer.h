@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "input/building_names.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
 
@@ -26,13 +27,12 @@ struct ColumnFiles {
   std::string schedule;
 };
 
-/// Room names for the labels of the element file (columns 1-13).
-using RoomLabels = std::vector<std::string>;
-
 /// Writes the six texts. `run`'s file names are written as they stand (at
-/// most 20 characters each).
+/// most 20 characters each). The labels of the element file's rooms and
+/// elements (columns 1-13) are their `names`, cut to the columns; a room or
+/// element without a name is labelled by its number.
 void WriteColumnFiles(const RunParameters& run, const BuildingModel& model,
-                      const RoomLabels& labels, ColumnFiles* files,
+                      const BuildingNames& names, ColumnFiles* files,
                       std::vector<std::string>* lossy);
 
 /// Appends `value` right-aligned in `width` columns, read back exactly by a

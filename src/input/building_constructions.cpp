@@ -228,6 +228,7 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
     if (++i > kMaxConstructions) return TooMany(rd, t, "construction", kMaxConstructions);
     WallConstruction& c = rd.model.constructions[i];
     c = WallConstruction{};
+    rd.r.places->names.constructions[i] = name;
     int kind = 0;
     if (!OnlyKeys(rd.r, t, {"kind", "side_1", "side_2", "layers"}) ||
         !Choice(rd.r, t, "kind", false, kConstructionKindWords, 0, &kind)) {

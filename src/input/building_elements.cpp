@@ -54,7 +54,7 @@ bool NumberElements(Reader& rd, const Entries& entries) {
                      kMaxElementNumber[static_cast<std::size_t>(c)]);
     }
     rd.elements[name] = ElementRef{c, ++count};
-    rd.r.places->elementNames[{c, count}] = name;
+    rd.r.places->names.elements[{c, count}] = name;
   }
   return true;
 }

@@ -96,6 +96,7 @@ bool ReadBuildingText(const std::string& text, const std::string& name,
                       FieldPlaces& places, std::string* err) {
   places.fileName = name;
   places.at.clear();
+  places.names = BuildingNames{};
   if (!TomlDepthWithinLimits(text, name, err)) return false;
   toml::parse_result parsed = toml::parse(text, name);
   if (!parsed) {
@@ -126,6 +127,17 @@ bool ReadBuildingFile(const std::string& path, RunParameters& run,
                           err);
 }
 
+void SiteLongitudeAndClock(const BuildingFileSettings& settings,
+                           const WeatherSite* weather, double* longitude,
+                           double* meridian) {
+  *longitude = settings.longitudeGiven || weather == nullptr
+                   ? settings.longitudeDegrees
+                   : weather->longitude;
+  *meridian = settings.clockGiven || weather == nullptr
+                  ? settings.clockMeridian
+                  : 15.0 * weather->timeZone;
+}
+
 bool FinishSite(const BuildingFileSettings& settings,
                 const WeatherSite* weather, RunParameters& run,
                 FieldPlaces& places, std::string* err) {
@@ -145,10 +157,8 @@ bool FinishSite(const BuildingFileSettings& settings,
   }
   if (!settings.longitudeGiven && weather == nullptr) return missing("longitude_deg");
   if (!settings.clockGiven && weather == nullptr) return missing("time_zone_h");
-  const double longitude =
-      settings.longitudeGiven ? settings.longitudeDegrees : weather->longitude;
-  const double meridian =
-      settings.clockGiven ? settings.clockMeridian : 15.0 * weather->timeZone;
+  double longitude = 0, meridian = 0;
+  SiteLongitudeAndClock(settings, weather, &longitude, &meridian);
   // The run's clock is the standard time of 135 degrees east; the weather's
   // hours stay the site's own, so the sun is placed by the longitude that
   // keeps the site's distance from its clock meridian.

@@ -67,11 +67,11 @@ struct BuildingFileSettings {
   // about values the file leaves to the weather.
   SourcePlace siteAt;
   SourcePlace weatherAt;
-  std::vector<std::string> roomNames;  // in room order
 };
 
 /// The site facts of an EPW weather file.
 struct WeatherSite {
+  std::string place;         // city, state and country of its LOCATION line
   double latitude = 0;       // degrees north
   double longitude = 0;      // degrees east
   double timeZone = 0;       // hours ahead of UTC
@@ -91,6 +91,12 @@ bool ReadBuildingText(const std::string& text, const std::string& name,
                       const std::string& folder, RunParameters& run,
                       BuildingModel& model, BuildingFileSettings& settings,
                       FieldPlaces& places, std::string* err);
+
+/// The site's own longitude and the meridian of the weather's clock,
+/// degrees east: the file's, else the EPW weather's.
+void SiteLongitudeAndClock(const BuildingFileSettings& settings,
+                           const WeatherSite* weather, double* longitude,
+                           double* meridian);
 
 /// Completes the site from the weather when the file left it out: the
 /// latitude, the longitude with the weather's time zone as its clock, and

@@ -228,8 +228,7 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
       return false;
     }
     rd.rooms[name] = r;
-    rd.settings.roomNames.push_back(name);
-    rd.r.places->roomNames.push_back(name);
+    rd.r.places->names.rooms.push_back(name);
   }
   rd.model.roomCount = r;
   return true;

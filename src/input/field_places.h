@@ -11,11 +11,10 @@
 // write the building file's position and key path, without them the line
 // and columns of the column file.
 
-#include <map>
 #include <string>
 #include <unordered_map>
-#include <utility>
-#include <vector>
+
+#include "input/building_names.h"
 
 namespace hamsim {
 
@@ -30,11 +29,9 @@ struct SourcePlace {
 struct FieldPlaces {
   std::string fileName;  // as the messages name the file
   std::unordered_map<const void*, SourcePlace> at;
-  // The names the file gives its rooms (in room order) and its elements (by
-  // classification and number), for messages placed at one thing that name
-  // another.
-  std::vector<std::string> roomNames;
-  std::map<std::pair<int, int>, std::string> elementNames;
+  // The names the file gives its rooms, elements and constructions, for
+  // messages placed at one thing that name another, and for the reports.
+  BuildingNames names;
 };
 
 /// Notes where the value of `field` came from.

@@ -86,17 +86,16 @@ struct Checking {
 // or by its number in the column files.
 std::string RoomWords(const Checking& k, int r) {
   const FieldPlaces* places = k.findings->places;
-  if (places != nullptr && r <= static_cast<int>(places->roomNames.size())) {
-    return "room \"" + places->roomNames[static_cast<std::size_t>(r - 1)] +
-           "\"";
+  if (places != nullptr && r <= static_cast<int>(places->names.rooms.size())) {
+    return "room \"" + RoomNameOf(places->names, r) + "\"";
   }
   return "room " + std::to_string(r);
 }
 
 std::string ElementWords(const Checking& k, int c, int n) {
   if (const FieldPlaces* places = k.findings->places) {
-    const auto found = places->elementNames.find({c, n});
-    if (found != places->elementNames.end()) return "\"" + found->second + "\"";
+    const std::string name = ElementNameOf(places->names, c, n);
+    if (!name.empty()) return "\"" + name + "\"";
   }
   return std::string(ElementClassName(c)) + " " + std::to_string(n);
 }

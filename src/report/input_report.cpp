@@ -5,6 +5,7 @@
 #include <string>
 
 #include "comfort/comfort.h"
+#include "common/csv_text.h"
 #include "common/units.h"
 #include "physics/surface_coefficients.h"
 #include "radiation/glazing_optics.h"
@@ -89,15 +90,38 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
   return text;
 }
 
-void WriteConstruction(const RunParameters& run, int k,
-                       const WallConstruction& c, std::ostream& out) {
+// The decimals of each figure, in the report and in its CSV alike.
+constexpr const char* kU = "%.3f";
+constexpr const char* kCapacity = "%.1f";
+constexpr const char* kVolume = "%.1f";
+constexpr const char* kFloor = "%.1f";
+constexpr const char* kArea = "%.2f";
+constexpr const char* kRatio = "%.2f";
+constexpr const char* kUA = "%.1f";
+constexpr const char* kChanges = "%.2f";
+
+// "39.74 deg N": degrees with the side of the sign.
+std::string Degrees(double value, const char* positive, const char* negative) {
+  return Format("%.2f deg ", std::abs(value)) + (value < 0 ? negative : positive);
+}
+
+// "UTC-7" or "UTC+5.5" for the meridian of a clock.
+std::string Clock(double meridian) {
+  const double hours = meridian / 15.0;
+  return "UTC" + std::string(hours < 0 ? "-" : "+") +
+         Format("%g", std::abs(hours));
+}
+
+void WriteConstruction(const RunParameters& run, const BuildingNames& names,
+                       int k, const WallConstruction& c, std::ostream& out) {
   SurfaceCoefficients used;
   const double u = ThermalTransmittance(run, c, &used);
-  out << "construction " << k << (c.kind == kGlazingKind ? " (glazing)" : "")
-      << ": U " << Format("%.3f", u) << " W/(m2 K) (inside "
-      << Format("%.2f", used.inside) << ", outside "
-      << Format("%.2f", used.outside) << " W/(m2 K)), heat capacity "
-      << Format("%.1f", ArealHeatCapacity(c)) << " kJ/(m2 K)\n";
+  out << NumberAndName("construction", k, ConstructionNameOf(names, k))
+      << (c.kind == kGlazingKind ? " (glazing)" : "") << ": U "
+      << Format(kU, u) << " W/(m2 K) (inside " << Format("%.2f", used.inside)
+      << ", outside " << Format("%.2f", used.outside)
+      << " W/(m2 K)), heat capacity " << Format(kCapacity, ArealHeatCapacity(c))
+      << " kJ/(m2 K)\n";
   for (int l = 1; l <= c.layerCount && l <= kMaxLayers; ++l) {
     const Layer& layer = c.layers[l];
     out << "  layer " << l << ": " << LayerTypeName(layer.layerType) << ", "
@@ -123,47 +147,41 @@ void WriteConstruction(const RunParameters& run, int k,
   }
 }
 
-void WriteRoom(const RunParameters& run, const BuildingModel& model, int r,
-               std::ostream& out) {
+// "volume ... changes an hour (daily means)" of a room or the building.
+std::string FiguresText(const RoomInputFigures& f) {
+  return "volume " + Format(kVolume, f.volume) + " m3, floor " +
+         Format(kFloor, f.floor) + " m2, window-to-wall ratio " +
+         Format(kRatio, f.windowToWall) + " (windows " +
+         Format(kArea, f.windows) + " m2, exterior walls " +
+         Format(kArea, f.exteriorWalls) + " m2), sum of U A to outdoors " +
+         Format(kUA, f.ua) + " W/K, outdoor air " +
+         Format(kChanges, f.outdoorAirChanges) + " and air from other rooms " +
+         Format(kChanges, f.otherRoomAirChanges) +
+         " changes an hour (daily means)";
+}
+
+void WriteRoom(const RunParameters& run, const BuildingModel& model,
+               const BuildingNames& names, int r, std::ostream& out) {
   const Room& room = model.rooms[r];
-  double floor = 0, walls = 0, windows = 0, ua = 0;
-  out << "room " << r << ": volume " << Format("%.1f", room.volume) << " m3";
+  out << NumberAndName("room", r, RoomNameOf(names, r)) << ": "
+      << FiguresText(InputFiguresOf(run, model, r)) << '\n';
   for (int j = 1; j <= room.elementCount; ++j) {
     const RoomSurface& s = room.surfaces[j];
-    if (s.face == 5) floor += s.area;
-    if (s.classification == kExteriorElement) walls += s.area;
-    if (s.classification == kWindow) windows += s.area;
-    if (IsExterior(s.classification) && s.construction != 0) {
-      SurfaceCoefficients used;
-      ua += s.area * ThermalTransmittance(run, model.constructions[s.construction], &used);
-    }
-  }
-  double supply = 0, outdoor = 0;
-  for (int k = 1; k <= model.airflowRecordCount; ++k) {
-    const AirflowRecord& a = model.airflows[k];
-    if (a.toRoom != r) continue;
-    double mean = 0;
-    for (int h = 1; h <= kHoursPerDay; ++h) mean += a.hourlyAirflow[h] / kHoursPerDay;
-    (a.fromRoom == 0 ? outdoor : supply) += mean;
-  }
-  out << ", floor " << Format("%.1f", floor) << " m2, window-to-wall ratio "
-      << Format("%.2f", walls + windows > 0 ? windows / (walls + windows) : 0)
-      << ", sum of U A to outdoors " << Format("%.1f", ua)
-      << " W/K, outdoor air " << Format("%.2f", room.volume > 0 ? outdoor / room.volume : 0)
-      << " and air from other rooms "
-      << Format("%.2f", room.volume > 0 ? supply / room.volume : 0)
-      << " changes an hour (daily means)\n";
-  for (int j = 1; j <= room.elementCount; ++j) {
-    const RoomSurface& s = room.surfaces[j];
-    out << "  entry " << j << ": " << ClassificationName(s.classification) << ' '
-        << s.elementNumber << " on face " << s.face << ", "
-        << Format("%.2f", s.area) << " m2";
+    out << "  entry " << j << ": "
+        << NumberAndName(ClassificationName(s.classification), s.elementNumber,
+                         ElementNameOf(names, s.classification,
+                                       s.elementNumber))
+        << " on face " << s.face << ", " << Format("%.2f", s.area) << " m2";
     if (IsExterior(s.classification)) {
       const BuildingElement& e = model.elements[s.classification][s.elementNumber];
       out << ", facing " << Compass(e.azimuth) << " at tilt "
           << Format("%.0f", e.tilt / kRadiansPerDegree) << " deg";
     }
-    if (s.construction != 0) out << ", construction " << s.construction;
+    if (s.construction != 0) {
+      out << ", "
+          << NumberAndName("construction", s.construction,
+                           ConstructionNameOf(names, s.construction));
+    }
     out << '\n';
   }
 }
@@ -200,13 +218,84 @@ double ArealHeatCapacity(const WallConstruction& c) {
   return capacity / 1000.0;
 }
 
+RoomInputFigures InputFiguresOf(const RunParameters& run,
+                                const BuildingModel& model, int r) {
+  RoomInputFigures f;
+  double supply = 0, outdoor = 0;
+  for (int k = 1; k <= model.roomCount; ++k) {
+    if (r != 0 && k != r) continue;
+    const Room& room = model.rooms[k];
+    f.volume += room.volume;
+    for (int j = 1; j <= room.elementCount; ++j) {
+      const RoomSurface& s = room.surfaces[j];
+      if (s.face == 5) f.floor += s.area;
+      if (s.classification == kExteriorElement) f.exteriorWalls += s.area;
+      if (s.classification == kWindow) f.windows += s.area;
+      if (IsExterior(s.classification) && s.construction != 0) {
+        SurfaceCoefficients used;
+        f.ua += s.area * ThermalTransmittance(
+                             run, model.constructions[s.construction], &used);
+      }
+    }
+    for (int q = 1; q <= model.airflowRecordCount; ++q) {
+      const AirflowRecord& a = model.airflows[q];
+      if (a.toRoom != k) continue;
+      double mean = 0;
+      for (int h = 1; h <= kHoursPerDay; ++h) mean += a.hourlyAirflow[h] / kHoursPerDay;
+      (a.fromRoom == 0 ? outdoor : supply) += mean;
+    }
+  }
+  const double glazed = f.exteriorWalls + f.windows;
+  f.windowToWall = glazed > 0 ? f.windows / glazed : 0;
+  f.outdoorAirChanges = f.volume > 0 ? outdoor / f.volume : 0;
+  f.otherRoomAirChanges = f.volume > 0 ? supply / f.volume : 0;
+  return f;
+}
+
+std::vector<std::string> InputLines(const RunParameters& run,
+                                    const InputSource& source) {
+  std::vector<std::string> lines;
+  lines.push_back((source.caseFolder ? "case folder: " : "building file: ") +
+                  source.path);
+  std::string weather = "weather: " + source.weather;
+  if (source.weatherIsEpw) {
+    weather += ", an EPW file of " +
+               (source.epw.place.empty() ? std::string("a place it does not name")
+                                         : source.epw.place) +
+               " at latitude " + Degrees(source.epw.latitude, "N", "S") +
+               ", longitude " + Degrees(source.epw.longitude, "E", "W") +
+               ", clock " +
+               Clock(15.0 * source.epw.timeZone);
+  } else {
+    weather += " (the program's format, which names no place; taken as the "
+               "site's)";
+  }
+  lines.push_back(weather);
+  lines.push_back(
+      "site: latitude " + Degrees(run.Latitude / kRadiansPerDegree, "N", "S") +
+      ", longitude " + Degrees(source.longitude, "E", "W") +
+      ", the weather's clock " +
+      Clock(source.clockMeridian) + ", pressure " +
+      (run.SitePressureKPa != 0 ? Format("%.1f kPa", run.SitePressureKPa)
+                                : std::string("of the standard atmosphere")) +
+      ", building axis " + Format("%g", run.BuildingAxisAzimuth) +
+      " deg from south toward west");
+  lines.push_back("run: " + std::to_string(run.RunDays) + " days from " +
+                  std::to_string(run.StartMonth) + "/" +
+                  std::to_string(run.StartDay) + " of " +
+                  std::to_string(run.Year) + ", the first " +
+                  std::to_string(run.WarmUpDays) +
+                  " without results; time step " +
+                  Format("%.0f", run.TimeStep) + " s (" +
+                  std::to_string(run.StepsPerHour) + " a hour)");
+  return lines;
+}
+
 void WriteInputReport(const RunParameters& run, const BuildingModel& model,
-                      std::ostream& out) {
-  out << "input report\n\nrun: " << run.RunDays << " days from " << run.StartMonth
-      << "/" << run.StartDay << ", the first " << run.WarmUpDays
-      << " without results; time step " << Format("%.0f", run.TimeStep) << " s ("
-      << run.StepsPerHour << " a hour)\n"
-      << "  outside long wave: "
+                      const InputSource& source, std::ostream& out) {
+  out << "input report\n\n";
+  for (const std::string& line : InputLines(run, source)) out << line << '\n';
+  out << "  outside long wave: "
       << (run.OutsideLongWaveModel == 1
               ? "exchanged with the sky and the ground at their temperatures"
               : "fixed flux from the nocturnal radiation and the ground")
@@ -217,11 +306,42 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
       << OccupantWords(run.ComfortOccupant) << "\n\n";
   for (int k = 1; k <= kMaxConstructions; ++k) {
     if (model.constructions[k].layerCount > 0) {
-      WriteConstruction(run, k, model.constructions[k], out);
+      WriteConstruction(run, source.names, k, model.constructions[k], out);
     }
   }
   out << '\n';
-  for (int r = 1; r <= model.roomCount; ++r) WriteRoom(run, model, r, out);
+  for (int r = 1; r <= model.roomCount; ++r) {
+    WriteRoom(run, model, source.names, r, out);
+  }
+  out << "building: " << FiguresText(InputFiguresOf(run, model, 0)) << '\n';
+}
+
+void WriteInputFigures(const RunParameters& run, const BuildingModel& model,
+                       const InputSource& source, std::ostream& out) {
+  out << "item,number,name,u_value_W_per_m2K,heat_capacity_kJ_per_m2K,"
+         "volume_m3,floor_area_m2,exterior_wall_area_m2,window_area_m2,"
+         "window_to_wall_ratio,ua_W_per_K,outdoor_air_changes_per_h,"
+         "other_room_air_changes_per_h\n";
+  for (int k = 1; k <= kMaxConstructions; ++k) {
+    const WallConstruction& c = model.constructions[k];
+    if (c.layerCount <= 0) continue;
+    SurfaceCoefficients used;
+    out << "construction," << k << ','
+        << CsvText(ConstructionNameOf(source.names, k)) << ','
+        << Format(kU, ThermalTransmittance(run, c, &used)) << ','
+        << Format(kCapacity, ArealHeatCapacity(c)) << ",,,,,,,,\n";
+  }
+  for (int r = 0; r <= model.roomCount; ++r) {
+    const int room = r < model.roomCount ? r + 1 : 0;  // the building last
+    const RoomInputFigures f = InputFiguresOf(run, model, room);
+    out << (room == 0 ? "building" : "room") << ',' << room << ','
+        << CsvText(room == 0 ? "building" : RoomNameOf(source.names, room))
+        << ",,," << Format(kVolume, f.volume) << ',' << Format(kFloor, f.floor)
+        << ',' << Format(kArea, f.exteriorWalls) << ','
+        << Format(kArea, f.windows) << ',' << Format(kRatio, f.windowToWall)
+        << ',' << Format(kUA, f.ua) << ',' << Format(kChanges, f.outdoorAirChanges)
+        << ',' << Format(kChanges, f.otherRoomAirChanges) << '\n';
+  }
 }
 
 }  // namespace hamsim

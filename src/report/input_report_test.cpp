@@ -4,7 +4,11 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "common/units.h"
 #include "physics/surface_coefficients.h"
 
 namespace hamsim {
@@ -27,12 +31,17 @@ WallConstruction Slab() {
   return c;
 }
 
-TEST(InputReportTest, TransmittanceWithFixedCoefficientsIsTheHandValue) {
+RunParameters FixedCoefficients() {
   RunParameters run;
   run.FixedCoefficientFlag = true;
   run.InsideConvectiveCoefficient = 3.0f;
   run.InsideRadiativeCoefficient = 5.0f;
   run.OutsideConvectiveCoefficient = 20.0f;
+  return run;
+}
+
+TEST(InputReportTest, TransmittanceWithFixedCoefficientsIsTheHandValue) {
+  const RunParameters run = FixedCoefficients();
   SurfaceCoefficients used;
   const double u = ThermalTransmittance(run, Slab(), &used);
   EXPECT_NEAR(u, 1.0 / (1.0 / 8.0 + 0.2 + 1.0 / 20.0), 1e-6);
@@ -58,11 +67,7 @@ TEST(InputReportTest, ComputedInsideCoefficientBelongsToItsSurfaceTemperature) {
 // A closed cavity between two layers: its convection and radiation, held
 // halved, pass heat in parallel.
 TEST(InputReportTest, ClosedCavityResistanceIsItsTwoPathsInParallel) {
-  RunParameters run;
-  run.FixedCoefficientFlag = true;
-  run.InsideConvectiveCoefficient = 3.0f;
-  run.InsideRadiativeCoefficient = 5.0f;
-  run.OutsideConvectiveCoefficient = 20.0f;
+  const RunParameters run = FixedCoefficients();
   WallConstruction c = Slab();
   c.layerCount = 3;
   c.layers[3] = c.layers[1];
@@ -78,9 +83,10 @@ TEST(InputReportTest, ClosedCavityResistanceIsItsTwoPathsInParallel) {
               1.0 / (1.0 / 8.0 + 0.2 + 1.0 / 6.0 + 0.2 + 1.0 / 20.0), 1e-6);
 }
 
-TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
+// One room of 100 m3 with 9 m2 of exterior wall, 3 m2 of window and a 40 m2
+// adiabatic floor, all of the slab, and 50 m3/h of outdoor air.
+std::unique_ptr<BuildingModel> OneRoom() {
   auto model = std::make_unique<BuildingModel>();
-  RunParameters run;
   model->constructions[1] = Slab();
   model->roomCount = 1;
   Room& room = model->rooms[1];
@@ -99,12 +105,138 @@ TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
   model->airflowRecordCount = 1;
   model->airflows[1].toRoom = 1;
   model->airflows[1].hourlyAirflow.fill(50.0f);
+  return model;
+}
+
+TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
+  auto model = OneRoom();
+  RunParameters run;
   std::ostringstream out;
-  WriteInputReport(run, *model, out);
+  WriteInputReport(run, *model, InputSource{}, out);
   const std::string text = out.str();
   EXPECT_NE(text.find("floor 40.0 m2, window-to-wall ratio 0.25"), std::string::npos) << text;
   EXPECT_NE(text.find("outdoor air 0.50 and air from other rooms 0.00 changes"),
             std::string::npos) << text;
+}
+
+// The figures of the report, as CSV: the same texts, and the building's
+// the sums over its rooms.
+TEST(InputReportTest, FiguresFileHoldsTheReportsFigures) {
+  auto model = OneRoom();
+  model->roomCount = 2;
+  model->rooms[2] = model->rooms[1];
+  model->rooms[2].surfaces[2].area = 1.0f;  // a smaller window
+  const RunParameters run = FixedCoefficients();
+  InputSource source;
+  source.names.rooms = {"office", "=store"};
+  source.names.constructions[1] = "slab";
+  std::ostringstream text, figures;
+  WriteInputReport(run, *model, source, text);
+  WriteInputFigures(run, *model, source, figures);
+  // U = 1 / (1/8 + 0.2 + 1/20) W/(m2 K); U A of the walls and windows.
+  EXPECT_EQ(figures.str(),
+            "item,number,name,u_value_W_per_m2K,heat_capacity_kJ_per_m2K,"
+            "volume_m3,floor_area_m2,exterior_wall_area_m2,window_area_m2,"
+            "window_to_wall_ratio,ua_W_per_K,outdoor_air_changes_per_h,"
+            "other_room_air_changes_per_h\n"
+            "construction,1,slab,2.667,400.0,,,,,,,,\n"
+            "room,1,office,,,100.0,40.0,9.00,3.00,0.25,32.0,0.50,0.00\n"
+            "room,2,'=store,,,100.0,40.0,9.00,1.00,0.10,26.7,0.00,0.00\n"
+            "building,0,building,,,200.0,80.0,18.00,4.00,0.18,58.7,0.25,0.00\n");
+  for (const char* line :
+       {"construction 1 \"slab\": U 2.667 W/(m2 K)",
+        "heat capacity 400.0 kJ/(m2 K)",
+        "room 1 \"office\": volume 100.0 m3, floor 40.0 m2, window-to-wall "
+        "ratio 0.25 (windows 3.00 m2, exterior walls 9.00 m2), sum of U A to "
+        "outdoors 32.0 W/K, outdoor air 0.50 and air from other rooms 0.00",
+        "room 2 \"=store\": volume 100.0 m3, floor 40.0 m2, window-to-wall "
+        "ratio 0.10 (windows 1.00 m2, exterior walls 9.00 m2), sum of U A to "
+        "outdoors 26.7 W/K, outdoor air 0.00",
+        "\nbuilding: volume 200.0 m3, floor 80.0 m2, window-to-wall ratio "
+        "0.18 (windows 4.00 m2, exterior walls 18.00 m2), sum of U A to "
+        "outdoors 58.7 W/K, outdoor air 0.25 and air from other rooms 0.00 "
+        "changes an hour (daily means)\n"}) {
+    EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n"
+                                                        << text.str();
+  }
+}
+
+// Constructions, rooms and elements by number and by the input's name,
+// where it gives one.
+TEST(InputReportTest, ThingsAreNamedAsTheInputNamesThem) {
+  auto model = OneRoom();
+  model->constructions[2] = Slab();
+  model->rooms[1].surfaces[3].construction = 2;
+  InputSource source;
+  source.names.rooms = {"office"};
+  source.names.constructions[1] = "slab";
+  source.names.elements[{kExteriorElement, 1}] = "front";
+  source.names.elements[{kWindow, 1}] = "front window";
+  std::ostringstream out;
+  WriteInputReport(FixedCoefficients(), *model, source, out);
+  const std::string text = out.str();
+  for (const char* line :
+       {"\nconstruction 1 \"slab\": U ", "\nconstruction 2: U ",
+        "\nroom 1 \"office\": volume ",
+        "\n  entry 1: exterior wall 1 \"front\" on face 1, 9.00 m2, facing S "
+        "at tilt 0 deg, construction 1 \"slab\"\n",
+        "\n  entry 2: window 1 \"front window\" on face 1, 3.00 m2, facing S "
+        "at tilt 0 deg, construction 1 \"slab\"\n",
+        "\n  entry 3: adiabatic element 1 on face 5, 40.00 m2, construction "
+        "2\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+// The input, its weather and the site: an EPW file says where it was
+// measured; the program's own weather format stands for the site.
+TEST(InputReportTest, InputLinesNameTheInputTheWeatherAndTheSite) {
+  RunParameters run;
+  std::tie(run.Year, run.StartMonth, run.StartDay, run.RunDays,
+           run.WarmUpDays) = std::tuple(2023, 12, 1, 396, 31);
+  run.TimeStep = 3600;
+  run.StepsPerHour = 1;
+  run.Latitude = 39.74f * kRadiansPerDegree;
+  InputSource epw;
+  epw.path = "examples/starter.toml";
+  epw.weather = "weather/denver.epw";
+  epw.weatherIsEpw = true;
+  epw.epw = {"DENVER INTL AP, CO, USA", 39.83, -104.65, -7, 83.5f};
+  epw.longitude = -105.18;
+  epw.clockMeridian = -105;
+  InputSource folder;
+  folder.caseFolder = true;
+  folder.path = "/home/me/house";
+  folder.weather = "../weather/tokyo.dat";
+  folder.longitude = 140.42;
+  const struct {
+    const InputSource* source;
+    float pressure;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {&epw, 83.5f,
+       {"building file: examples/starter.toml",
+        "weather: weather/denver.epw, an EPW file of DENVER INTL AP, CO, USA "
+        "at latitude 39.83 deg N, longitude 104.65 deg W, clock UTC-7",
+        "site: latitude 39.74 deg N, longitude 105.18 deg W, the weather's "
+        "clock UTC-7, pressure 83.5 kPa, building axis 0 deg from south "
+        "toward west",
+        "run: 396 days from 12/1 of 2023, the first 31 without results; time "
+        "step 3600 s (1 a hour)"}},
+      {&folder, 0,
+       {"case folder: /home/me/house",
+        "weather: ../weather/tokyo.dat (the program's format, which names no "
+        "place; taken as the site's)",
+        "site: latitude 39.74 deg N, longitude 140.42 deg E, the weather's "
+        "clock UTC+9, pressure of the standard atmosphere, building axis 0 "
+        "deg from south toward west",
+        "run: 396 days from 12/1 of 2023, the first 31 without results; time "
+        "step 3600 s (1 a hour)"}},
+  };
+  for (const auto& c : cases) {
+    run.SitePressureKPa = c.pressure;
+    EXPECT_EQ(InputLines(run, *c.source), c.lines);
+  }
 }
 
 }  // namespace
@@ -135,7 +267,7 @@ TEST(InputReportTest, RunPartStatesTheModelOptions) {
     run.SkyModel = c.sky;
     run.RadiantGainPercent = c.radiant;
     std::ostringstream out;
-    WriteInputReport(run, *model, out);
+    WriteInputReport(run, *model, InputSource{}, out);
     const std::string text = out.str();
     const auto runPart = text.find("run: ");
     ASSERT_NE(runPart, std::string::npos) << text;

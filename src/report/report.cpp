@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
-#include "common/fixed_field.h"
 #include "common/whole_file.h"
 
 #include "report/report_page.h"
@@ -20,25 +18,13 @@ std::string BesideResults(const RunParameters& run, const char* name) {
   return (std::filesystem::path(run.ResultFile).parent_path() / name).string();
 }
 
-std::vector<std::string> RoomNames(const RunParameters& run, int roomCount) {
-  std::vector<std::string> names;
-  std::ifstream in(run.ElementFile, std::ios::binary);
-  std::string line;
-  std::getline(in, line);  // the counts
+std::vector<std::string> RoomNames(const BuildingNames& names, int roomCount) {
+  std::vector<std::string> rooms;
   for (int r = 1; r <= roomCount; ++r) {
-    std::string name;
-    if (std::getline(in, line)) {
-      name = line.substr(0, 13);
-      const std::size_t end = name.find_last_not_of(" \t\r");
-      name = end == std::string::npos ? "" : name.substr(0, end + 1);
-      const std::size_t begin = name.find_first_not_of(" \t");
-      name = begin == std::string::npos ? "" : name.substr(begin);
-    }
-    // A label goes into CSV files and the page: no control characters.
-    names.push_back(name.empty() ? "room " + std::to_string(r)
-                                 : PrintableText(name));
+    const std::string name = RoomNameOf(names, r);
+    rooms.push_back(name.empty() ? "room " + std::to_string(r) : name);
   }
-  return names;
+  return rooms;
 }
 
 namespace {
@@ -104,8 +90,8 @@ RunRecordFiles RecordsBesideResults(const RunParameters& run) {
 }
 
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
-                  const RunRecordFiles& from, std::string* err,
-                  const std::vector<std::string>* names) {
+                  const InputSource& source, const RunRecordFiles& from,
+                  std::string* err) {
   ResultRecords records;
   const long first = FirstReportedRecord(run);
   if (!ReadResultRecords(from.resultFile, model.roomCount, first, &records,
@@ -120,10 +106,7 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
   }
   const long wideValues = TakeWholeValues(rooms, records);
   RunSummary summary =
-      Summarise(model,
-                names != nullptr && !names->empty()
-                    ? *names
-                    : RoomNames(run, model.roomCount),
+      Summarise(model, RoomNames(source.names, model.roomCount),
                 run.StepsPerHour, records, rooms);
   summary.wideValues = wideValues;
   summary.humidityComputed = run.MoistureMode != 0;
@@ -138,7 +121,7 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                [&](std::ostream& out) { WriteSummaryText(summary, out); }) &&
          write(kReportPageFile, [&](std::ostream& out) {
            WriteReportPage(model, summary, records, rooms,
-                           run.ComfortOccupant, out);
+                           run.ComfortOccupant, InputLines(run, source), out);
          });
 }
 

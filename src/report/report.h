@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "input/building_names.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
+#include "report/input_report.h"
 
 namespace hamsim {
 
@@ -20,9 +22,10 @@ inline constexpr const char* kReportPageFile = "report.html";
 /// `name` in the folder of the run's result file.
 std::string BesideResults(const RunParameters& run, const char* name);
 
-/// The rooms' names: the labels (columns 1-13) of the room records of the
-/// element file, "room r" for a blank or missing one.
-std::vector<std::string> RoomNames(const RunParameters& run, int roomCount);
+/// The rooms' names in the summaries, the page and the rooms' records: the
+/// input's (a building file's names, an element file's labels), "room r"
+/// for a room it leaves unnamed.
+std::vector<std::string> RoomNames(const BuildingNames& names, int roomCount);
 
 /// Where the records of a run are read from: the result file and the rooms'
 /// records beside it, under their own names once the run has ended, or
@@ -42,13 +45,13 @@ long FirstReportedRecord(const RunParameters& run);
 RunRecordFiles RecordsBesideResults(const RunParameters& run);
 
 /// Writes the three files beside the result file, each whole, from the
-/// records in `from`. Fails with one line naming the file when the records
-/// cannot be read, do not belong to each other, or a file cannot be
-/// written. `names` (a building file's room names) stand in for the element
-/// file's labels when given. A room value too wide for its field of the
-/// result file is taken whole from the rooms' records.
+/// records in `from`, naming the rooms and the input as `source` does.
+/// Fails with one line naming the file when the records cannot be read, do
+/// not belong to each other, or a file cannot be written. A room value too
+/// wide for its field of the result file is taken whole from the rooms'
+/// records.
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
-                  const RunRecordFiles& from, std::string* err,
-                  const std::vector<std::string>* names = nullptr);
+                  const InputSource& source, const RunRecordFiles& from,
+                  std::string* err);
 
 }  // namespace hamsim

@@ -421,7 +421,8 @@ void Figure(std::ostream& out, const std::string& id, const std::string& svg,
 
 void WriteReportPage(const BuildingModel& model, const RunSummary& s,
                      const ResultRecords& records, const RoomRecordTable& rooms,
-                     const Occupant& occupant, std::ostream& out) {
+                     const Occupant& occupant,
+                     const std::vector<std::string>& input, std::ostream& out) {
   char period[160];
   std::snprintf(period, sizeof period,
                 "Records from %02d-%02d hour %d to %02d-%02d hour %d, %d per "
@@ -437,7 +438,11 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
          "td{white-space:nowrap}tr.total td{font-weight:bold;background:#fafafa}\n"
          "figure{margin:1em 0}figcaption{font-size:12px;color:#555;"
          "max-width:760px}\n"
-         "</style>\n</head>\n<body>\n<h1>hamsim report</h1>\n<p>" << period
+         "</style>\n</head>\n<body>\n<h1>hamsim report</h1>\n<p>";
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    out << (i > 0 ? "<br>\n" : "") << EscapeMarkup(input[i]);
+  }
+  out << "</p>\n<p>" << period
       << " Energy in kWh sums the loads of the records (cooling as heat "
          "removed); peaks are the largest mean load of one hour, at the date "
          "and hour h (ending at h o'clock). Unmet: air more than 0.2 K "

@@ -36,9 +36,12 @@ RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
 /// The room shown in the carpet plot: the largest floor, the first of equals.
 int MainRoom(const BuildingModel& model);
 
-/// `occupant` is the one whose comfort the rooms' records give.
+/// `occupant` is the one whose comfort the rooms' records give; `input`:
+/// the lines that name the input, its weather and site and the run period
+/// (`InputLines`), shown under the title.
 void WriteReportPage(const BuildingModel& model, const RunSummary& summary,
                      const ResultRecords& records, const RoomRecordTable& rooms,
-                     const Occupant& occupant, std::ostream& out);
+                     const Occupant& occupant,
+                     const std::vector<std::string>& input, std::ostream& out);
 
 }  // namespace hamsim

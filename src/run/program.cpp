@@ -82,6 +82,7 @@ RunOutputFiles OutputFilesOf(const RunParameters& run,
   }
   if (options.writeInputReport) {
     files.made.push_back(BesideResults(run, kInputReportFile));
+    files.made.push_back(BesideResults(run, kInputFiguresFile));
   }
   if (options.writeReports) {
     for (const char* name :
@@ -92,12 +93,16 @@ RunOutputFiles OutputFilesOf(const RunParameters& run,
   return files;
 }
 
-// The input report, under its partial name until the run has ended.
+// The input report and its figures, under their partial names until the
+// run has ended.
 bool WriteInputReportFile(const StartedRun& s, std::string* err) {
-  std::ostringstream text;
-  WriteInputReport(s.run, *s.model, text);
+  std::ostringstream text, figures;
+  WriteInputReport(s.run, *s.model, s.source, text);
+  WriteInputFigures(s.run, *s.model, s.source, figures);
   return WriteFileWhole(WritingName(BesideResults(s.run, kInputReportFile)),
-                        text.str(), err);
+                        text.str(), err) &&
+         WriteFileWhole(WritingName(BesideResults(s.run, kInputFiguresFile)),
+                        figures.str(), err);
 }
 
 // Opens the rooms' records under their partial name and writes their
@@ -114,9 +119,7 @@ bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
     return false;
   }
   s.sim->roomRecords = &out;
-  s.sim->roomNames = s.roomNames.empty()
-                         ? RoomNames(s.run, s.model->roomCount)
-                         : s.roomNames;
+  s.sim->roomNames = RoomNames(s.source.names, s.model->roomCount);
   s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
   return true;
 }
@@ -144,13 +147,14 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
     if (!CloseRecordFile(roomRecords, partial.roomRecords, err)) return false;
     // A run whose warm-up outlasts it has no records to summarise.
     if (s.sim->recordsWritten >= FirstReportedRecord(s.run) &&
-        !WriteReports(s.run, *s.model, partial, err, &s.sim->roomNames)) {
+        !WriteReports(s.run, *s.model, s.source, partial, err)) {
       return false;
     }
   }
   std::vector<std::string> staged = outputs.records;
   if (options.writeInputReport) {
     staged.push_back(BesideResults(s.run, kInputReportFile));
+    staged.push_back(BesideResults(s.run, kInputFiguresFile));
   }
   return PublishOutputs(staged, err);
 }
@@ -180,8 +184,7 @@ std::string KeepPartialRecords(StartedRun& s, const RunOutputFiles& outputs,
 // and elements; empty when its console text says it all.
 std::string ExplainStop(const StartedRun& s) {
   RunNames names;
-  names.rooms = s.roomNames.empty() ? RoomNames(s.run, s.model->roomCount)
-                                    : s.roomNames;
+  names.rooms = RoomNames(s.source.names, s.model->roomCount);
   names.places = &s.places;
   return ExplainFailure(*s.model, s.sim->clock, s.sim->failure, names);
 }
@@ -248,8 +251,7 @@ void TellOutputSize(const StartedRun& s, std::ostream& out) {
 
 // Writes the summaries and page of a finished run again, while no run
 // writes into its folder.
-int WriteReportsAgain(StartedRun& s, std::ostream& errors,
-                      const std::vector<std::string>* names) {
+int WriteReportsAgain(StartedRun& s, std::ostream& errors) {
   std::string err;
   OutputLock lock;
   std::vector<std::string> made;
@@ -260,7 +262,8 @@ int WriteReportsAgain(StartedRun& s, std::ostream& errors,
   const bool written =
       LockOutputFolder(OutputFolderOf(s.run.ResultFile), &lock, &err) &&
       OutputsAreNotInputs(made, s.inputs, &err) &&
-      WriteReports(s.run, *s.model, RecordsBesideResults(s.run), &err, names);
+      WriteReports(s.run, *s.model, s.source, RecordsBesideResults(s.run),
+                   &err);
   UnlockOutputFolder(&lock);
   return written ? 0 : Stop(errors, err);
 }
@@ -280,14 +283,14 @@ int ReportProgram(std::ostream& console, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, console, errors, &err)) return Stop(errors, err);
-  return WriteReportsAgain(*s, errors, nullptr);
+  return WriteReportsAgain(*s, errors);
 }
 
 int CheckProgram(std::ostream& out, std::ostream& errors) {
   std::string err;
   auto s = std::make_unique<StartedRun>();
   if (!StartRun(*s, out, errors, &err)) return Stop(errors, err);
-  WriteInputReport(s->run, *s->model, out);
+  WriteInputReport(s->run, *s->model, s->source, out);
   TellOutputSize(*s, out);
   return 0;
 }
@@ -349,7 +352,7 @@ int ReportBuildingFile(const std::string& buildingFile,
                             &err)) {
     return Stop(errors, err);
   }
-  return WriteReportsAgain(*s, errors, &s->roomNames);
+  return WriteReportsAgain(*s, errors);
 }
 
 int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
@@ -360,7 +363,7 @@ int CheckBuildingFile(const std::string& buildingFile, std::ostream& out,
                             out, errors, &err)) {
     return Stop(errors, err);
   }
-  WriteInputReport(s->run, *s->model, out);
+  WriteInputReport(s->run, *s->model, s->source, out);
   TellOutputSize(*s, out);
   return 0;
 }

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "balance/balance_inputs.h"
+#include "common/fixed_field.h"
 #include "common/fixed_format.h"
 #include "input/building_file.h"
+#include "input/building_names.h"
 #include "input/building_words.h"
 #include "input/field_places.h"
 #include "model/calendar.h"
@@ -144,6 +146,7 @@ bool ConvertEpwWeather(const std::string& path, EpwConversion& weather,
   if (!OpenInputFile(epw, path, err) || !ConvertEpw(epw, 0, weather, err)) {
     return false;
   }
+  site->place = weather.header.place;
   site->latitude = weather.header.latitude;
   site->longitude = weather.header.longitude;
   site->timeZone = weather.header.timeZone;
@@ -193,6 +196,23 @@ void WarnOfAnotherCalendar(const StartedRun& s, std::ostream& warnings) {
                       "the year: choose a year whose 1 January is a " +
                       name(weather))
            << '\n';
+}
+
+// A case folder's run: the working directory, t.dat's weather and site,
+// and the labels of the element file.
+InputSource CaseFolderSource(const RunParameters& run,
+                             const BuildingModel& model) {
+  InputSource source;
+  std::error_code ignored;
+  source.caseFolder = true;
+  source.path = std::filesystem::current_path(ignored).string();
+  source.weather = run.WeatherFile;
+  source.longitude = run.Longitude;
+  std::string text, unread;
+  if (ReadInputText(run.ElementFile, &text, &unread)) {
+    source.names = ElementFileLabels(text, model);
+  }
+  return source;
 }
 
 bool PlaceResultFile(const BuildingFileSettings& settings,
@@ -288,7 +308,13 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
                            err)) {
     return false;
   }
-  s.roomNames = settings.roomNames;
+  s.source.path = buildingFile;
+  s.source.weather = settings.weatherGiven;
+  s.source.weatherIsEpw = fromEpw;
+  s.source.epw = site;
+  SiteLongitudeAndClock(settings, fromEpw ? &site : nullptr,
+                        &s.source.longitude, &s.source.clockMeridian);
+  s.source.names = s.places.names;
   s.inputs = {buildingFile, settings.weatherPath};
   s.buildingFile = buildingFile;
   if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) return false;
@@ -318,6 +344,7 @@ bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
                               err)) {
     return stopped("building");
   }
+  s.source = CaseFolderSource(s.run, *s.model);
   if (hooks.acceptBuilding != nullptr && !hooks.acceptBuilding(*s.model)) {
     *err = "";
     return stopped("refused");

@@ -16,6 +16,7 @@
 #include "input/building_file.h"
 #include "input/field_places.h"
 #include "model/run_parameters.h"
+#include "report/input_report.h"
 #include "run/time_loop.h"
 #include "weather/epw_convert.h"
 
@@ -42,7 +43,7 @@ struct StartedRun {
   std::unique_ptr<BuildingModel> model = std::make_unique<BuildingModel>();
   std::unique_ptr<Simulation> sim = std::make_unique<Simulation>();
   FieldPlaces places;  // where a building file gave each value
-  std::vector<std::string> roomNames;  // a building file's, in room order
+  InputSource source;  // what the input is and what it names things
   std::string buildingFile;  // the building file run, if it is one
   // Every file the run reads (control file or building file, weather, the
   // column files), which no output may replace.
