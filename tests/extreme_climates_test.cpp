@@ -21,7 +21,9 @@
 #include "case_files.h"
 #include "common/test_files.h"
 #include "common/units.h"
+#include "model/calendar.h"
 #include "physics/psychrometrics.h"
+#include "weather/epw_test_file.h"
 
 namespace hamsim {
 namespace {
@@ -232,9 +234,10 @@ std::string Changed(std::string text, const std::string& from,
 }
 
 Year RunYear(const std::string& weather,
-             const std::string& building = Building()) {
+             const std::string& building = Building(),
+             const std::string& weatherFile = "weather.dat") {
   TempDir dir;
-  std::ofstream(dir.path / "weather.dat", std::ios::binary) << weather;
+  std::ofstream(dir.path / weatherFile, std::ios::binary) << weather;
   std::ofstream(dir.path / "b.toml", std::ios::binary) << building;
   const std::string command = "cd '" + dir.path.string() + "' && '" +
                               HAMSIM_BINARY +
@@ -297,6 +300,29 @@ TEST(ExtremeClimateTest, PolarYearRunsWithMoisture) {
                        "moisture_generation_g_per_h = 0"));
   ExpectAPhysicalYear(dry);
   EXPECT_LT(std::stod(dry.rooms.back()[8]), 5.0);
+}
+
+// Hotter than the weather file can hold: an EPW file, read as the run
+// starts, with air up to 55 degC and a dew point of 30 degC.
+TEST(ExtremeClimateTest, DesertYearAt55DegreesRunsFromAnEpwFile) {
+  epw_test::SyntheticEpw epw;
+  epw.hourOf = [](int month, int day, int hour) {
+    epw_test::Hour h;
+    const int dayOfYear = DaysBefore365(month) + day - 1;
+    h.dryBulb = std::round(10 * (Wave(36, 51, dayOfYear / 365.0) +
+                                 Wave(0, 4, (hour - 3) / 24.0))) / 10;
+    h.dewPoint = 30;
+    h.directNormal = hour >= 7 && hour <= 17 ? 600 : 0;
+    h.diffuse = hour >= 7 && hour <= 17 ? 100 : 0;
+    return h;
+  };
+  const std::string text = epw.Text();
+  EXPECT_NE(text.find(",55,30,"), std::string::npos);  // the hottest hours
+  const Year year = RunYear(
+      text, Changed(Building(), "file = \"weather.dat\"",
+                    "file = \"weather.epw\""),
+      "weather.epw");
+  ExpectAPhysicalYear(year);
 }
 
 TEST(ExtremeClimateTest, DesertYearRunsWithMoisture) {

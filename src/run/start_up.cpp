@@ -163,17 +163,20 @@ namespace {
 // The weather of a building file: a weather file of the program's own
 // format as it is, or an EPW file converted in memory (its site facts then
 // complete the site).
+// The weather file opened, or an EPW file converted into the year the run
+// reads from memory (`epw`).
 bool OpenBuildingWeather(const BuildingFileSettings& settings, RunFiles& files,
+                         std::unique_ptr<EpwConversion>& epw,
                          WeatherSite* site, bool* fromEpw, std::string* err) {
   *fromEpw = settings.weatherIsEpw;
   if (!settings.weatherIsEpw) {
     return OpenInputFile(files.weather, settings.weatherPath, err);
   }
-  auto weather = std::make_unique<EpwConversion>();
-  if (!ConvertEpwWeather(settings.weatherPath, *weather, site, err)) {
+  epw = std::make_unique<EpwConversion>();
+  if (!ConvertEpwWeather(settings.weatherPath, *epw, site, err)) {
     return false;
   }
-  OpenInputText(files.weather, settings.weatherPath, WeatherFileText(*weather));
+  OpenInputText(files.weather, settings.weatherPath, "");
   return true;
 }
 
@@ -300,7 +303,7 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
                                      s.places, err);
   s.run.Solver = solver;
   if (!read ||
-      !OpenBuildingWeather(settings, s.files, &site, &fromEpw, err) ||
+      !OpenBuildingWeather(settings, s.files, s.epw, &site, &fromEpw, err) ||
       !FinishSite(settings, fromEpw ? &site : nullptr, s.run, s.places, err) ||
       !PlaceResultFile(settings, buildingFile, outputFolder, s.run, err) ||
       !DeriveRunValues(s.run, console, err, &s.places) ||
@@ -317,6 +320,7 @@ bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
   s.source.names = s.places.names;
   s.inputs = {buildingFile, settings.weatherPath};
   s.buildingFile = buildingFile;
+  if (s.epw != nullptr) s.sim->weather.year = &s.epw->days;
   if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) return false;
   WarnOfAnotherCalendar(s, warnings);
   return true;

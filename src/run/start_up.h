@@ -45,6 +45,8 @@ struct StartedRun {
   FieldPlaces places;  // where a building file gave each value
   InputSource source;  // what the input is and what it names things
   std::string buildingFile;  // the building file run, if it is one
+  // Its EPW weather, converted into the year the run reads from memory.
+  std::unique_ptr<EpwConversion> epw;
   // Every file the run reads (control file or building file, weather, the
   // column files), which no output may replace.
   std::vector<std::string> inputs;

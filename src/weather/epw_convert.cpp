@@ -24,6 +24,9 @@ constexpr double kMolarMassRatio = 0.622;        // water / dry air
 constexpr double kMmHgPerPa = kStandardPressure / 101325.0;  // mmHg of the 1-atm scale
 constexpr int kSmallestStored = -99;             // widest values of a
 constexpr int kLargestStored = 999;              // 3-column field
+// Air up to 59.9 degC: a year held in memory is not bound by the weather
+// file's columns, which hold 49.9 degC (999) at most.
+constexpr int kLargestStoredTemperature = 1099;
 
 // EPW field numbers, 1-based.
 enum EpwField {
@@ -181,16 +184,20 @@ bool StartsWith(const std::string& line, const char* keyword) {
 }
 
 /// Rounds `value` (already in the stored unit) and adds `offset`; the
-/// result must fit its 3-column field.
+/// result must fit its 3-column field (or, with `largest`, a wider range
+/// the file cannot hold).
 bool Store(const InputFile& file, const char* element, double physical,
            const char* unit, double value, int offset, int* stored,
-           std::string* err) {
+           std::string* err, int largest = kLargestStored) {
   const double rounded = std::round(value) + offset;  // halves away from zero
-  if (rounded < kSmallestStored || rounded > kLargestStored) {
+  if (rounded < kSmallestStored || rounded > largest) {
     *err = LineError(file, std::string(element) + " " + Number(physical) +
                                " " + unit + " gives " + Number(rounded) +
-                               ", which does not fit the 3-column field " +
-                               "(-99 to 999)");
+                               ", which does not fit " +
+                               (largest == kLargestStored
+                                    ? "the 3-column field (-99 to 999)"
+                                    : "the range a run holds (-99 to " +
+                                          Number(largest) + ")"));
     return false;
   }
   *stored = static_cast<int>(rounded);
@@ -388,7 +395,7 @@ bool EncodeEpwHour(const InputFile& file, const EpwRecord& r,
   const double nocturnal = NocturnalRadiation(r.dryBulb, sky);
   const double kcal = double{kKcalPerHourPerWatt};
   if (!Store(file, "dry-bulb temperature (field 7)", r.dryBulb, "degC",
-             10.0 * r.dryBulb, 500, &v[1], err) ||
+             10.0 * r.dryBulb, 500, &v[1], err, kLargestStoredTemperature) ||
       !Store(file, "humidity ratio from the dew point (field 8)", x, "kg/kg",
              10000.0 * x, 0, &v[2], err) ||
       !Store(file, "direct normal radiation (field 15)", r.directNormal,
@@ -547,6 +554,20 @@ std::string WeatherFileText(const EpwConversion& weather) {
 
 bool WriteWeatherFile(const std::string& path, const EpwConversion& weather,
                       std::string* err) {
+  // Air above 49.9 degC does not fit the file's 3-column field.
+  for (int d = 1; d <= kWeatherDaysPerFile; ++d) {
+    const WeatherDay& day = weather.days[d];
+    for (int hour = 1; hour <= 24; ++hour) {
+      const int stored = day.values[hour][1];
+      if (stored <= kLargestStored) continue;
+      *err = path + ": the air of " + std::to_string(day.month) + "/" +
+             std::to_string(day.day) + " at hour " + std::to_string(hour) +
+             ", " + Number((stored - 500) / 10.0) +
+             " degC, does not fit the weather file's 3-column field (at most "
+             "49.9 degC); a building file can read the EPW file itself";
+      return false;
+    }
+  }
   return WriteFileWhole(path, WeatherFileText(weather), err);
 }
 

@@ -11,75 +11,14 @@
 #include <string>
 
 #include "common/test_files.h"
+#include "weather/epw_test_file.h"
 #include "model/calendar.h"
 #include "physics/psychrometrics.h"
 
 namespace hamsim {
 namespace {
 
-/// The fields of an hourly EPW record that the converter reads.
-struct Hour {
-  double dryBulb = 20.0;
-  double dewPoint = 10.0;
-  double pressure = 101325;
-  double infrared = 300;
-  double directNormal = 0;
-  double diffuse = 0;
-  double windDirection = 180;
-  double windSpeed = 2.0;
-  double opaqueSkyCover = 5;
-};
-
-std::string RecordLine(int month, int day, int hour, const Hour& h) {
-  char text[400];
-  std::snprintf(text, sizeof text,
-                "1999,%d,%d,%d,60,A7A7A7A7*0?9?9?9?9?9?9?9A7A7A7A7A7A7*0E8*0*0,"
-                "%g,%g,70,%g,0,1415,%g,0,%g,%g,0,0,0,0,%g,%g,8,%g,20.0,"
-                "77777,9,999999999,0,0.1,0,88,0.0,0.0,0.0",
-                month, day, hour, h.dryBulb, h.dewPoint, h.pressure,
-                h.infrared, h.directNormal, h.diffuse, h.windDirection,
-                h.windSpeed, h.opaqueSkyCover);
-  return text;
-}
-
-std::string Header(const std::string& startWeekday,
-                   const std::string& location =
-                       "LOCATION,TEST SITE,-,JPN,Synthetic,000000,35.50,139.75,"
-                       "9.0,10.0") {
-  return location +
-         "\nDESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\n"
-         "GROUND TEMPERATURES,0\nHOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\n"
-         "COMMENTS 1,synthetic\nCOMMENTS 2,synthetic\n"
-         "DATA PERIODS,1,1,Data," +
-         startWeekday + ", 1/ 1,12/31\n";
-}
-
-/// A whole-year EPW text. `hourOf` gives each hour's values; `edit` may
-/// replace the text of a record line (EPW line number as its argument).
-struct SyntheticEpw {
-  std::string startWeekday = "Sunday";
-  bool leapYear = false;
-  std::function<Hour(int month, int day, int hour)> hourOf =
-      [](int, int, int) { return Hour{}; };
-  std::function<void(int line, std::string& text)> edit =
-      [](int, std::string&) {};
-
-  std::string Text() const {
-    std::string text = Header(startWeekday);
-    int line = kEpwHeaderLines;
-    for (int month = 1; month <= 12; ++month) {
-      const int days = DaysInMonth365(month) + (leapYear && month == 2 ? 1 : 0);
-      for (int day = 1; day <= days; ++day) {
-        for (int hour = 1; hour <= 24; ++hour) {
-          std::string record = RecordLine(month, day, hour, hourOf(month, day, hour));
-          edit(++line, record);
-          text += record + "\n";
-        }
-      }
-    }
-    return text;
-  }
-};
+using namespace epw_test;
 
 /// EPW line number of a record in a file without 29 February.
 int LineOf(int month, int day, int hour) {
@@ -169,7 +108,7 @@ struct OverflowCase {
 
 TEST(EpwConvertTest, AValueTooWideForItsFieldIsAnError) {
   Hour hot;
-  hot.dryBulb = 49.96;  // rounds to 1000
+  hot.dryBulb = 59.96;  // rounds to 1100
   Hour cold;
   cold.dryBulb = -60.0;  // -100
   Hour storm;
@@ -181,7 +120,8 @@ TEST(EpwConvertTest, AValueTooWideForItsFieldIsAnError) {
   humid.dewPoint = 55;
   humid.pressure = 70000;
   const OverflowCase cases[] = {
-      {hot, "dry-bulb temperature (field 7) 49.96 degC gives 1000"},
+      {hot, "dry-bulb temperature (field 7) 59.96 degC gives 1100, which "
+            "does not fit the range a run holds (-99 to 1099)"},
       {cold, "dry-bulb temperature (field 7) -60 degC gives -100"},
       {storm, "wind speed (field 22) 99.96 m/s gives 1000"},
       {bright, "direct normal radiation (field 15) 1163 W/m2 gives 1000"},
@@ -195,24 +135,46 @@ TEST(EpwConvertTest, AValueTooWideForItsFieldIsAnError) {
         << c.field;
     EXPECT_NE(err.find("site.epw, line 35: "), std::string::npos) << err;
     EXPECT_NE(err.find(c.field), std::string::npos) << err;
-    EXPECT_NE(err.find("does not fit the 3-column field"), std::string::npos)
-        << err;
+    EXPECT_NE(err.find("does not fit the"), std::string::npos) << err;
   }
+}
+
+// Air above 49.9 degC: a run holds it in memory, the weather file's
+// 3-column field cannot.
+TEST(EpwConvertTest, HotAirIsHeldButNotWrittenToAWeatherFile) {
+  SyntheticEpw epw;
+  epw.hourOf = [](int month, int day, int hour) {
+    Hour h;
+    if (month == 7 && day == 4 && hour == 15) h.dryBulb = 55.0;
+    return h;
+  };
+  const Converted c = Convert(epw.Text());
+  ASSERT_TRUE(c.ok) << c.err;
+  const int july4 = DaysBefore365(7) + 4;
+  EXPECT_EQ(c.weather->days[july4].values[15][1], 1050);
+  TempDir dir;
+  const std::string path = (dir.path / "weather.dat").string();
+  std::string err;
+  EXPECT_FALSE(WriteWeatherFile(path, *c.weather, &err));
+  EXPECT_EQ(err, path + ": the air of 7/4 at hour 15, 55 degC, does not fit "
+                        "the weather file's 3-column field (at most 49.9 "
+                        "degC); a building file can read the EPW file itself");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(EpwConvertTest, AnOverflowInTheFileNamesTheEpwLine) {
   SyntheticEpw epw;
   epw.hourOf = [](int month, int day, int hour) {
     Hour h;
-    if (month == 1 && day == 2 && hour == 3) h.dryBulb = 51.2;
+    if (month == 1 && day == 2 && hour == 3) h.dryBulb = 61.2;
     return h;
   };
   const Converted c = Convert(epw.Text());
   EXPECT_FALSE(c.ok);
   EXPECT_EQ(c.err, c.path + ", line " + std::to_string(LineOf(1, 2, 3)) +
-                       ": dry-bulb temperature (field 7) 51.2 degC gives "
-                       "1012, which does not fit the 3-column field "
-                       "(-99 to 999)")
+                       ": dry-bulb temperature (field 7) 61.2 degC gives "
+                       "1112, which does not fit the range a run holds "
+                       "(-99 to 1099)")
       << c.err;
 }
 

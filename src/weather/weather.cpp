@@ -118,6 +118,20 @@ HourlyWeather ConvertHour(const WeatherDay& day, int hour, float P) {
   return w;
 }
 
+namespace {
+
+// Day `d` (1-365) of the year, from memory or, in order, from the file.
+bool NextWeatherDay(InputFile& file, int d, WeatherState& weather,
+                    std::string* err) {
+  if (weather.year != nullptr) {
+    weather.day = (*weather.year)[d];
+    return true;
+  }
+  return ReadWeatherLines(file, weather.day, err);
+}
+
+}  // namespace
+
 bool PositionWeather(InputFile& file, const RunParameters& run,
                      WeatherState& weather, OutdoorState& outdoor,
                      std::string* err) {
@@ -125,7 +139,7 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
   if (position == 0) position = kWeatherDaysPerFile;
   weather.day = WeatherDay{};
   for (int d = 1; d <= position; ++d) {
-    if (!ReadWeatherLines(file, weather.day, err)) return false;
+    if (!NextWeatherDay(file, d, weather, err)) return false;
     if (d == 1) weather.firstWeekday = weather.day.weekday;
   }
   weather.WeatherDayPosition = position;
@@ -145,10 +159,10 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
 bool ReadWeatherDay(InputFile& file, WeatherState& weather, std::string* err) {
   weather.WeatherDayPosition = weather.WeatherDayPosition + 1;
   if (weather.WeatherDayPosition > kWeatherDaysPerFile) {
-    RewindInputFile(file);
+    if (weather.year == nullptr) RewindInputFile(file);
     weather.WeatherDayPosition = 1;
   }
-  return ReadWeatherLines(file, weather.day, err);
+  return NextWeatherDay(file, weather.WeatherDayPosition, weather, err);
 }
 
 void ConvertWeatherHour(WeatherState& weather, int hour) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/fixed_field.h"
+#include "common/one_based.h"
 #include "common/units.h"
 #include "model/outdoor_state.h"
 #include "model/run_parameters.h"
@@ -45,6 +46,11 @@ struct HourlyWeather {
 
 /// Where the weather file stands and the hour values around the sub-step.
 struct WeatherState {
+  // The year's days held in memory (an EPW file converted as the run
+  // starts; days 1-365), or null: the days are read from the weather file.
+  // Held in memory, a day's values are not bound by the file's 3-column
+  // fields (air up to 59.9 degC).
+  const OneBased<WeatherDay, kWeatherDaysPerFile>* year = nullptr;
   int WeatherDayPosition = 0;  // 1-365, the day read last
   int firstWeekday = 0;        // weekday code of the file's first day
   float pressure = kStandardPressure;  // mmHg, the site's: see ConvertHour
