@@ -91,18 +91,25 @@ void PostProcessRooms(const BuildingModel& model, const Clock& clock,
 void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
                       Simulation& sim) {
   ++sim.recordsWritten;
-  if (sim.roomRecords == nullptr || sim.clock.day <= run.WarmUpDays) return;
+  const bool toSink = sim.sink.take != nullptr;
+  if ((sim.roomRecords == nullptr && !toSink) ||
+      sim.clock.day <= run.WarmUpDays) {
+    return;
+  }
   std::string& line = sim.roomRecordLine;
   line.clear();
   for (int r = 1; r <= model.roomCount; ++r) {
-    const RoomRecord room =
-        GatherRoomRecord(model, sim.clock, r, sim.balance.room[r],
-                         sim.balance.layout[r], sim.comfort[r],
-                         run.MoistureMode != 0);
-    AppendRoomRecordRow(line, sim.recordsWritten, sim.clock, r,
-                        sim.roomNames[r - 1], room);
+    RoomRecord& room = sim.roomRecord[r];
+    room = GatherRoomRecord(model, sim.clock, r, sim.balance.room[r],
+                            sim.balance.layout[r], sim.comfort[r],
+                            run.MoistureMode != 0);
+    if (sim.roomRecords != nullptr) {
+      AppendRoomRecordRow(line, sim.recordsWritten, sim.clock, r,
+                          sim.roomNames[r - 1], room);
+    }
   }
-  *sim.roomRecords << line;
+  if (sim.roomRecords != nullptr) *sim.roomRecords << line;
+  if (toSink) sim.sink.take(sim.sink.context, sim, sim.recordsTaken++);
 }
 
 bool RunSubStep(const RunParameters& run, const BuildingModel& model,
@@ -117,7 +124,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   UpdateSolar(run, model, clock, sim.outdoor, sim.solar);
   const StepInputs in{run, model, clock, sim.outdoor, sim.solar};
   if (!SweepRooms(in, sim.balance, console)) {
-    files.result.flush();
+    if (sim.writeResultFile) files.result.flush();
     return false;
   }
   EndWeatherSubStep(sim.outdoor);
@@ -125,7 +132,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   PostProcessRooms(model, clock, sim, console);
   ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
-             sim.roomResults, files.result);
+             sim.roomResults, sim.writeResultFile ? &files.result : nullptr);
   if (sim.summary.WritingOn) WriteRoomRecords(run, model, sim);
   return true;
 }
@@ -223,6 +230,7 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
     // The last state of the line stays on the terminal.
     RewriteTerminalLine(run, clock, sim, progress, run.RunDays, "\n");
   }
+  if (!sim.writeResultFile) return true;
   WriteSummaries(sim.summary, model.roomCount, files.result);
   files.result.flush();
   if (!files.result) {
