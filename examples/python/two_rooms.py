@@ -30,6 +30,24 @@ def wall(room, face, corners, construction="wall", **more):
             "rooms": {room: face}, "corners_m": corners, **more}
 
 
+def window(room, corners):
+    """Double glazing in the room's south wall."""
+    return {"type": "window", "construction": "double_glazing",
+            "rooms": {room: "south"}, "corners_m": corners}
+
+
+# The rooms' plans, m: x east, y north.
+PLANS = {"living": [[0, 0], [5, 6]], "bedroom": [[5, 0], [8, 6]]}
+
+
+def roof_or_floor(room, part, plan):
+    """A flat roof facing up, or a floor over a ventilated space facing
+    down, of construction `part`."""
+    return {"type": "roof or exterior floor", "construction": part,
+            "rooms": {room: "ceiling" if part == "roof" else "floor"},
+            "plan_corners_m": plan, "tilt_deg": 0 if part == "roof" else 180}
+
+
 def two_rooms(days=365, warm_up_days=31):
     """The building as a dict with the structure of a building file
     (docs/building-file.md); `days` of results after the warm-up."""
@@ -90,31 +108,19 @@ def two_rooms(days=365, warm_up_days=31):
         "elements": {
             "living_south": wall("living", "south", [[0, 0, 0], [5, 0, height]],
                                  openings=["living_window"]),
-            "living_window": {"type": "window", "construction": "double_glazing",
-                              "rooms": {"living": "south"},
-                              "corners_m": [[0.5, 0, 0.2], [4.5, 0, 2.2]]},
+            "living_window": window("living", [[0.5, 0, 0.2], [4.5, 0, 2.2]]),
             "living_west": wall("living", "west", [[0, 0, 0], [0, 6, height]]),
             "living_north": wall("living", "north", [[0, 6, 0], [5, 6, height]]),
             "bedroom_south": wall("bedroom", "south", [[5, 0, 0], [8, 0, height]],
                                   openings=["bedroom_window"]),
-            "bedroom_window": {"type": "window", "construction": "double_glazing",
-                               "rooms": {"bedroom": "south"},
-                               "corners_m": [[5.5, 0, 0.7], [7.5, 0, 2.2]]},
+            "bedroom_window": window("bedroom", [[5.5, 0, 0.7], [7.5, 0, 2.2]]),
             "bedroom_east": wall("bedroom", "east", [[8, 0, 0], [8, 6, height]]),
             "bedroom_north": wall("bedroom", "north", [[5, 6, 0], [8, 6, height]]),
             "partition": {"type": "interior wall", "construction": "partition",
                           "rooms": {"living": "east", "bedroom": "west"},
                           "corners_m": [[5, 0, 0], [5, 6, height]]},
-            **{f"{room}_roof": {"type": "roof or exterior floor", "construction": "roof",
-                                "rooms": {room: "ceiling"}, "plan_corners_m": plan,
-                                "tilt_deg": 0}
-               for room, plan in (("living", [[0, 0], [5, 6]]),
-                                  ("bedroom", [[5, 0], [8, 6]]))},
-            **{f"{room}_floor": {"type": "roof or exterior floor", "construction": "floor",
-                                 "rooms": {room: "floor"}, "plan_corners_m": plan,
-                                 "tilt_deg": 180}
-               for room, plan in (("living", [[0, 0], [5, 6]]),
-                                  ("bedroom", [[5, 0], [8, 6]]))},
+            **{f"{room}_{part}": roof_or_floor(room, part, plan)
+               for room, plan in PLANS.items() for part in ("roof", "floor")},
         },
         "airflows": {
             "living_air": {"to": "living", "from": "outdoors", "flow_m3_per_h": 40},

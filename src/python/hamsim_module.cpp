@@ -11,11 +11,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -24,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "input/field_places.h"
 #include "common/units.h"
+#include "input/field_places.h"
 #include "report/input_report.h"
 #include "report/report.h"
 #include "report/room_record_file.h"
@@ -273,7 +275,43 @@ py::dict Check(const Source& source) {
 }
 
 // The hourly values a room reports, by name, as NumPy arrays of records x
-// rooms; written by the time loop through `TakeRecord`.
+// rooms; written by the time loop through `TakeRecord`. The names are those
+// of rooms-hourly.csv, and the humidity ratio of the result file.
+constexpr const char* kRoomFloats[] = {
+    "air_temperature_C", "relative_humidity_pct", "sensible_load_W",
+    "latent_load_W", "heating_setpoint_C", "cooling_setpoint_C", "pmv",
+    "ppd_pct", "mean_radiant_temperature_C", "operative_temperature_C"};
+constexpr const char* kRoomDoubles[] = {
+    "humidity_ratio_g_kg", kGroupColumn[0], kGroupColumn[1], kGroupColumn[2],
+    kGroupColumn[3], kGroupColumn[4], "outdoor_air_W", "other_room_air_W",
+    "internal_gain_to_air_W", "stored_heat_change_W",
+    "radiant_gain_to_surfaces_W", "solar_absorbed_at_surfaces_W"};
+constexpr int kFloatCount = std::size(kRoomFloats);
+constexpr int kDoubleCount = std::size(kRoomDoubles);
+static_assert(kElementGroups == 5);
+
+// A room's values of one record, in the order of the names above; those
+// not in effect (a set point, comfort before it is evaluated, humidity
+// without the moisture model) are NaN.
+void RoomValues(const RoomRecord& room, double ratio, bool moisture,
+                float (&floats)[kFloatCount], double (&doubles)[kDoubleCount]) {
+  const float none = std::nanf("");
+  const bool comfort = room.comfortKnown;
+  const float f[kFloatCount] = {
+      room.air, room.relativeHumidity, room.sensibleLoad, room.latentLoad,
+      room.heats ? room.heatingSetpoint : none,
+      room.cools ? room.coolingSetpoint : none, comfort ? room.pmv : none,
+      comfort ? room.ppd : none, comfort ? room.meanRadiant : none,
+      comfort ? room.operative : none};
+  const double d[kDoubleCount] = {
+      moisture ? ratio : std::nan(""), room.convection[0], room.convection[1],
+      room.convection[2], room.convection[3], room.convection[4],
+      room.outdoorAir, room.otherRoomAir, room.internalGain, room.storedChange,
+      room.radiantGain, room.solarAbsorbed};
+  std::copy(std::begin(f), std::end(f), floats);
+  std::copy(std::begin(d), std::end(d), doubles);
+}
+
 struct RecordArrays {
   long count = 0;
   int rooms = 0;
@@ -285,15 +323,8 @@ struct RecordArrays {
   double* outdoorRatio = nullptr;
   // Per record and room.
   bool* conditioned = nullptr;
-  float *air = nullptr, *humidity = nullptr, *sensible = nullptr,
-        *latent = nullptr, *heating = nullptr, *cooling = nullptr,
-        *pmv = nullptr, *ppd = nullptr, *meanRadiant = nullptr,
-        *operative = nullptr;
-  double* ratio = nullptr;
-  std::array<double*, kElementGroups> convection{};
-  double *outdoorAir = nullptr, *otherRoomAir = nullptr,
-         *internalGain = nullptr, *stored = nullptr, *radiantGain = nullptr,
-         *solar = nullptr;
+  std::array<float*, kFloatCount> floats{};
+  std::array<double*, kDoubleCount> doubles{};
 };
 
 // A new array `name` of `shape` in `arrays`, and where its values go.
@@ -319,28 +350,13 @@ RecordArrays MakeArrays(py::dict& arrays, long n, int rooms, bool moisture) {
   a.outdoorHumidity =
       AddArray<float>(arrays, "outdoor_relative_humidity_pct", each);
   a.outdoorRatio = AddArray<double>(arrays, "outdoor_humidity_ratio_g_kg", each);
-  a.air = AddArray<float>(arrays, "air_temperature_C", eachRoom);
-  a.humidity = AddArray<float>(arrays, "relative_humidity_pct", eachRoom);
-  a.ratio = AddArray<double>(arrays, "humidity_ratio_g_kg", eachRoom);
-  a.sensible = AddArray<float>(arrays, "sensible_load_W", eachRoom);
-  a.latent = AddArray<float>(arrays, "latent_load_W", eachRoom);
   a.conditioned = AddArray<bool>(arrays, "conditioned", eachRoom);
-  a.heating = AddArray<float>(arrays, "heating_setpoint_C", eachRoom);
-  a.cooling = AddArray<float>(arrays, "cooling_setpoint_C", eachRoom);
-  a.pmv = AddArray<float>(arrays, "pmv", eachRoom);
-  a.ppd = AddArray<float>(arrays, "ppd_pct", eachRoom);
-  a.meanRadiant = AddArray<float>(arrays, "mean_radiant_temperature_C", eachRoom);
-  a.operative = AddArray<float>(arrays, "operative_temperature_C", eachRoom);
-  for (int g = 0; g < kElementGroups; ++g) {
-    a.convection[g] = AddArray<double>(arrays, kGroupColumn[g], eachRoom);
+  for (int f = 0; f < kFloatCount; ++f) {
+    a.floats[f] = AddArray<float>(arrays, kRoomFloats[f], eachRoom);
   }
-  a.outdoorAir = AddArray<double>(arrays, "outdoor_air_W", eachRoom);
-  a.otherRoomAir = AddArray<double>(arrays, "other_room_air_W", eachRoom);
-  a.internalGain = AddArray<double>(arrays, "internal_gain_to_air_W", eachRoom);
-  a.stored = AddArray<double>(arrays, "stored_heat_change_W", eachRoom);
-  a.radiantGain =
-      AddArray<double>(arrays, "radiant_gain_to_surfaces_W", eachRoom);
-  a.solar = AddArray<double>(arrays, "solar_absorbed_at_surfaces_W", eachRoom);
+  for (int f = 0; f < kDoubleCount; ++f) {
+    a.doubles[f] = AddArray<double>(arrays, kRoomDoubles[f], eachRoom);
+  }
   return a;
 }
 
@@ -355,29 +371,15 @@ void TakeRecord(void* context, const Simulation& sim, long k) {
   a.outdoorTemperature[k] = sim.outdoor.OutdoorTemperature - kKelvinOffset;
   a.outdoorHumidity[k] = sim.outdoor.OutdoorRelativeHumidity * 100.0f;
   a.outdoorRatio[k] = sim.outdoor.OutdoorHumidityRatio * 1000.0;
-  const float none = std::nanf("");
+  float floats[kFloatCount];
+  double doubles[kDoubleCount];
   for (int r = 1; r <= a.rooms; ++r) {
-    const RoomRecord& room = sim.roomRecord[r];
     const std::size_t i = static_cast<std::size_t>(k) * a.rooms + (r - 1);
-    a.air[i] = room.air;
-    a.humidity[i] = room.relativeHumidity;
-    a.ratio[i] = a.moisture ? sim.roomResults[r].humidityRatio : std::nan("");
-    a.sensible[i] = room.sensibleLoad;
-    a.latent[i] = room.latentLoad;
-    a.conditioned[i] = room.conditioned;
-    a.heating[i] = room.heats ? room.heatingSetpoint : none;
-    a.cooling[i] = room.cools ? room.coolingSetpoint : none;
-    a.pmv[i] = room.comfortKnown ? room.pmv : none;
-    a.ppd[i] = room.comfortKnown ? room.ppd : none;
-    a.meanRadiant[i] = room.comfortKnown ? room.meanRadiant : none;
-    a.operative[i] = room.comfortKnown ? room.operative : none;
-    for (int g = 0; g < kElementGroups; ++g) a.convection[g][i] = room.convection[g];
-    a.outdoorAir[i] = room.outdoorAir;
-    a.otherRoomAir[i] = room.otherRoomAir;
-    a.internalGain[i] = room.internalGain;
-    a.stored[i] = room.storedChange;
-    a.radiantGain[i] = room.radiantGain;
-    a.solar[i] = room.solarAbsorbed;
+    a.conditioned[i] = sim.roomRecord[r].conditioned;
+    RoomValues(sim.roomRecord[r], sim.roomResults[r].humidityRatio, a.moisture,
+               floats, doubles);
+    for (int f = 0; f < kFloatCount; ++f) a.floats[f][i] = floats[f];
+    for (int f = 0; f < kDoubleCount; ++f) a.doubles[f][i] = doubles[f];
   }
 }
 
