@@ -13,9 +13,17 @@ namespace hamsim {
 namespace {
 
 // `value` as a file holds it with `decimals` digits and as it is read back.
+// Away from a tie, the rounded multiple of the scale is that of the text,
+// and its quotient by the scale the double that reads the text; a value
+// near a tie or beyond 1e9 goes through the text itself.
 float AsWritten(double value, int decimals) {
   if (std::isnan(value)) return std::nanf("");
-  if (std::abs(value) * std::pow(10.0, decimals) < 0.5) return 0.0f;
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = std::abs(value) * scale;
+  if (scaled < 0.5) return 0.0f;
+  if (scaled < 1e9 && std::abs(scaled - std::floor(scaled) - 0.5) > 1e-6) {
+    return static_cast<float>(std::copysign(std::round(scaled), value) / scale);
+  }
   char text[400];
   if (FixedText(text, sizeof text, value, decimals) <= 0) return std::nanf("");
   return static_cast<float>(std::strtod(text, nullptr));
