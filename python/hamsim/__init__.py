@@ -47,8 +47,8 @@ class InputError(Error):
 
 
 class SimulationError(Error):
-    """The run stopped part-way: a numerical failure, weather that ends
-    before the run, or an output that could not be written."""
+    """The run stopped once its days had begun: a numerical failure, weather
+    that ends before the run, or an output that could not be written."""
 
 
 class InputWarning(UserWarning):
@@ -363,7 +363,7 @@ def run(building, output=None, progress=False):
     output: None writes nothing; a folder (made when missing) gets what
     `hamsim run BUILDING --output FOLDER` writes there. progress: True shows
     the days done on sys.stderr. Raises InputError before the first day,
-    SimulationError after it; Ctrl-C stops the run within a simulated day
+    SimulationError once the days have begun; Ctrl-C stops the run within a simulated day
     (KeyboardInterrupt). The interpreter's lock is released while the
     building is read and simulated: threads run buildings side by side."""
     kind, path, text = _source(building)

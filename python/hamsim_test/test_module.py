@@ -203,32 +203,53 @@ class Errors(Scratch):
         self.assertEqual(str(caught.exception), errors.strip()[len("hamsim: "):])
 
     def test_a_run_that_stops_raises_simulation_error(self):
-        # The two-room case with weather that ends on the run's second day.
-        case = self.dir / "case"
-        shutil.copytree(CASES / "two_rooms_setup", case)
-        shutil.copytree(CASES / "data", self.dir / "data")
-        weather = self.dir / "data" / "weather.dat"
-        lines = weather.read_text().splitlines(keepends=True)
-        weather.write_text("".join(lines[:(200 + 2) * 7]))
-        (case / "result.txt").write_text("earlier\n")
-        status, errors = program("run", ".", "--quiet", cwd=case)
-        self.assertEqual(status, 1)
-        line = errors.strip()[len("hamsim: "):]
-        (case / "result.txt.partial").unlink()
-        cwd = os.getcwd()
-        os.chdir(case)  # so that the program's file names are the same
-        try:
-            with self.assertRaises(hamsim.SimulationError) as caught:
-                hamsim.run(".")
-            self.assertEqual(str(caught.exception),
-                             line.split("; the results of an earlier run")[0])
-            with self.assertRaises(hamsim.SimulationError) as caught:
-                hamsim.run(".", output=".")
-            self.assertEqual(str(caught.exception), line)
-        finally:
-            os.chdir(cwd)
-        self.assertEqual((case / "result.txt").read_text(), "earlier\n")
-        self.assertTrue((case / "result.txt.partial").exists())
+        # Each case: a building that stops once its days have begun, and the
+        # folder to run it from (the program's file names are then the same).
+        def cut_weather():
+            # The two-room case with weather that ends on the run's second day.
+            case = self.dir / "case"
+            shutil.copytree(CASES / "two_rooms_setup", case)
+            shutil.copytree(CASES / "data", self.dir / "data")
+            weather = self.dir / "data" / "weather.dat"
+            lines = weather.read_text().splitlines(keepends=True)
+            weather.write_text("".join(lines[:(200 + 2) * 7]))
+            return case, ".", []
+
+        def no_finite_temperature():
+            # Layers whose heat capacity single precision cannot hold.
+            building = building_of(REPO / "examples" / "starter.toml", 3, 0)
+            building["materials"]["plasterboard"].update(
+                density_kg_per_m3=3e38, specific_heat_J_per_kgK=3e38)
+            self.write_building(building)
+            return self.dir, "building.toml", ["--output", "."]
+
+        for name, make in (("weather", cut_weather), ("numbers", no_finite_temperature)):
+            with self.subTest(name):
+                folder, building, output = make()
+                (folder / "result.txt").write_text("earlier\n")
+                proc = subprocess.run([HAMSIM, "run", building, *output, "--quiet"],
+                                      cwd=folder, capture_output=True, text=True, check=False)
+                self.assertEqual(proc.returncode, 1)
+                said = [line.strip() for line in proc.stdout.splitlines() if line.strip()]
+                stop = proc.stderr.strip()[len("hamsim: "):]
+                for partial in folder.glob("*.partial"):
+                    partial.unlink()
+                cwd = os.getcwd()
+                os.chdir(folder)
+                try:
+                    # Without output: what failed, without what the run kept.
+                    with self.assertRaises(hamsim.SimulationError) as caught:
+                        hamsim.run(building)
+                    self.assertEqual(str(caught.exception),
+                                     said[-1] if said else stop.split("; the results of")[0])
+                    # With output: the program's lines.
+                    with self.assertRaises(hamsim.SimulationError) as caught:
+                        hamsim.run(building, output=".")
+                    self.assertEqual(str(caught.exception), "\n".join(said[-1:] + [stop]))
+                finally:
+                    os.chdir(cwd)
+                self.assertEqual((folder / "result.txt").read_text(), "earlier\n")
+                self.assertTrue((folder / "result.txt.partial").exists())
 
     def test_other_arguments(self):
         with self.assertRaises(TypeError):
