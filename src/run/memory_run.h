@@ -37,11 +37,12 @@ struct KeptRecords {
 /// `take`). Call before the run, whether it writes files or not.
 void KeepRecords(StartedRun& s, KeptRecords& kept, const RecordSink& sink);
 
-/// Runs the started building through its days without writing any file.
+/// Runs the started building through its days without writing any file,
+/// telling its progress as `progress` says (by default not at all).
 /// Returns false when the run has to stop; *err then holds the reason, or
 /// is empty when it has gone to `console` (a numerical failure).
 bool RunInMemory(StartedRun& s, std::ostream& console, std::string* err,
-                 const ProgressOptions& progress = {});
+                 const ProgressOptions& progress = {Progress::kNone});
 
 /// The summary of a finished run from its kept records: the figures of the
 /// summary.csv that `hamsim run` writes for the same run.

@@ -25,22 +25,30 @@ void AppendProgressLine(std::string& line, int month, int day, int daysLeft,
   AppendInt(line, daysLeft, 4);
 }
 
-std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
-                                 double elapsedSeconds) {
+namespace {
+
+// The terminal's progress line into `line`, without allocating: the time
+// loop writes it once a day.
+void FormatTerminalLine(char (&line)[160], int daysDone, int runDays,
+                        int month, int day, double elapsedSeconds) {
   const double share = runDays > 0 ? static_cast<double>(daysDone) / runDays : 1;
   const double remaining =
       daysDone > 0 ? elapsedSeconds * (runDays - daysDone) / daysDone : 0;
-  const auto clock = [](double seconds) {
-    const long s = std::lround(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
-    return std::string(text);
-  };
-  char line[160];
+  const long elapsed = std::lround(elapsedSeconds);
+  const long left = std::lround(remaining);
   std::snprintf(line, sizeof line,
-                "%3.0f%%  day %d of %d  (%02d-%02d)  elapsed %s  remaining %s",
-                100 * share, daysDone, runDays, month, day,
-                clock(elapsedSeconds).c_str(), clock(remaining).c_str());
+                "%3.0f%%  day %d of %d  (%02d-%02d)  elapsed %ld:%02ld  "
+                "remaining %ld:%02ld",
+                100 * share, daysDone, runDays, month, day, elapsed / 60,
+                elapsed % 60, left / 60, left % 60);
+}
+
+}  // namespace
+
+std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
+                                 double elapsedSeconds) {
+  char line[160];
+  FormatTerminalLine(line, daysDone, runDays, month, day, elapsedSeconds);
   return line;
 }
 
@@ -157,11 +165,10 @@ void RewriteTerminalLine(const RunParameters& run, const Clock& clock,
   if (progress.status == nullptr) return;
   const std::chrono::duration<double> elapsed =
       std::chrono::steady_clock::now() - sim.started;
-  *progress.status << '\r'
-                   << TerminalProgressLine(daysDone, run.RunDays,
-                                           clock.recordMonth, clock.recordDay,
-                                           elapsed.count())
-                   << "\x1b[K" << end << std::flush;
+  char line[160];
+  FormatTerminalLine(line, daysDone, run.RunDays, clock.recordMonth,
+                     clock.recordDay, elapsed.count());
+  *progress.status << '\r' << line << "\x1b[K" << end << std::flush;
 }
 
 // The day's progress, in the style asked for.
