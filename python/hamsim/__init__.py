@@ -263,8 +263,8 @@ class Summary:
     def _room_number(self, room):
         if room is None or room == "building":
             return 0
-        if isinstance(room, int):
-            return room
+        if isinstance(room, numbers.Integral) and not isinstance(room, bool):
+            return int(room)
         if room in self.rooms:
             return self.rooms.index(room) + 1
         raise KeyError(f"no room {room!r}; there are: " + ", ".join(self.rooms))
@@ -324,10 +324,10 @@ class Result:
 
     def room(self, room):
         """One room's records, by name or number (from 1)."""
-        if isinstance(room, int) and not isinstance(room, bool):
+        if isinstance(room, numbers.Integral) and not isinstance(room, bool):
             if not 1 <= room <= len(self.rooms):
                 raise KeyError(f"no room {room}; there are {len(self.rooms)}")
-            return RoomRecords(self, room - 1)
+            return RoomRecords(self, int(room) - 1)
         if room not in self.rooms:
             raise KeyError(f"no room {room!r}; there are: " + ", ".join(self.rooms))
         return RoomRecords(self, self.rooms.index(room))
