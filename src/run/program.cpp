@@ -318,11 +318,18 @@ int RunBuildingFile(const std::string& buildingFile,
                             &err)) {
     return Stop(errors, err);
   }
+  return RunIntoFolder(*s, outputFolder, console, errors, options);
+}
+
+int RunIntoFolder(StartedRun& s, const std::string& outputFolder,
+                  std::ostream& console, std::ostream& errors,
+                  const RunOptions& options) {
   // The output folder, and any folder the result file's name adds to it.
-  const std::filesystem::path folder =
-      std::filesystem::path(s->run.ResultFile).parent_path();
+  std::filesystem::path folder =
+      std::filesystem::path(s.run.ResultFile).parent_path();
+  if (folder.empty()) folder = ".";
   std::error_code error;
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(folder, error);
   if (error) {
     return Stop(errors, folder.string() + ": cannot create the output folder (" +
                             error.message() + ")");
@@ -340,7 +347,7 @@ int RunBuildingFile(const std::string& buildingFile,
                             ": leads out of the output folder " +
                             outputFolder + " (a link?); the results stay in it");
   }
-  return CompleteRun(*s, console, errors, options);
+  return CompleteRun(s, console, errors, options);
 }
 
 int ReportBuildingFile(const std::string& buildingFile,

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "run/start_up.h"
 #include "run/time_loop.h"
 
 namespace hamsim {
@@ -61,6 +62,13 @@ std::string DefaultOutputFolder(const std::string& buildingFile);
 int RunBuildingFile(const std::string& buildingFile,
                     const std::string& outputFolder, std::ostream& console,
                     std::ostream& errors, const RunOptions& options = {});
+
+/// The run of `RunBuildingFile` once started: the result file's folder
+/// made below `outputFolder`, then the run, every output written as that
+/// of `hamsim run`.
+int RunIntoFolder(StartedRun& s, const std::string& outputFolder,
+                  std::ostream& console, std::ostream& errors,
+                  const RunOptions& options = {});
 
 /// The file, in the output folder of a building file's run, that names the
 /// building file the results came from (its absolute path on one line), so

@@ -134,10 +134,10 @@ void WriteValueLines(const std::array<const OneBased<float, kMaxRooms>*,
 void StepOutput(LoadSummary& summary, const RunParameters& run,
                 const Clock& clock, const OutdoorState& outdoor,
                 int roomCount, const RoomStepResults& rooms,
-                std::ostream& out) {
+                std::ostream* out) {
   if (!summary.WritingOn && WritingStarts(run, clock)) summary.WritingOn = true;
   if (!summary.WritingOn) return;
-  WriteRecord(summary, clock, outdoor, roomCount, rooms, out);
+  if (out != nullptr) WriteRecord(summary, clock, outdoor, roomCount, rooms, *out);
   Accumulate(summary, run, clock.OperationMode, roomCount, rooms);
 }
 

@@ -65,11 +65,12 @@ struct LoadSummary {
 std::string WideValuesWarning(const LoadSummary& summary);
 
 /// Once per sub-step after the rooms' post-processing: switches writing on
-/// at the end of the warm-up, writes the record and adds the loads.
+/// at the end of the warm-up, writes the record to `out` (none when null)
+/// and adds the loads.
 void StepOutput(LoadSummary& summary, const RunParameters& run,
                 const Clock& clock, const OutdoorState& outdoor,
                 int roomCount, const RoomStepResults& rooms,
-                std::ostream& out);
+                std::ostream* out);
 
 /// At the end of the last day of a month: the month's loads are the totals
 /// less what they were at the month end before.

@@ -32,7 +32,7 @@ struct ResultsFixture : ::testing::Test {
   }
 
   void Step() {
-    StepOutput(*summary, run, clock, outdoor, 2, rooms, out);
+    StepOutput(*summary, run, clock, outdoor, 2, rooms, &out);
   }
 };
 
@@ -158,7 +158,7 @@ TEST_F(ResultsFixture, TwoYearsLeaveTheSecondYearInTheMonthlyBlocks) {
 
 TEST_F(ResultsFixture, MoreThanTwentyRoomsStayOnOneLine) {
   for (int i = 1; i <= 23; ++i) rooms[i] = {293.15f, 0.5f, 7.0, 10.0f, 0.0f};
-  StepOutput(*summary, run, clock, outdoor, 23, rooms, out);
+  StepOutput(*summary, run, clock, outdoor, 23, rooms, &out);
   const std::string line = out.str();
   EXPECT_EQ(line.size(), 28u + 5u * 23u * 10u + 1u);
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);

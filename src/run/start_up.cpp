@@ -201,15 +201,19 @@ void WarnOfAnotherCalendar(const StartedRun& s, std::ostream& warnings) {
            << '\n';
 }
 
-// A case folder's run: the working directory, t.dat's weather and site,
-// and the labels of the element file.
-InputSource CaseFolderSource(const RunParameters& run,
+// A case folder's run: the folder, t.dat's weather as t.dat names it, the
+// site, and the labels of the element file.
+InputSource CaseFolderSource(const std::string& folder,
+                             const std::string& weather,
+                             const RunParameters& run,
                              const BuildingModel& model) {
   InputSource source;
   std::error_code ignored;
   source.caseFolder = true;
-  source.path = std::filesystem::current_path(ignored).string();
-  source.weather = run.WeatherFile;
+  source.path =
+      std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ignored)
+          .string();
+  source.weather = weather;
   source.longitude = run.Longitude;
   std::string text, unread;
   if (ReadInputText(run.ElementFile, &text, &unread)) {
@@ -290,53 +294,106 @@ bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
   return true;
 }
 
-bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
-                          const std::string& outputFolder,
-                          std::ostream& console, std::ostream& warnings,
-                          std::string* err) {
+namespace {
+
+// The start-up of a building file's run from its file (`text` null) or from
+// `text`, which messages call `name` and whose relative paths are taken
+// from `folder`.
+bool StartBuilding(StartedRun& s, const std::string& name,
+                   const std::string* text, const std::string& folder,
+                   const std::string& outputFolder, std::ostream& console,
+                   std::ostream& warnings, std::string* err) {
   ResetBuildingModel(*s.model);
   const RoomSolver solver = s.run.Solver;  // chosen on the command line
   BuildingFileSettings settings;
   WeatherSite site;
   bool fromEpw = false;
-  const bool read = ReadBuildingFile(buildingFile, s.run, *s.model, settings,
-                                     s.places, err);
+  const bool read =
+      text == nullptr
+          ? ReadBuildingFile(name, s.run, *s.model, settings, s.places, err)
+          : ReadBuildingText(*text, name, folder, s.run, *s.model, settings,
+                             s.places, err);
   s.run.Solver = solver;
   if (!read ||
       !OpenBuildingWeather(settings, s.files, s.epw, &site, &fromEpw, err) ||
       !FinishSite(settings, fromEpw ? &site : nullptr, s.run, s.places, err) ||
-      !PlaceResultFile(settings, buildingFile, outputFolder, s.run, err) ||
+      !PlaceResultFile(settings, name, outputFolder, s.run, err) ||
       !DeriveRunValues(s.run, console, err, &s.places) ||
       !PrepareBuildingFile(s.run, s.places, *s.model, console, warnings,
                            err)) {
     return false;
   }
-  s.source.path = buildingFile;
+  s.source.path = name;
   s.source.weather = settings.weatherGiven;
   s.source.weatherIsEpw = fromEpw;
   s.source.epw = site;
   SiteLongitudeAndClock(settings, fromEpw ? &site : nullptr,
                         &s.source.longitude, &s.source.clockMeridian);
   s.source.names = s.places.names;
-  s.inputs = {buildingFile, settings.weatherPath};
-  s.buildingFile = buildingFile;
+  s.inputs = {settings.weatherPath};
+  if (text == nullptr) {
+    s.inputs.insert(s.inputs.begin(), name);
+    s.buildingFile = name;
+  }
   if (s.epw != nullptr) s.sim->weather.year = &s.epw->days;
   if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) return false;
   WarnOfAnotherCalendar(s, warnings);
   return true;
 }
 
+// Each file the control file names, taken from `folder`.
+void TakeFilesFrom(const std::string& folder, RunParameters& run) {
+  for (std::string* name :
+       {&run.ResultFile, &run.WeatherFile, &run.WallFile, &run.ElementFile,
+        &run.RoomFile, &run.AirflowFile, &run.ScheduleFile}) {
+    if (!name->empty() && !std::filesystem::path(*name).is_absolute()) {
+      *name = (std::filesystem::path(folder) / *name).string();
+    }
+  }
+}
+
+}  // namespace
+
+bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
+                          const std::string& outputFolder,
+                          std::ostream& console, std::ostream& warnings,
+                          std::string* err) {
+  return StartBuilding(s, buildingFile, nullptr, "", outputFolder, console,
+                       warnings, err);
+}
+
+bool StartBuildingTextRun(StartedRun& s, const std::string& text,
+                          const std::string& name, const std::string& folder,
+                          const std::string& outputFolder,
+                          std::ostream& console, std::ostream& warnings,
+                          std::string* err) {
+  return StartBuilding(s, name, &text, folder, outputFolder, console,
+                       warnings, err);
+}
+
 bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
               std::string* err, const StartUpHooks& hooks, const char** stage) {
+  return StartCaseRun(s, "", console, warnings, err, hooks, stage);
+}
+
+bool StartCaseRun(StartedRun& s, const std::string& folder,
+                  std::ostream& console, std::ostream& warnings,
+                  std::string* err, const StartUpHooks& hooks,
+                  const char** stage) {
   auto stopped = [&](const char* where) {
     if (stage != nullptr) *stage = where;
     return false;
   };
-  if (!ReadControlFile(kControlFileName, s.run, err)) {
+  const std::string control =
+      folder.empty() || folder == "." ? kControlFileName
+                     : (std::filesystem::path(folder) / kControlFileName).string();
+  if (!ReadControlFile(control, s.run, err)) {
     return stopped("control file");
   }
+  const std::string weatherAsNamed = s.run.WeatherFile;
+  if (!folder.empty() && folder != ".") TakeFilesFrom(folder, s.run);
   if (hooks.adjustRun != nullptr) hooks.adjustRun(s.run);
-  s.inputs = {kControlFileName, s.run.WeatherFile, s.run.WallFile,
+  s.inputs = {control, s.run.WeatherFile, s.run.WallFile,
               s.run.ElementFile, s.run.RoomFile, s.run.AirflowFile,
               s.run.ScheduleFile};
   if (!OpenInputFiles(s.run, s.files, err) ||
@@ -348,7 +405,7 @@ bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
                               err)) {
     return stopped("building");
   }
-  s.source = CaseFolderSource(s.run, *s.model);
+  s.source = CaseFolderSource(folder, weatherAsNamed, s.run, *s.model);
   if (hooks.acceptBuilding != nullptr && !hooks.acceptBuilding(*s.model)) {
     *err = "";
     return stopped("refused");

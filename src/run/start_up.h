@@ -71,6 +71,15 @@ bool StartRun(StartedRun& s, std::ostream& console, std::ostream& warnings,
               std::string* err, const StartUpHooks& hooks = {},
               const char** stage = nullptr);
 
+/// `StartRun` for the case in `folder` ("" or "." for the working directory),
+/// without entering it: the control file and every file it names are taken
+/// from the folder (a file the control file names by an absolute path stays
+/// where it is), and messages name them by those paths.
+bool StartCaseRun(StartedRun& s, const std::string& folder,
+                  std::ostream& console, std::ostream& warnings,
+                  std::string* err, const StartUpHooks& hooks = {},
+                  const char** stage = nullptr);
+
 /// Converts the EPW file at `path` (weekdays from its DATA PERIODS) and
 /// gives its site: latitude, longitude, time zone and the mean station
 /// pressure as `epw2weather` prints it.
@@ -91,6 +100,15 @@ bool PrepareBuildingFile(const RunParameters& run, const FieldPlaces& places,
 /// rooms laid out and the weather positioned. No result file yet. On
 /// failure *err holds the reason, or is empty when it is on the console.
 bool StartBuildingFileRun(StartedRun& s, const std::string& buildingFile,
+                          const std::string& outputFolder,
+                          std::ostream& console, std::ostream& warnings,
+                          std::string* err);
+
+/// `StartBuildingFileRun` for a building file held in `text`, which
+/// messages call `name`; its relative paths are taken from `folder` ("":
+/// the working directory). It is no input of the run: only its weather is.
+bool StartBuildingTextRun(StartedRun& s, const std::string& text,
+                          const std::string& name, const std::string& folder,
                           const std::string& outputFolder,
                           std::ostream& console, std::ostream& warnings,
                           std::string* err);

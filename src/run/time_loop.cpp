@@ -26,22 +26,30 @@ void AppendProgressLine(std::string& line, int month, int day, int daysLeft,
   AppendInt(line, daysLeft, 4);
 }
 
-std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
-                                 double elapsedSeconds) {
+namespace {
+
+// The terminal's progress line into `line`, without allocating: the time
+// loop writes it once a day.
+void FormatTerminalLine(char (&line)[160], int daysDone, int runDays,
+                        int month, int day, double elapsedSeconds) {
   const double share = runDays > 0 ? static_cast<double>(daysDone) / runDays : 1;
   const double remaining =
       daysDone > 0 ? elapsedSeconds * (runDays - daysDone) / daysDone : 0;
-  const auto clock = [](double seconds) {
-    const long s = std::lround(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
-    return std::string(text);
-  };
-  char line[160];
+  const long elapsed = std::lround(elapsedSeconds);
+  const long left = std::lround(remaining);
   std::snprintf(line, sizeof line,
-                "%3.0f%%  day %d of %d  (%02d-%02d)  elapsed %s  remaining %s",
-                100 * share, daysDone, runDays, month, day,
-                clock(elapsedSeconds).c_str(), clock(remaining).c_str());
+                "%3.0f%%  day %d of %d  (%02d-%02d)  elapsed %ld:%02ld  "
+                "remaining %ld:%02ld",
+                100 * share, daysDone, runDays, month, day, elapsed / 60,
+                elapsed % 60, left / 60, left % 60);
+}
+
+}  // namespace
+
+std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
+                                 double elapsedSeconds) {
+  char line[160];
+  FormatTerminalLine(line, daysDone, runDays, month, day, elapsedSeconds);
   return line;
 }
 
@@ -108,18 +116,25 @@ void AddPeriodEnergy(const RunParameters& run, const BuildingModel& model,
 void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
                       Simulation& sim) {
   ++sim.recordsWritten;
-  if (sim.roomRecords == nullptr || sim.clock.day <= run.WarmUpDays) return;
+  const bool toSink = sim.sink.take != nullptr;
+  if ((sim.roomRecords == nullptr && !toSink) ||
+      sim.clock.day <= run.WarmUpDays) {
+    return;
+  }
   std::string& line = sim.roomRecordLine;
   line.clear();
   for (int r = 1; r <= model.roomCount; ++r) {
-    const RoomRecord room =
-        GatherRoomRecord(model, sim.clock, r, sim.balance.room[r],
-                         sim.balance.layout[r], sim.comfort[r],
-                         run.MoistureMode != 0);
-    AppendRoomRecordRow(line, sim.recordsWritten, sim.clock, r,
-                        sim.roomNames[r - 1], room);
+    RoomRecord& room = sim.roomRecord[r];
+    room = GatherRoomRecord(model, sim.clock, r, sim.balance.room[r],
+                            sim.balance.layout[r], sim.comfort[r],
+                            run.MoistureMode != 0);
+    if (sim.roomRecords != nullptr) {
+      AppendRoomRecordRow(line, sim.recordsWritten, sim.clock, r,
+                          sim.roomNames[r - 1], room);
+    }
   }
-  *sim.roomRecords << line;
+  if (sim.roomRecords != nullptr) *sim.roomRecords << line;
+  if (toSink) sim.sink.take(sim.sink.context, sim, sim.recordsTaken++);
 }
 
 bool RunSubStep(const RunParameters& run, const BuildingModel& model,
@@ -135,7 +150,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   const StepInputs in{run, model, clock, sim.outdoor, sim.solar};
   if (!SweepRooms(in, sim.balance, &sim.failure)) {
     WriteFailureConsole(console, model, clock, sim.failure);
-    files.result.flush();
+    if (sim.writeResultFile) files.result.flush();
     return false;
   }
   EndWeatherSubStep(sim.outdoor);
@@ -143,7 +158,7 @@ bool RunSubStep(const RunParameters& run, const BuildingModel& model,
   PostProcessRooms(run, model, clock, sim, console);
   ShiftSolar(model, sim.solar);
   StepOutput(sim.summary, run, clock, sim.outdoor, model.roomCount,
-             sim.roomResults, files.result);
+             sim.roomResults, sim.writeResultFile ? &files.result : nullptr);
   if (sim.summary.WritingOn) {
     AddPeriodEnergy(run, model, sim);
     WriteRoomRecords(run, model, sim);
@@ -171,11 +186,10 @@ void RewriteTerminalLine(const RunParameters& run, const Clock& clock,
   if (progress.status == nullptr) return;
   const std::chrono::duration<double> elapsed =
       std::chrono::steady_clock::now() - sim.started;
-  *progress.status << '\r'
-                   << TerminalProgressLine(daysDone, run.RunDays,
-                                           clock.recordMonth, clock.recordDay,
-                                           elapsed.count())
-                   << "\x1b[K" << end << std::flush;
+  char line[160];
+  FormatTerminalLine(line, daysDone, run.RunDays, clock.recordMonth,
+                     clock.recordDay, elapsed.count());
+  *progress.status << '\r' << line << "\x1b[K" << end << std::flush;
 }
 
 // The day's progress, in the style asked for.
@@ -244,6 +258,7 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
     // The last state of the line stays on the terminal.
     RewriteTerminalLine(run, clock, sim, progress, run.RunDays, "\n");
   }
+  if (!sim.writeResultFile) return true;
   WriteSummaries(sim.summary, model.roomCount, files.result);
   files.result.flush();
   if (!files.result) {

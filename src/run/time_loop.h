@@ -26,6 +26,17 @@
 
 namespace hamsim {
 
+struct Simulation;
+
+/// Where a caller takes each record of the output period as the run makes
+/// it: `take` is called with `context` once the record's rooms are in
+/// `sim.roomRecord` (and `sim.roomResults`, `sim.clock`, `sim.outdoor`);
+/// `index` counts the output period's records from 0.
+struct RecordSink {
+  void (*take)(void* context, const Simulation& sim, long index) = nullptr;
+  void* context = nullptr;
+};
+
 /// Everything the time loop changes, kept from one step to the next. Large:
 /// create it once before the loop, never on the stack.
 struct Simulation {
@@ -49,6 +60,12 @@ struct Simulation {
   std::vector<std::string> roomNames;
   std::string roomRecordLine;  // reused for every record
   long recordsWritten = 0;
+  // Whether the records and the load summaries go into the result file; a
+  // run kept in memory writes none.
+  bool writeResultFile = true;
+  RecordSink sink;
+  OneBased<RoomRecord, kMaxRooms> roomRecord{};  // of the record just made
+  long recordsTaken = 0;  // by the sink
 };
 
 /// Appends the daily progress line without line end: 37 bytes in Shift-JIS,
