@@ -9,6 +9,8 @@
 #include "common/fixed_field.h"
 #include "common/whole_file.h"
 
+#include "report/element_record_file.h"
+#include "report/moisture_summary.h"
 #include "report/report_page.h"
 #include "report/result_records.h"
 #include "report/room_record_file.h"
@@ -100,7 +102,8 @@ long FirstReportedRecord(const RunParameters& run) {
 }
 
 RunRecordFiles RecordsBesideResults(const RunParameters& run) {
-  return {run.ResultFile, BesideResults(run, kRoomRecordsFile)};
+  return {run.ResultFile, BesideResults(run, kRoomRecordsFile),
+          BesideResults(run, kElementRecordsFile)};
 }
 
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
@@ -127,6 +130,17 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                 run.StepsPerHour, records, rooms);
   summary.wideValues = wideValues;
   summary.humidityComputed = run.MoistureMode != 0;
+  MoistureSummary moisture;
+  const bool surfaces = !from.elementRecords.empty() &&
+                        std::filesystem::exists(from.elementRecords);
+  if (surfaces) {
+    ElementRecordTable elements;
+    if (!ReadElementRecords(from.elementRecords, ElementSideCount(model),
+                            first, &elements, err)) {
+      return false;
+    }
+    moisture = SummariseMoisture(elements, records, run.StepsPerHour);
+  }
   const auto write = [&](const char* name, auto fill) {
     std::ostringstream out;
     fill(out);
@@ -134,8 +148,14 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
   };
   return write(kSummaryCsvFile,
                [&](std::ostream& out) { WriteSummaryCsv(summary, out); }) &&
+         (!surfaces || write(kMoistureSummaryFile, [&](std::ostream& out) {
+           WriteMoistureSummaryCsv(moisture, out);
+         })) &&
          write(kSummaryTextFile,
-               [&](std::ostream& out) { WriteSummaryText(summary, out); }) &&
+               [&](std::ostream& out) {
+                 WriteSummaryText(summary, out);
+                 if (surfaces) WriteMoistureSummaryText(moisture, out);
+               }) &&
          write(kReportPageFile, [&](std::ostream& out) {
            WriteReportPage(model, summary, records, rooms,
                            run.ComfortOccupant, out);

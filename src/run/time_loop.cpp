@@ -120,6 +120,14 @@ void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
                         sim.roomNames[r - 1], room);
   }
   *sim.roomRecords << line;
+  if (sim.elementRecords != nullptr) {
+    ElementRecords& elements = *sim.elementRecords;
+    elements.line.clear();
+    AppendElementRecords(model, sim.balance, sim.clock, sim.recordsWritten,
+                         sim.outdoor.OutdoorTemperature, run.MoistureMode != 0,
+                         1.0 / run.StepsPerHour, sim.roomNames, elements);
+    *elements.out << elements.line;
+  }
 }
 
 bool RunSubStep(const RunParameters& run, const BuildingModel& model,

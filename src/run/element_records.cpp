@@ -1,0 +1,139 @@
+#include "run/element_records.h"
+
+#include <cmath>
+
+#include "common/units.h"
+#include "input/element_file.h"
+#include "physics/psychrometrics.h"
+#include "physics/surface_coefficients.h"
+
+namespace hamsim {
+
+namespace {
+
+constexpr double kPaPerMmHg = 133.3333;  // as the psychrometrics take it
+
+}  // namespace
+
+std::string ElementName(
+    const RoomSurface& entry,
+    const std::map<std::pair<int, int>, std::string>& names) {
+  const auto it = names.find({entry.classification, entry.elementNumber});
+  if (it != names.end() && !it->second.empty()) return it->second;
+  return std::string(ElementClassName(entry.classification)) + " " +
+         std::to_string(entry.elementNumber);
+}
+
+void SetUpElementSides(const BuildingModel& model, const BalanceState& balance,
+                       const std::map<std::pair<int, int>, std::string>& names,
+                       ElementRecords& records) {
+  records.sides.clear();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    for (int j = 1; j <= room.elementCount; ++j) {
+      const ElementChain& chain = balance.layout[r].chain[j];
+      if (chain.first == 0) continue;
+      const MouldFinish& finish =
+          model.constructions[chain.construction].mouldFinish[chain.roomSide];
+      ElementSide side;
+      side.room = r;
+      side.entry = j;
+      side.element = ElementName(room.surfaces[j], names);
+      side.sensitivity = SensitivityOf(finish.sensitivity);
+      side.decline = finish.decline;
+      records.sides.push_back(side);
+    }
+  }
+  records.dewPoint.assign(static_cast<std::size_t>(model.roomCount) + 1, 0.0f);
+  records.line.reserve(160 * (records.sides.size() + 1));
+  records.slopeAtReference =
+      VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
+}
+
+float DewPoint(float pv) {
+  // Bisection on the saturation pressure, which rises with temperature.
+  float low = 173.15f, high = 373.15f;
+  if (!(pv > 0.0f)) return low - kKelvinOffset;
+  for (int k = 0; k < 40 && high - low > 1e-4f; ++k) {
+    const float mid = 0.5f * (low + high);
+    (SaturationVapourPressure(mid) < pv ? low : high) = mid;
+  }
+  return 0.5f * (low + high) - kKelvinOffset;
+}
+
+ElementRecord GatherElementRecord(const BuildingModel& model,
+                                  const RoomNetwork& net,
+                                  const RoomLayout& layout,
+                                  const ElementSide& side, float outdoor,
+                                  bool moisture, float slopeAtReference,
+                                  float roomDewPoint) {
+  const ElementChain& chain = layout.chain[side.entry];
+  const RoomSurface& entry = model.rooms[side.room].surfaces[side.entry];
+  const SurfaceState& surface = net.surface[side.entry];
+  ElementRecord out;
+  const float Ts = net.T[chain.first];
+  const float Ti = net.T[net.airNode];
+  out.surfaceTemperature = Ts - kKelvinOffset;
+  if (IsExterior(entry.classification) && Ti - outdoor >= 5.0f) {
+    out.hasTemperatureFactor = true;
+    out.temperatureFactor = (Ts - outdoor) / (Ti - outdoor);
+  }
+  if (!moisture) return out;
+  out.humidityKnown = true;
+  out.roomDewPoint = roomDewPoint;
+  const float ps = SaturationVapourPressure(Ts);  // mmHg
+  const bool node = chain.moistureFlag == 2 && chain.firstMoisture != 0 &&
+                    net.moistureLevel == 2;
+  if (node) {
+    const int h = chain.firstMoisture;
+    out.relativeHumidity = 100.0f * net.phi[h];
+    out.vapourPressure = static_cast<float>(net.pv[h] * kPaPerMmHg);
+    if (net.phi[h] >= 1.0f && surface.evaporation < 0.0f) {
+      out.condensation = -3600.0f * surface.evaporation;
+    }
+    return out;
+  }
+  out.fromRoomAir = true;
+  const float pv = net.pv[net.airMoistureNode];  // mmHg
+  out.relativeHumidity = 100.0f * pv / ps;
+  out.vapourPressure = static_cast<float>(pv * kPaPerMmHg);
+  if (pv > ps) {
+    const WallConstruction& c = model.constructions[chain.construction];
+    const float a = SurfaceMoistureCoefficient(
+        MoistureTransferCoefficient(2.0f * surface.hHalf),
+        c.surfaceMoistureCoefficient[chain.roomSide]);  // g/(s m2) per kJ/kg
+    const double beta = a / slopeAtReference;            // g/(s m2 Pa)
+    out.condensation =
+        static_cast<float>(3600.0 * beta * (pv - ps) * kPaPerMmHg);
+  }
+  return out;
+}
+
+void AppendElementRecords(const BuildingModel& model,
+                          const BalanceState& balance, const Clock& clock,
+                          long record, float outdoor, bool moisture,
+                          double hours,
+                          const std::vector<std::string>& roomNames,
+                          ElementRecords& records) {
+  if (moisture) {
+    for (int r = 1; r <= model.roomCount; ++r) {
+      const RoomNetwork& net = balance.room[r];
+      records.dewPoint[r] = DewPoint(net.pv[net.airMoistureNode]);
+    }
+  }
+  for (ElementSide& side : records.sides) {
+    ElementRecord e = GatherElementRecord(
+        model, balance.room[side.room], balance.layout[side.room], side,
+        outdoor, moisture, records.slopeAtReference,
+        records.dewPoint[side.room]);
+    if (moisture) {
+      AdvanceMould(side.mould, e.surfaceTemperature, e.relativeHumidity, hours,
+                   side.sensitivity, side.decline);
+      e.mouldIndex = static_cast<float>(side.mould.index);
+    }
+    AppendElementRecordRow(records.line, record, clock, side.element,
+                           roomNames[side.room - 1], e);
+  }
+}
+
+}  // namespace hamsim
