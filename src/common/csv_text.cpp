@@ -24,10 +24,14 @@ std::string CsvText(std::string_view text) {
 }
 
 void AppendCsvFixed(std::string& out, double value, int decimals) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                      1e5, 1e6, 1e7, 1e8, 1e9};
   char text[400];
-  const double scale = std::pow(10.0, decimals);
+  const double scale = decimals >= 0 && decimals <= 9 ? kScale[decimals]
+                                                      : std::pow(10.0, decimals);
   if (std::abs(value) * scale < 0.5) value = 0.0;
-  if (FixedText(text, sizeof text, value, decimals) > 0) out += text;
+  const int length = FixedText(text, sizeof text, value, decimals);
+  if (length > 0) out.append(text, static_cast<std::size_t>(length));
 }
 
 void SplitCsvLine(const std::string& line, std::vector<std::string>& cells) {

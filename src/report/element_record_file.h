@@ -30,6 +30,7 @@
 // outdoors while theta_i - theta_e >= 5 K; empty otherwise.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/calendar.h"
@@ -57,18 +58,20 @@ struct ElementRecord {
 void AppendElementRecordHeader(std::string& out);
 
 /// One row: the record's number in the result file (from 1), its date and
-/// sub-step, the element's and the room's names, then the values.
+/// sub-step, the element's and the room's names as CSV cells (CsvText of
+/// each, formed once), then the values.
 void AppendElementRecordRow(std::string& out, long record, const Clock& clock,
-                            const std::string& element,
-                            const std::string& room, const ElementRecord& e);
+                            std::string_view elementCell,
+                            std::string_view roomCell, const ElementRecord& e);
 
-/// The file read back: side s of record k (both from 0) at
-/// [k * sideCount + s]; the sides' names from the first record.
+/// The file read back for the summaries: side s of record k (both from 0)
+/// at [k * sideCount + s], with the values they use (humidity,
+/// condensation, f_Rsi, mould index, where the humidity came from); the
+/// sides' names from the first record. The dates are the result file's.
 struct ElementRecordTable {
   int sideCount = 0;
   std::vector<std::string> elements, rooms;  // by side
   std::vector<ElementRecord> rows;
-  std::vector<Clock> clocks;  // by record: month, day, hour, sub-step
   const ElementRecord& At(long k, int s) const {
     return rows[static_cast<std::size_t>(k) * sideCount + s];
   }

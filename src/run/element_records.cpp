@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/csv_text.h"
 #include "common/units.h"
 #include "input/element_file.h"
 #include "physics/psychrometrics.h"
@@ -26,8 +27,15 @@ std::string ElementName(
 
 void SetUpElementSides(const BuildingModel& model, const BalanceState& balance,
                        const std::map<std::pair<int, int>, std::string>& names,
+                       const std::vector<std::string>& roomNames,
                        ElementRecords& records) {
   records.sides.clear();
+  records.roomCells.assign(1, "");
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const std::size_t k = static_cast<std::size_t>(r - 1);
+    records.roomCells.push_back(CsvText(
+        k < roomNames.size() ? roomNames[k] : "room " + std::to_string(r)));
+  }
   for (int r = 1; r <= model.roomCount; ++r) {
     const Room& room = model.rooms[r];
     for (int j = 1; j <= room.elementCount; ++j) {
@@ -39,26 +47,37 @@ void SetUpElementSides(const BuildingModel& model, const BalanceState& balance,
       side.room = r;
       side.entry = j;
       side.element = ElementName(room.surfaces[j], names);
+      side.elementCell = CsvText(side.element);
       side.sensitivity = SensitivityOf(finish.sensitivity);
       side.decline = finish.decline;
       records.sides.push_back(side);
     }
   }
   records.dewPoint.assign(static_cast<std::size_t>(model.roomCount) + 1, 0.0f);
-  records.line.reserve(160 * (records.sides.size() + 1));
+  records.line.clear();
+  records.line.reserve(kElementRecordPiece + 160 * (records.sides.size() + 1));
   records.slopeAtReference =
       VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
 }
 
 float DewPoint(float pv) {
-  // Bisection on the saturation pressure, which rises with temperature.
-  float low = 173.15f, high = 373.15f;
-  if (!(pv > 0.0f)) return low - kKelvinOffset;
-  for (int k = 0; k < 40 && high - low > 1e-4f; ++k) {
-    const float mid = 0.5f * (low + high);
-    (SaturationVapourPressure(mid) < pv ? low : high) = mid;
+  if (!(pv > 0.0f)) return std::nanf("");
+  // Magnus's formula for a start, then secant steps on the logarithm of
+  // the saturation pressure, nearly linear in temperature.
+  const double logPv = std::log(static_cast<double>(pv) * kPaPerMmHg / 610.94);
+  double T0 = kZeroCelsius + 243.04 * logPv / (17.625 - logPv);
+  double T1 = T0 + 0.5;
+  double f0 = std::log(SaturationVapourPressure(static_cast<float>(T0)) / pv);
+  for (int k = 0; k < 8; ++k) {
+    const double f1 =
+        std::log(SaturationVapourPressure(static_cast<float>(T1)) / pv);
+    if (f1 == f0 || std::abs(T1 - T0) < 1e-4) break;
+    const double T2 = T1 - f1 * (T1 - T0) / (f1 - f0);
+    T0 = T1;
+    f0 = f1;
+    T1 = T2;
   }
-  return 0.5f * (low + high) - kKelvinOffset;
+  return static_cast<float>(T1 - kZeroCelsius);
 }
 
 ElementRecord GatherElementRecord(const BuildingModel& model,
@@ -109,12 +128,18 @@ ElementRecord GatherElementRecord(const BuildingModel& model,
   return out;
 }
 
+void FlushElementRecords(ElementRecords& records) {
+  if (records.out != nullptr && !records.line.empty()) {
+    records.out->write(records.line.data(),
+                       static_cast<std::streamsize>(records.line.size()));
+  }
+  records.line.clear();
+}
+
 void AppendElementRecords(const BuildingModel& model,
                           const BalanceState& balance, const Clock& clock,
                           long record, float outdoor, bool moisture,
-                          double hours,
-                          const std::vector<std::string>& roomNames,
-                          ElementRecords& records) {
+                          double hours, ElementRecords& records) {
   if (moisture) {
     for (int r = 1; r <= model.roomCount; ++r) {
       const RoomNetwork& net = balance.room[r];
@@ -131,9 +156,10 @@ void AppendElementRecords(const BuildingModel& model,
                    side.sensitivity, side.decline);
       e.mouldIndex = static_cast<float>(side.mould.index);
     }
-    AppendElementRecordRow(records.line, record, clock, side.element,
-                           roomNames[side.room - 1], e);
+    AppendElementRecordRow(records.line, record, clock, side.elementCell,
+                           records.roomCells[side.room], e);
   }
+  if (records.line.size() >= kElementRecordPiece) FlushElementRecords(records);
 }
 
 }  // namespace hamsim

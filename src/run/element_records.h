@@ -23,6 +23,7 @@ struct ElementSide {
   int room = 0;
   int entry = 0;
   std::string element;  // its name
+  std::string elementCell;  // the name as a CSV cell
   MouldSensitivity sensitivity;
   double decline = 0.5;
   MouldState mould;
@@ -34,7 +35,10 @@ struct ElementRecords {
   std::ostream* out = nullptr;
   std::vector<ElementSide> sides;
   std::vector<float> dewPoint;  // by room from 1, degC, of the record
-  std::string line;             // reused for every record
+  std::vector<std::string> roomCells;  // by room from 1: names as CSV cells
+  // The rows not yet written: a year of a house is tens of megabytes,
+  // written in pieces of about kElementRecordPiece bytes.
+  std::string line;
   float slopeAtReference = 0;   // Pa per kJ/kg, see GatherElementRecord
 };
 
@@ -48,6 +52,7 @@ std::string ElementName(const RoomSurface& entry,
 /// REQUIRES: the rooms' layouts are built.
 void SetUpElementSides(const BuildingModel& model, const BalanceState& balance,
                        const std::map<std::pair<int, int>, std::string>& names,
+                       const std::vector<std::string>& roomNames,
                        ElementRecords& records);
 
 /// The dew point, degC, of air at vapour pressure `pv` (mmHg): the
@@ -67,13 +72,17 @@ ElementRecord GatherElementRecord(const BuildingModel& model,
                                   bool moisture, float slopeAtReference,
                                   float roomDewPoint);
 
+inline constexpr std::size_t kElementRecordPiece = 1 << 20;
+
+/// Writes the rows gathered so far to `records.out`.
+void FlushElementRecords(ElementRecords& records);
+
 /// Gathers every side's record of the sub-step, moves its mould on by
-/// `hours` and appends its row to `records.line`.
+/// `hours`, appends its row to `records.line` and writes them out once
+/// they come to a piece.
 void AppendElementRecords(const BuildingModel& model,
                           const BalanceState& balance, const Clock& clock,
                           long record, float outdoor, bool moisture,
-                          double hours,
-                          const std::vector<std::string>& roomNames,
-                          ElementRecords& records);
+                          double hours, ElementRecords& records);
 
 }  // namespace hamsim

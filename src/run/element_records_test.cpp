@@ -42,7 +42,7 @@ TEST_F(SteadyWall, SurfaceHumidityAndCondensationByHand) {
   const double U = 1.0 / (1.0 / 3.0 + 0.2 + 1.0 / 20.0);
   const double surface = 20.0 - U / 3.0 * 25.0;
   ElementRecords records;
-  SetUpElementSides(*model, *state, {}, records);
+  SetUpElementSides(*model, *state, {}, {"room"}, records);
   ASSERT_EQ(records.sides.size(), 6u);
   RoomNetwork& net = state->room[1];
   ASSERT_NEAR(net.T[net.airNode] - 273.15, 20.0, 0.01);
@@ -85,7 +85,7 @@ TEST_F(SteadyWall, SurfaceHumidityAndCondensationByHand) {
 // as condensed what the air drives into it while it is saturated.
 TEST_F(SteadyWall, MoistureNodeCondensesWhatReachesItAtSaturation) {
   ElementRecords records;
-  SetUpElementSides(*model, *state, {}, records);
+  SetUpElementSides(*model, *state, {}, {"room"}, records);
   RoomNetwork& net = state->room[1];
   RoomLayout& layout = state->layout[1];
   layout.chain[1].moistureFlag = 2;

@@ -129,7 +129,7 @@ bool OpenElementRecords(StartedRun& s, RecordStreams& streams,
     return false;
   }
   SetUpElementSides(*s.model, s.sim->balance, s.places.elementNames,
-                    streams.elementSides);
+                    s.sim->roomNames, streams.elementSides);
   streams.elementSides.out = &out;
   s.sim->elementRecords = &streams.elementSides;
   return true;
@@ -178,6 +178,7 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
         WritingName(s.run.ResultFile),
         WritingName(BesideResults(s.run, kRoomRecordsFile)),
         WritingName(BesideResults(s.run, kElementRecordsFile))};
+    FlushElementRecords(records.elementSides);
     if (!CloseRecordFile(records.rooms, partial.roomRecords, err) ||
         !CloseRecordFile(records.elements,
                          WritingName(BesideResults(s.run, kElementRecordsFile)),
@@ -204,6 +205,7 @@ std::string KeepPartialRecords(StartedRun& s, const RunOutputFiles& outputs,
                                RecordStreams& records) {
   s.files.result.close();
   records.rooms.close();
+  FlushElementRecords(records.elementSides);
   records.elements.close();
   DiscardPartials(outputs.made);
   std::vector<std::string> partials;

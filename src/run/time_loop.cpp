@@ -121,12 +121,9 @@ void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
   }
   *sim.roomRecords << line;
   if (sim.elementRecords != nullptr) {
-    ElementRecords& elements = *sim.elementRecords;
-    elements.line.clear();
     AppendElementRecords(model, sim.balance, sim.clock, sim.recordsWritten,
                          sim.outdoor.OutdoorTemperature, run.MoistureMode != 0,
-                         1.0 / run.StepsPerHour, sim.roomNames, elements);
-    *elements.out << elements.line;
+                         1.0 / run.StepsPerHour, *sim.elementRecords);
   }
 }
 
