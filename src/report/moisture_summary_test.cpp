@@ -8,6 +8,7 @@
 
 #include "common/test_files.h"
 #include "report/element_record_file.h"
+#include "report/moisture_page.h"
 
 namespace hamsim {
 namespace {
@@ -119,6 +120,26 @@ TEST(MoistureSummary, CountsHoursCondensationMonthsAndMould) {
       << csv.str();
   WriteMoistureSummaryText(s, text);
   EXPECT_NE(text.str().find("coldest month (Jan)"), std::string::npos);
+}
+
+// Riskiest first: the mould index, then the wettest hours, then the
+// condensed total; ties keep the file's order.
+TEST(MoistureSummary, SidesRankByMouldThenWetHoursThenCondensation) {
+  MoistureSummary s;
+  s.humidityComputed = true;
+  const struct {
+    double mould, from95, from80, condensed;
+  } sides[] = {{0.0, 0, 10, 0}, {1.2, 0, 0, 0}, {0.0, 5, 5, 0},
+               {0.0, 0, 10, 3}, {0.0, 0, 10, 0}};
+  for (const auto& side : sides) {
+    SideMoisture m;
+    m.highestMould = side.mould;
+    m.hoursFrom95 = side.from95;
+    m.hoursFrom80 = side.from80;
+    m.condensed = side.condensed;
+    s.sides.push_back(m);
+  }
+  EXPECT_EQ(SidesByRisk(s), (std::vector<int>{1, 2, 3, 0, 4}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/whole_file.h"
 
 #include "report/element_record_file.h"
+#include "report/moisture_page.h"
 #include "report/moisture_summary.h"
 #include "report/report_page.h"
 #include "report/result_records.h"
@@ -131,10 +132,10 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
   summary.wideValues = wideValues;
   summary.humidityComputed = run.MoistureMode != 0;
   MoistureSummary moisture;
+  ElementRecordTable elements;
   const bool surfaces = !from.elementRecords.empty() &&
                         std::filesystem::exists(from.elementRecords);
   if (surfaces) {
-    ElementRecordTable elements;
     if (!ReadElementRecords(from.elementRecords, ElementSideCount(model),
                             first, &elements, err)) {
       return false;
@@ -157,8 +158,20 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                  if (surfaces) WriteMoistureSummaryText(moisture, out);
                }) &&
          write(kReportPageFile, [&](std::ostream& out) {
+           if (!surfaces) {
+             WriteReportPage(model, summary, records, rooms,
+                             run.ComfortOccupant, out);
+             return;
+           }
+           // The surfaces' section closes the page.
+           std::ostringstream page;
            WriteReportPage(model, summary, records, rooms,
-                           run.ComfortOccupant, out);
+                           run.ComfortOccupant, page);
+           std::string text = page.str();
+           const std::size_t end = text.rfind("</body>");
+           text.insert(end == std::string::npos ? text.size() : end,
+                       MoistureSection(moisture, elements, run.StepsPerHour));
+           out << text;
          });
 }
 
