@@ -337,6 +337,38 @@ TEST(BuildingFileRunTest, ConvertRefusesAnOccupantTheColumnsCannotHold) {
   EXPECT_EQ(ran.status, 0) << ran.errors;
 }
 
+// Nor a mould finish other than the default one, which every surface of a
+// case folder takes.
+TEST(BuildingFileRunTest, ConvertRefusesAMouldFinishTheColumnsCannotHold) {
+  Starter s;
+  const std::string good = s.Text();
+  const std::string side =
+      "side_1 = { solar_absorptance = 0.6, emissivity = 0.9 }   # the room's";
+  for (const char* finish : {"mould_class = \"resistant\"",
+                             "mould_decline = 0.25"}) {
+    const std::string text = Replaced(
+        good, side,
+        std::string("side_1 = { solar_absorptance = 0.6, emissivity = 0.9, ") +
+            finish + " }   # the room's");
+    s.Write(text);
+    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+    EXPECT_EQ(ran.status, 1) << finish;
+    EXPECT_NE(ran.errors.find("cannot hold a mould finish"), std::string::npos)
+        << ran.errors;
+    EXPECT_NE(ran.errors.find("constructions.wall.side_1.mould_"),
+              std::string::npos)
+        << ran.errors;
+    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << finish;
+  }
+  // The defaults said aloud convert.
+  s.Write(Replaced(good, side,
+                   "side_1 = { solar_absorptance = 0.6, emissivity = 0.9, "
+                   "mould_class = \"sensitive\", mould_decline = 0.5 }   # the "
+                   "room's"));
+  const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(ran.status, 0) << ran.errors;
+}
+
 TEST(BuildingFileRunTest, ConvertNeedsAFolderAndABuildingFile) {
   TempDir dir;
   fs::copy(kCases / "two_rooms_heating", dir.path / "case",

@@ -53,6 +53,8 @@ bool ReadMouldFinish(Reader& rd, const TomlTable& s, MouldFinish& finish) {
             &finish.decline)) {
     return false;
   }
+  NoteKey(rd.r, s, "mould_class", &finish.sensitivity);
+  NoteKey(rd.r, s, "mould_decline", &finish.decline);
   const toml::node* decline = s.table->get("mould_decline");
   if (decline != nullptr && !(finish.decline > 0.0f && finish.decline <= 1.0f)) {
     return FailValue(rd.r, *decline, KeyPath(s.path, "mould_decline"),
