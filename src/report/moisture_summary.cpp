@@ -176,7 +176,8 @@ void WriteMoistureSummaryText(const MoistureSummary& summary,
     if (side.hasFactor) std::snprintf(factor, sizeof factor, "%.3f", side.lowestFactor);
     if (summary.humidityComputed) {
       std::snprintf(mould, sizeof mould, "%.2f", side.highestMould);
-      if (side.highestMouldAt.month > 0) when = When(side.highestMouldAt);
+      // The hour it first reached the index shown.
+      if (side.highestMould >= 0.005) when = When(side.highestMouldAt);
     }
     if (summary.humidityComputed) {
       std::snprintf(text, sizeof text,

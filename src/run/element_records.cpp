@@ -54,8 +54,13 @@ void SetUpElementSides(const BuildingModel& model, const BalanceState& balance,
     }
   }
   records.dewPoint.assign(static_cast<std::size_t>(model.roomCount) + 1, 0.0f);
+  // A piece and one record more: the line never grows in the time loop.
+  std::size_t record = 0;
+  for (const ElementSide& side : records.sides) {
+    record += side.elementCell.size() + records.roomCells[side.room].size() + 128;
+  }
   records.line.clear();
-  records.line.reserve(kElementRecordPiece + 160 * (records.sides.size() + 1));
+  records.line.reserve(kElementRecordPiece + record);
   records.slopeAtReference =
       VapourPressureSlope(kReferenceTemperature, kReferenceHumidity);
 }
@@ -102,7 +107,7 @@ ElementRecord GatherElementRecord(const BuildingModel& model,
   out.roomDewPoint = roomDewPoint;
   const float ps = SaturationVapourPressure(Ts);  // mmHg
   const bool node = chain.moistureFlag == 2 && chain.firstMoisture != 0 &&
-                    net.moistureLevel == 2;
+                    layout.moistureLevel == 2;
   if (node) {
     const int h = chain.firstMoisture;
     out.relativeHumidity = 100.0f * net.phi[h];

@@ -90,7 +90,7 @@ TEST_F(SteadyWall, MoistureNodeCondensesWhatReachesItAtSaturation) {
   RoomLayout& layout = state->layout[1];
   layout.chain[1].moistureFlag = 2;
   layout.chain[1].firstMoisture = 1;
-  net.moistureLevel = 2;
+  layout.moistureLevel = 2;
   const struct {
     float phi, evaporation;  // -, g/(s m2) leaving the surface
     double condensation;     // g/(m2 h)
