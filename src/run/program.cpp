@@ -112,49 +112,44 @@ struct RecordStreams {
   ElementRecords elementSides;
 };
 
-// Opens the elements' records under their partial name and writes their
-// header.
-bool OpenElementRecords(StartedRun& s, RecordStreams& streams,
-                        std::string* err) {
-  const std::string path =
-      WritingName(BesideResults(s.run, kElementRecordsFile));
+// Opens the records `name` beside the result file under their partial name
+// and writes `header`; `what` names them in the message of a failure.
+bool OpenRecordFile(const StartedRun& s, const char* name,
+                    const std::string& header, const char* what,
+                    std::ofstream& out, std::string* err) {
+  const std::string path = WritingName(BesideResults(s.run, name));
   if (!WritesInPlace(path) && !ClearPath(path, err)) return false;
-  std::ofstream& out = streams.elements;
   out.open(path, std::ios::binary | std::ios::trunc);
-  std::string header;
-  AppendElementRecordHeader(header);
   out << header;
   if (!out) {
-    *err = path + ": cannot write the elements' records";
+    *err = path + ": cannot write the " + what;
     return false;
   }
-  SetUpElementSides(*s.model, s.sim->balance, s.places.elementNames,
-                    s.sim->roomNames, streams.elementSides);
-  streams.elementSides.out = &out;
-  s.sim->elementRecords = &streams.elementSides;
   return true;
 }
 
-// Opens the rooms' records under their partial name and writes their
-// header, then the elements' records.
+// Opens the rooms' and the elements' records and readies what the time
+// loop writes into them.
 bool OpenRoomRecords(StartedRun& s, RecordStreams& streams, std::string* err) {
-  std::ofstream& out = streams.rooms;
-  const std::string path = WritingName(BesideResults(s.run, kRoomRecordsFile));
-  if (!WritesInPlace(path) && !ClearPath(path, err)) return false;
-  out.open(path, std::ios::binary | std::ios::trunc);
-  std::string header;
-  AppendRoomRecordHeader(header);
-  out << header;
-  if (!out) {
-    *err = path + ": cannot write the rooms' records";
+  std::string roomHeader, elementHeader;
+  AppendRoomRecordHeader(roomHeader);
+  AppendElementRecordHeader(elementHeader);
+  if (!OpenRecordFile(s, kRoomRecordsFile, roomHeader, "rooms' records",
+                      streams.rooms, err) ||
+      !OpenRecordFile(s, kElementRecordsFile, elementHeader,
+                      "elements' records", streams.elements, err)) {
     return false;
   }
-  s.sim->roomRecords = &out;
+  s.sim->roomRecords = &streams.rooms;
   s.sim->roomNames = s.roomNames.empty()
                          ? RoomNames(s.run, s.model->roomCount)
                          : s.roomNames;
   s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
-  return OpenElementRecords(s, streams, err);
+  SetUpElementSides(*s.model, s.sim->balance, s.places.elementNames,
+                    s.sim->roomNames, streams.elementSides);
+  streams.elementSides.out = &streams.elements;
+  s.sim->elementRecords = &streams.elementSides;
+  return true;
 }
 
 bool CloseRecordFile(std::ofstream& out, const std::string& path,
