@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -105,6 +106,13 @@ TEST(BuildingFileRunTest, ExampleFolderToBuildingFileAndBackKeepsTheResults) {
   EXPECT_TRUE(fs::exists(dir.path / "house" / "input-report.txt"));
 }
 
+// Where the `n`th comma-separated field (from 0) of `row` begins.
+std::size_t Nth(const std::string& row, int n) {
+  std::size_t at = 0;
+  for (int k = 0; k < n; ++k) at = row.find(',', at) + 1;
+  return at;
+}
+
 // The shipped examples/house.toml, with its names and comments, is the
 // example's column files: 14 warm-up days and 3 days of results agree.
 TEST(BuildingFileRunTest, ShippedHouseFileIsTheExampleFolder) {
@@ -123,6 +131,24 @@ TEST(BuildingFileRunTest, ShippedHouseFileIsTheExampleFolder) {
   const Ran toml = Hamsim(dir.path, "run house.toml --quiet --output from_toml");
   ASSERT_EQ(toml.status, 0) << toml.errors;
   EXPECT_EQ(Slurp(dir.path / "from_toml" / "output" / "result.txt"), expected);
+
+  // The elements' records under the file's names: the surfaces of elements
+  // with moisture inside take their own node's humidity, the others the
+  // room air's; every row has its humidity.
+  std::istringstream rows(
+      Slurp(dir.path / "from_toml" / "output" / "elements-hourly.csv"));
+  std::string row;
+  std::getline(rows, row);
+  std::map<std::string, std::string> fromRoomAir;
+  while (std::getline(rows, row)) {
+    const std::size_t element = Nth(row, 5), room = Nth(row, 6);
+    fromRoomAir[row.substr(element, room - element - 1)] = row.substr(row.rfind(',') + 1);
+    EXPECT_NE(row.substr(Nth(row, 8), 1), ",") << row;
+  }
+  EXPECT_EQ(fromRoomAir["bath_north_wall"], "0");
+  EXPECT_EQ(fromRoomAir["LDK_ground_floor"], "0");
+  EXPECT_EQ(fromRoomAir["LDK_south_wall"], "1");
+  EXPECT_EQ(fromRoomAir["bath_window"], "1");
 }
 
 // A copy of the starter beside its EPW weather, run for `days` days.
@@ -431,6 +457,38 @@ TEST(BuildingFileRunTest, ConvertRefusesAnOccupantTheColumnsCannotHold) {
   s.Write(Replaced(good, "[weather]",
                    "[comfort]\nmetabolic_rate_W_per_m2 = 58.2\n"
                    "air_speed_m_per_s = 0.1\n\n[weather]"));
+  const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(ran.status, 0) << ran.errors;
+}
+
+// Nor a mould finish other than the default one, which every surface of a
+// case folder takes.
+TEST(BuildingFileRunTest, ConvertRefusesAMouldFinishTheColumnsCannotHold) {
+  Starter s;
+  const std::string good = s.Text();
+  const std::string side =
+      "side_1 = { solar_absorptance = 0.6, emissivity = 0.9 }   # the room's";
+  for (const char* finish : {"mould_class = \"resistant\"",
+                             "mould_decline = 0.25"}) {
+    const std::string text = Replaced(
+        good, side,
+        std::string("side_1 = { solar_absorptance = 0.6, emissivity = 0.9, ") +
+            finish + " }   # the room's");
+    s.Write(text);
+    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+    EXPECT_EQ(ran.status, 1) << finish;
+    EXPECT_NE(ran.errors.find("cannot hold a mould finish"), std::string::npos)
+        << ran.errors;
+    EXPECT_NE(ran.errors.find("constructions.wall.side_1.mould_"),
+              std::string::npos)
+        << ran.errors;
+    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << finish;
+  }
+  // The defaults said aloud convert.
+  s.Write(Replaced(good, side,
+                   "side_1 = { solar_absorptance = 0.6, emissivity = 0.9, "
+                   "mould_class = \"sensitive\", mould_decline = 0.5 }   # the "
+                   "room's"));
   const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
   EXPECT_EQ(ran.status, 0) << ran.errors;
 }

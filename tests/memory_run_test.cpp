@@ -103,7 +103,13 @@ TEST(MemoryRunTest, RecordsAndSummariesOfTheFilesWithoutWritingAny) {
     WriteSummaryCsv(summary, csv);
     WriteSummaryText(summary, text);
     EXPECT_EQ(csv.str(), Slurp(BesideResults(files->run, kSummaryCsvFile)));
-    EXPECT_EQ(text.str(), Slurp(BesideResults(files->run, kSummaryTextFile)));
+    // The surfaces' moisture section closes summary.txt; a run kept in
+    // memory keeps the rooms' figures only.
+    const std::string written = Slurp(BesideResults(files->run, kSummaryTextFile));
+    const std::size_t surfaces =
+        written.find("\n\nMoisture safety of the room-side surfaces");
+    ASSERT_NE(surfaces, std::string::npos);
+    EXPECT_EQ(text.str(), written.substr(0, surfaces + 1));
   }
 }
 

@@ -99,10 +99,38 @@ int ExampleReportTest::status = -1;
 TEST_F(ExampleReportTest, TheResultFileIsAsWithoutTheReports) {
   EXPECT_EQ(Slurp(work / "result.txt"),
             Slurp(kCases / "example_three_days" / "expected_result.txt"));
-  for (const char* name : {"rooms-hourly.csv", "summary.csv", "summary.txt",
-                           "report.html"}) {
+  for (const char* name : {"rooms-hourly.csv", "elements-hourly.csv",
+                           "summary.csv", "moisture-summary.csv",
+                           "summary.txt", "report.html"}) {
     EXPECT_TRUE(fs::exists(work / name)) << name;
   }
+}
+
+// The elements' records: every room-side surface in every record of the
+// output period, as many as the rooms' records have records; `hamsim
+// report` makes the moisture summary again, identical.
+TEST_F(ExampleReportTest, ElementRecordsCoverEverySurfaceOfEveryRecord) {
+  const auto rows = ReadCsv(work / "elements-hourly.csv");
+  const auto rooms = ReadCsv(work / "rooms-hourly.csv");
+  ASSERT_FALSE(rows.empty());
+  const std::size_t records = rooms.size() / kRooms;
+  ASSERT_EQ(rows.size() % records, 0u);
+  const std::size_t sides = rows.size() / records;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(Value(rows[k], "record"), Value(rooms[k / sides * kRooms], "record"));
+    const double rh = Value(rows[k], "surface_relative_humidity_pct");
+    EXPECT_GT(rh, 0.0);
+    EXPECT_GE(Value(rows[k], "mould_index"), 0.0);
+  }
+  const std::string summary = Slurp(work / "moisture-summary.csv");
+  const std::string text = Slurp(work / "summary.txt");
+  fs::remove(work / "moisture-summary.csv");
+  ASSERT_EQ(Hamsim(work, "report"), 0);
+  EXPECT_EQ(Slurp(work / "moisture-summary.csv"), summary);
+  EXPECT_EQ(Slurp(work / "summary.txt"), text);
+  const std::string page = Slurp(work / "report.html");
+  EXPECT_NE(page.find("<h2>Moisture safety</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<figure id=\"mould-index\">"), std::string::npos);
 }
 
 // Per room and record, what the air gained by convection, air streams and
@@ -462,8 +490,9 @@ TEST(ReportFilesTest, TheRunWithoutArgumentsAndNoReportWriteNone) {
     fs::copy(kCases / "two_rooms_heating", work, fs::copy_options::recursive);
     fs::copy(kCases / "data", dir.path / "data", fs::copy_options::recursive);
     ASSERT_EQ(Hamsim(work, arguments), 0) << arguments;
-    for (const char* name : {"rooms-hourly.csv", "summary.csv", "summary.txt",
-                             "report.html"}) {
+    for (const char* name : {"rooms-hourly.csv", "elements-hourly.csv",
+                             "summary.csv", "moisture-summary.csv",
+                             "summary.txt", "report.html"}) {
       EXPECT_FALSE(fs::exists(work / name)) << arguments << ": " << name;
     }
   }

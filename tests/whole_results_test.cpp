@@ -119,9 +119,10 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   Building b;
   ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
   const auto earlier = Files(b.dir.path / "b");
-  // The result file, rooms' records, input report and its figures, two
-  // summaries, the page and the note of the building file they came from.
-  ASSERT_EQ(earlier.size(), 8u);
+  // The result file, rooms' and elements' records, input report and its
+  // figures, three summaries, the page and the note of the building file
+  // they came from.
+  ASSERT_EQ(earlier.size(), 10u);
 
   // The weather ends on the run's second day: the run stops there.
   const fs::path weather = b.dir.path / "data" / "weather.dat";
@@ -133,16 +134,19 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.errors.find("; the results of an earlier run are as they "
                             "were; this run's records up to the stop are in "
-                            "b/result.txt.partial and "
-                            "b/rooms-hourly.csv.partial\n"),
+                            "b/result.txt.partial, "
+                            "b/rooms-hourly.csv.partial and "
+                            "b/elements-hourly.csv.partial\n"),
             std::string::npos)
       << ran.errors;
 
   auto after = Files(b.dir.path / "b");
   const std::string records = after["result.txt.partial"];
   const std::string rooms = after["rooms-hourly.csv.partial"];
+  const std::string elements = after["elements-hourly.csv.partial"];
   after.erase("result.txt.partial");
   after.erase("rooms-hourly.csv.partial");
+  after.erase("elements-hourly.csv.partial");
   EXPECT_EQ(after, earlier);  // nothing else, not a byte changed
   // The records of the warm-up's last hour and the first simulated day.
   const std::vector<std::string> written = Lines(records);
@@ -151,6 +155,10 @@ TEST(WholeResultsTest, AStoppedRunLeavesTheEarlierResultsAsTheyWere) {
   // The rooms' records: the header, then two rooms a record of the output
   // period (the warm-up's last record has none).
   EXPECT_EQ(Lines(rooms).size(), 1 + 2 * (written.size() - 1));
+  // The elements' records likewise: every room-side surface a record.
+  const std::size_t sides = Lines(elements).size() - 1;
+  EXPECT_GT(sides, 0u);
+  EXPECT_EQ(sides % (written.size() - 1), 0u);
 }
 
 TEST(WholeResultsTest, ASignalStopsTheRunAtAnHourAndKeepsItsRecords) {
@@ -173,7 +181,8 @@ TEST(WholeResultsTest, ASignalStopsTheRunAtAnHourAndKeepsItsRecords) {
         std::string("hamsim: interrupted by ") + c.name +
         " on \\d+/\\d+ at hour (\\d+); the results of an earlier run are as "
         "they were; this run's records up to the stop are in "
-        "b/result.txt.partial and b/rooms-hourly.csv.partial\n");
+        "b/result.txt.partial, b/rooms-hourly.csv.partial and "
+        "b/elements-hourly.csv.partial\n");
     std::smatch match;
     const std::string text = Slurp(errors);
     ASSERT_TRUE(std::regex_match(text, match, said)) << text;
@@ -182,6 +191,7 @@ TEST(WholeResultsTest, ASignalStopsTheRunAtAnHourAndKeepsItsRecords) {
         Lines(after["result.txt.partial"]);
     after.erase("result.txt.partial");
     after.erase("rooms-hourly.csv.partial");
+    after.erase("elements-hourly.csv.partial");
     EXPECT_EQ(after, earlier) << c.name;
     // Whole records up to the hour before the one it stopped at.
     ASSERT_FALSE(records.empty());
@@ -352,20 +362,23 @@ TEST(WholeResultsTest, LoadsBeyondTheResultFieldsAreSummedWhole) {
 TEST(WholeResultsTest, CheckTellsTheOutputSizeAndLargeOutputsNeedAFlag) {
   Building b;
   const Ran small = Hamsim(b.dir.path, "check b.toml");
-  EXPECT_NE(small.out.find("\noutputs of hamsim run: about 26 kB (result "
-                           "file 11 kB, rooms' records 16 kB)\n"),
+  EXPECT_NE(small.out.find("\noutputs of hamsim run: about 85 kB (result "
+                           "file 11 kB, rooms' records 16 kB, elements' "
+                           "records 59 kB)\n"),
             std::string::npos)
       << small.out;
   ASSERT_EQ(Hamsim(b.dir.path, "run b.toml --quiet").status, 0);
-  const double written =
-      static_cast<double>(fs::file_size(b.dir.path / "b" / "result.txt") +
-                          fs::file_size(b.dir.path / "b" / "rooms-hourly.csv"));
-  EXPECT_NEAR(written, 26e3, 0.1 * written);
+  const double written = static_cast<double>(
+      fs::file_size(b.dir.path / "b" / "result.txt") +
+      fs::file_size(b.dir.path / "b" / "rooms-hourly.csv") +
+      fs::file_size(b.dir.path / "b" / "elements-hourly.csv"));
+  EXPECT_NEAR(written, 85e3, 0.2 * written);
 
   b.Write(Changed(Changed(b.text, "days = 3", "days = 36000"),
                   "time_step_s = 3600", "time_step_s = 60"));
   const std::string said =
-      "about 23.3 GB (result file 6.7 GB, rooms' records 16.6 GB)";
+      "about 85.5 GB (result file 6.7 GB, rooms' records 16.6 GB, elements' "
+      "records 62.2 GB)";
   EXPECT_NE(Hamsim(b.dir.path, "check b.toml").out.find(said),
             std::string::npos);
   fs::remove_all(b.dir.path / "b");

@@ -63,6 +63,12 @@ def written(value, decimals):
     return f"{value:.{decimals}f}"
 
 
+def rooms_part(summary_text):
+    """summary.txt without the section of the room-side surfaces."""
+    return summary_text.split("\n\nMoisture safety of the room-side surfaces")[0] + (
+        "\n" if "\n\nMoisture safety" in summary_text else "")
+
+
 def files_in(folder):
     """Every file below `folder` by its relative path, with its bytes."""
     folder = pathlib.Path(folder)
@@ -142,8 +148,10 @@ class SameAsTheCommandLine(Scratch):
                     self.expect_result_file(result, result_file, warm_up)
                     self.assertEqual(result.summary.csv,
                                      (result_file.parent / "summary.csv").read_text())
-                    self.assertEqual(result.summary.text,
-                                     (result_file.parent / "summary.txt").read_text())
+                    # The surfaces' moisture section closes summary.txt; a
+                    # run kept in memory keeps the rooms' figures only.
+                    self.assertEqual(result.summary.text, rooms_part(
+                        (result_file.parent / "summary.txt").read_text()))
                 self.assertEqual(len(in_memory), days * 24)
 
     def test_case_folder(self):
@@ -159,9 +167,9 @@ class SameAsTheCommandLine(Scratch):
         written_out = hamsim.run(case, output=self.dir / "out")
         self.assertEqual(written_out.result_file, str(self.dir / "out" / "result.txt"))
         out = files_in(self.dir / "out")
-        self.assertEqual(set(out), {"result.txt", "rooms-hourly.csv", "input-report.txt",
-                                    "input-report.csv", "summary.csv", "summary.txt",
-                                    "report.html"})
+        self.assertEqual(set(out), {"result.txt", "rooms-hourly.csv", "elements-hourly.csv",
+                                    "input-report.txt", "input-report.csv", "summary.csv",
+                                    "moisture-summary.csv", "summary.txt", "report.html"})
         for name, content in out.items():
             self.assertEqual(content, cli[name], name)
 

@@ -1,5 +1,10 @@
 #include "common/csv_text.h"
 
+#include <cmath>
+#include <cstdlib>
+
+#include "common/fixed_format.h"
+
 namespace hamsim {
 
 std::string CsvText(std::string_view text) {
@@ -16,6 +21,51 @@ std::string CsvText(std::string_view text) {
     quoted += c;
   }
   return quoted + "\"";
+}
+
+void AppendCsvFixed(std::string& out, double value, int decimals) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                      1e5, 1e6, 1e7, 1e8, 1e9};
+  char text[400];
+  const double scale = decimals >= 0 && decimals <= 9 ? kScale[decimals]
+                                                      : std::pow(10.0, decimals);
+  if (std::abs(value) * scale < 0.5) value = 0.0;
+  const int length = FixedText(text, sizeof text, value, decimals);
+  if (length > 0) out.append(text, static_cast<std::size_t>(length));
+}
+
+void SplitCsvLine(const std::string& line, std::vector<std::string>& cells) {
+  cells.clear();
+  std::string cell;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  cells.push_back(cell);
+}
+
+bool CsvNumber(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
 }
 
 }  // namespace hamsim

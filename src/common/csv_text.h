@@ -10,10 +10,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hamsim {
 
 /// `text` as one CSV cell.
 std::string CsvText(std::string_view text);
+
+/// Appends `value` with `decimals` digits after the point; a value that
+/// rounds to zero is written without a sign.
+void AppendCsvFixed(std::string& out, double value, int decimals);
+
+/// The cells of one CSV line; a quoted cell may hold commas and doubled
+/// quotes.
+void SplitCsvLine(const std::string& line, std::vector<std::string>& cells);
+
+/// The number a whole cell holds; false for an empty cell or other text.
+bool CsvNumber(const std::string& text, double* value);
 
 }  // namespace hamsim

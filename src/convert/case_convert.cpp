@@ -185,6 +185,33 @@ std::string OccupantRefusal(const Occupant& o, const FieldPlaces& places) {
       "convert it");
 }
 
+// Nor for the mould finish of a construction side: a case folder's
+// surfaces all take the default one. The refusal points at the first side
+// whose finish differs from it; empty when none does.
+std::string MouldFinishRefusal(const BuildingModel& model,
+                               const FieldPlaces& places) {
+  const MouldFinish standard;
+  for (const WallConstruction& c : model.constructions) {
+    for (int side = 1; side <= kSides; ++side) {
+      const MouldFinish& f = c.mouldFinish[side];
+      if (f.sensitivity == standard.sensitivity &&
+          f.decline == standard.decline) {
+        continue;
+      }
+      const void* field = f.sensitivity != standard.sensitivity
+                              ? static_cast<const void*>(&f.sensitivity)
+                              : static_cast<const void*>(&f.decline);
+      return FieldPlaceMessage(
+          places, field, "a construction side's mould finish",
+          "the column files of a case folder cannot hold a mould finish (a "
+          "case folder's surfaces are all \"sensitive\" with decline 0.5); "
+          "run the building file itself, or leave mould_class and "
+          "mould_decline out to convert it");
+    }
+  }
+  return "";
+}
+
 int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
                          bool force, std::ostream& out, std::ostream& errors) {
   auto run = std::make_unique<RunParameters>();
@@ -203,6 +230,10 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
   }
   if (run->ComfortOccupant != Occupant{}) {
     return stop(OccupantRefusal(run->ComfortOccupant, places));
+  }
+  if (const std::string refusal = MouldFinishRefusal(*model, places);
+      !refusal.empty()) {
+    return stop(refusal);
   }
   if (settings.resultFile.size() > 20) {
     return stop(source.string() + ": output.result_file = \"" +

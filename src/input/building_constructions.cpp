@@ -40,6 +40,31 @@ bool ReadMaterials(Reader& rd, const TomlTable& root) {
 
 namespace {
 
+// How mould grows on a side's finish: its sensitivity class and decline
+// factor (Ojanen et al. 2010), by default those of a sensitive finish that
+// loses mould half as fast as pine.
+bool ReadMouldFinish(Reader& rd, const TomlTable& s, MouldFinish& finish) {
+  static const std::vector<std::string> kClassWords = {
+      "", "very sensitive", "sensitive", "medium resistant", "resistant"};
+  const MouldFinish defaults;
+  if (!Choice(rd.r, s, "mould_class", false, kClassWords, defaults.sensitivity,
+              &finish.sensitivity) ||
+      !Real(rd.r, s, "mould_decline", false, defaults.decline,
+            &finish.decline)) {
+    return false;
+  }
+  NoteKey(rd.r, s, "mould_class", &finish.sensitivity);
+  NoteKey(rd.r, s, "mould_decline", &finish.decline);
+  const toml::node* decline = s.table->get("mould_decline");
+  if (decline != nullptr && !(finish.decline > 0.0f && finish.decline <= 1.0f)) {
+    return FailValue(rd.r, *decline, KeyPath(s.path, "mould_decline"),
+                     "the decline factor of mould must be above 0 and at "
+                     "most 1 (1 pine, 0.5, 0.25, 0.1 finishes that keep "
+                     "their mould)");
+  }
+  return true;
+}
+
 // The two surfaces of a construction: side 1 (the room side of an exterior
 // element) and side 2.
 bool ReadSides(Reader& rd, const TomlTable& t, WallConstruction& c) {
@@ -50,10 +75,12 @@ bool ReadSides(Reader& rd, const TomlTable& t, WallConstruction& c) {
       return false;
     }
     const bool keysOk =
-        glazing ? OnlyKeys(rd.r, s, {"emissivity", "finish_permeance_kg_per_m2sPa"})
+        glazing ? OnlyKeys(rd.r, s, {"emissivity", "finish_permeance_kg_per_m2sPa",
+                                     "mould_class", "mould_decline"})
                 : OnlyKeys(rd.r, s, {"solar_absorptance", "emissivity",
-                                     "finish_permeance_kg_per_m2sPa"});
-    if (!keysOk ||
+                                     "finish_permeance_kg_per_m2sPa",
+                                     "mould_class", "mould_decline"});
+    if (!keysOk || !ReadMouldFinish(rd, s, c.mouldFinish[side]) ||
         (!glazing && !Real(rd.r, s, "solar_absorptance", true, 0,
                            &c.solarAbsorptanceRead[side])) ||
         !Real(rd.r, s, "emissivity", true, 0, &c.emissivity[side]) ||

@@ -437,3 +437,54 @@ TEST(BuildingFileTest, ValueChecksNameTheKeyThatGaveTheValue) {
 
 }  // namespace
 }  // namespace hamsim
+
+namespace hamsim {
+namespace {
+
+// The mould finish of each construction side: "sensitive" and 0.5 unless
+// the side says otherwise; a word or factor out of range stops the reading
+// at its key.
+TEST(BuildingFileTest, MouldFinishPerConstructionSide) {
+  const auto plain = ReadText(kBuilding);
+  ASSERT_TRUE(plain->ok) << plain->err;
+  for (int side = 1; side <= 2; ++side) {
+    EXPECT_EQ(plain->model->constructions[1].mouldFinish[side].sensitivity, 2);
+    EXPECT_FLOAT_EQ(plain->model->constructions[1].mouldFinish[side].decline,
+                    0.5f);
+  }
+  const auto given = ReadText(
+      Changed(kBuilding, "side_2 = { solar_absorptance = 0.5, emissivity = 0.9 }",
+              "side_2 = { solar_absorptance = 0.5, emissivity = 0.9, "
+              "mould_class = \"medium resistant\", mould_decline = 0.1 }"));
+  ASSERT_TRUE(given->ok) << given->err;
+  EXPECT_EQ(given->model->constructions[1].mouldFinish[1].sensitivity, 2);
+  EXPECT_EQ(given->model->constructions[1].mouldFinish[2].sensitivity, 3);
+  EXPECT_FLOAT_EQ(given->model->constructions[1].mouldFinish[2].decline, 0.1f);
+
+  const struct {
+    const char* to;
+    const char* message;
+  } faults[] = {
+      {"side_1 = { solar_absorptance = 0.5, emissivity = 0.9, mould_class = "
+       "\"fragile\" }",
+       "constructions.wall.side_1.mould_class = \"fragile\": must be one of"},
+      {"side_1 = { solar_absorptance = 0.5, emissivity = 0.9, mould_decline = "
+       "0 }",
+       "constructions.wall.side_1.mould_decline = 0: the decline factor of "
+       "mould must be above 0 and at most 1"},
+      {"side_1 = { solar_absorptance = 0.5, emissivity = 0.9, mould_decline = "
+       "1.5 }",
+       "constructions.wall.side_1.mould_decline = 1.5: the decline factor"},
+  };
+  for (const auto& f : faults) {
+    const auto r = ReadText(Changed(
+        kBuilding, "side_1 = { solar_absorptance = 0.5, emissivity = 0.9 }",
+        f.to));
+    EXPECT_FALSE(r->ok);
+    EXPECT_NE(r->err.find("b.toml:21:"), std::string::npos) << r->err;
+    EXPECT_NE(r->err.find(f.message), std::string::npos) << r->err;
+  }
+}
+
+}  // namespace
+}  // namespace hamsim

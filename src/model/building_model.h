@@ -132,6 +132,14 @@ struct Layer {
   float glazingDataB = 0;
 };
 
+/// How mould grows on a construction's surface finish (see
+/// report/mould_growth.h): its sensitivity class, 1 very sensitive,
+/// 2 sensitive, 3 medium resistant, 4 resistant, and its decline factor.
+struct MouldFinish {
+  int sensitivity = 2;
+  float decline = 0.5f;
+};
+
 struct WallConstruction {
   int kind = 0;  // 6 = glazing
   // Header fields as read. Solar absorptances are fractions; for a single
@@ -157,6 +165,7 @@ struct WallConstruction {
   OneBased<OneBased<float, kMaxLayers>, kSides> glazingLayerAbsorption{};
   int layerCount = 0;
   OneBased<Layer, kMaxLayers> layers{};
+  OneBased<MouldFinish, kSides> mouldFinish{};  // by side
 };
 
 /// The shading geometry of an element under a device, laid out in the

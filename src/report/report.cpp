@@ -7,6 +7,9 @@
 
 #include "common/whole_file.h"
 
+#include "report/element_record_file.h"
+#include "report/moisture_page.h"
+#include "report/moisture_summary.h"
 #include "report/report_page.h"
 #include "report/result_records.h"
 #include "report/room_record_file.h"
@@ -86,7 +89,8 @@ long FirstReportedRecord(const RunParameters& run) {
 }
 
 RunRecordFiles RecordsBesideResults(const RunParameters& run) {
-  return {run.ResultFile, BesideResults(run, kRoomRecordsFile)};
+  return {run.ResultFile, BesideResults(run, kRoomRecordsFile),
+          BesideResults(run, kElementRecordsFile)};
 }
 
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
@@ -110,6 +114,17 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                 run.StepsPerHour, records, rooms);
   summary.wideValues = wideValues;
   summary.humidityComputed = run.MoistureMode != 0;
+  MoistureSummary moisture;
+  ElementRecordTable elements;
+  const bool surfaces = !from.elementRecords.empty() &&
+                        std::filesystem::exists(from.elementRecords);
+  if (surfaces) {
+    if (!ReadElementRecords(from.elementRecords, ElementSideCount(model),
+                            first, &elements, err)) {
+      return false;
+    }
+    moisture = SummariseMoisture(elements, records, run.StepsPerHour);
+  }
   const auto write = [&](const char* name, auto fill) {
     std::ostringstream out;
     fill(out);
@@ -117,11 +132,29 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
   };
   return write(kSummaryCsvFile,
                [&](std::ostream& out) { WriteSummaryCsv(summary, out); }) &&
+         (!surfaces || write(kMoistureSummaryFile, [&](std::ostream& out) {
+           WriteMoistureSummaryCsv(moisture, out);
+         })) &&
          write(kSummaryTextFile,
-               [&](std::ostream& out) { WriteSummaryText(summary, out); }) &&
+               [&](std::ostream& out) {
+                 WriteSummaryText(summary, out);
+                 if (surfaces) WriteMoistureSummaryText(moisture, out);
+               }) &&
          write(kReportPageFile, [&](std::ostream& out) {
+           if (!surfaces) {
+             WriteReportPage(model, summary, records, rooms,
+                             run.ComfortOccupant, InputLines(run, source), out);
+             return;
+           }
+           // The surfaces' section closes the page.
+           std::ostringstream page;
            WriteReportPage(model, summary, records, rooms,
-                           run.ComfortOccupant, InputLines(run, source), out);
+                           run.ComfortOccupant, InputLines(run, source), page);
+           std::string text = page.str();
+           const std::size_t end = text.rfind("</body>");
+           text.insert(end == std::string::npos ? text.size() : end,
+                       MoistureSection(moisture, elements, run.StepsPerHour));
+           out << text;
          });
 }
 

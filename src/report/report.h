@@ -33,6 +33,9 @@ std::vector<std::string> RoomNames(const BuildingNames& names, int roomCount);
 struct RunRecordFiles {
   std::string resultFile;
   std::string roomRecords;
+  // The elements' records; when given and there, they make the moisture
+  // summary ("moisture-summary.csv" and a section of "summary.txt").
+  std::string elementRecords;
 };
 
 /// The first record of the result file in the run's output period: the

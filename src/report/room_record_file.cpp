@@ -23,13 +23,8 @@ ElementGroup GroupOf(const RoomSurface& entry) {
 
 namespace {
 
-// `value` with `decimals` digits after the point; a value that rounds to
-// zero is written without a sign.
 void AppendFixed(std::string& out, double value, int decimals) {
-  char text[400];
-  const double scale = std::pow(10.0, decimals);
-  if (std::abs(value) * scale < 0.5) value = 0.0;
-  if (FixedText(text, sizeof text, value, decimals) > 0) out += text;
+  AppendCsvFixed(out, value, decimals);
 }
 
 void Field(std::string& out, double value, int decimals) {
@@ -114,40 +109,12 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
 
 namespace {
 
-// The fields of one CSV line; a quoted field may hold commas and doubled
-// quotes.
 void SplitCsv(const std::string& line, std::vector<std::string>& fields) {
-  fields.clear();
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(field);
+  SplitCsvLine(line, fields);
 }
 
 bool Number(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size();
+  return CsvNumber(text, value);
 }
 
 // Columns of the file, in order.

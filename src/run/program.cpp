@@ -14,8 +14,11 @@
 #include "input/control_file.h"
 #include "model/building_model.h"
 #include "report/input_report.h"
+#include "report/moisture_summary.h"
+#include "report/element_record_file.h"
 #include "report/report.h"
 #include "report/room_record_file.h"
+#include "run/element_records.h"
 #include "run/failure_messages.h"
 #include "run/run_outputs.h"
 #include "run/start_up.h"
@@ -79,14 +82,15 @@ RunOutputFiles OutputFilesOf(const RunParameters& run,
   files.records.push_back(run.ResultFile);
   if (options.writeReports) {
     files.records.push_back(BesideResults(run, kRoomRecordsFile));
+    files.records.push_back(BesideResults(run, kElementRecordsFile));
   }
   if (options.writeInputReport) {
     files.made.push_back(BesideResults(run, kInputReportFile));
     files.made.push_back(BesideResults(run, kInputFiguresFile));
   }
   if (options.writeReports) {
-    for (const char* name :
-         {kSummaryCsvFile, kSummaryTextFile, kReportPageFile}) {
+    for (const char* name : {kSummaryCsvFile, kMoistureSummaryFile,
+                             kSummaryTextFile, kReportPageFile}) {
       files.made.push_back(BesideResults(run, name));
     }
   }
@@ -105,22 +109,49 @@ bool WriteInputReportFile(const StartedRun& s, std::string* err) {
                         figures.str(), err);
 }
 
-// Opens the rooms' records under their partial name and writes their
-// header.
-bool OpenRoomRecords(StartedRun& s, std::ofstream& out, std::string* err) {
-  const std::string path = WritingName(BesideResults(s.run, kRoomRecordsFile));
+// The record files a run writes beside its result file, and what the
+// elements' records carry from one record to the next.
+struct RecordStreams {
+  std::ofstream rooms;
+  std::ofstream elements;
+  ElementRecords elementSides;
+};
+
+// Opens the records `name` beside the result file under their partial name
+// and writes `header`; `what` names them in the message of a failure.
+bool OpenRecordFile(const StartedRun& s, const char* name,
+                    const std::string& header, const char* what,
+                    std::ofstream& out, std::string* err) {
+  const std::string path = WritingName(BesideResults(s.run, name));
   if (!WritesInPlace(path) && !ClearPath(path, err)) return false;
   out.open(path, std::ios::binary | std::ios::trunc);
-  std::string header;
-  AppendRoomRecordHeader(header);
   out << header;
   if (!out) {
-    *err = path + ": cannot write the rooms' records";
+    *err = path + ": cannot write the " + what;
     return false;
   }
-  s.sim->roomRecords = &out;
+  return true;
+}
+
+// Opens the rooms' and the elements' records and readies what the time
+// loop writes into them.
+bool OpenRoomRecords(StartedRun& s, RecordStreams& streams, std::string* err) {
+  std::string roomHeader, elementHeader;
+  AppendRoomRecordHeader(roomHeader);
+  AppendElementRecordHeader(elementHeader);
+  if (!OpenRecordFile(s, kRoomRecordsFile, roomHeader, "rooms' records",
+                      streams.rooms, err) ||
+      !OpenRecordFile(s, kElementRecordsFile, elementHeader,
+                      "elements' records", streams.elements, err)) {
+    return false;
+  }
+  s.sim->roomRecords = &streams.rooms;
   s.sim->roomNames = RoomNames(s.source.names, s.model->roomCount);
   s.sim->roomRecordLine.reserve(1024 * (s.model->roomCount + 1));
+  SetUpElementSides(*s.model, s.sim->balance, s.source.names.elements,
+                    s.sim->roomNames, streams.elementSides);
+  streams.elementSides.out = &streams.elements;
+  s.sim->elementRecords = &streams.elementSides;
   return true;
 }
 
@@ -137,14 +168,21 @@ bool CloseRecordFile(std::ofstream& out, const std::string& path,
 // The end of a run that ended normally: its records closed, the summaries
 // and page made from them, then every file put in place.
 bool FinishOutputs(StartedRun& s, const RunOptions& options,
-                   const RunOutputFiles& outputs, std::ofstream& roomRecords,
+                   const RunOutputFiles& outputs, RecordStreams& records,
                    std::string* err) {
   if (!CloseRecordFile(s.files.result, s.run.ResultFile, err)) return false;
   if (options.writeReports) {
     const RunRecordFiles partial{
         WritingName(s.run.ResultFile),
-        WritingName(BesideResults(s.run, kRoomRecordsFile))};
-    if (!CloseRecordFile(roomRecords, partial.roomRecords, err)) return false;
+        WritingName(BesideResults(s.run, kRoomRecordsFile)),
+        WritingName(BesideResults(s.run, kElementRecordsFile))};
+    FlushElementRecords(records.elementSides);
+    if (!CloseRecordFile(records.rooms, partial.roomRecords, err) ||
+        !CloseRecordFile(records.elements,
+                         WritingName(BesideResults(s.run, kElementRecordsFile)),
+                         err)) {
+      return false;
+    }
     // A run whose warm-up outlasts it has no records to summarise.
     if (s.sim->recordsWritten >= FirstReportedRecord(s.run) &&
         !WriteReports(s.run, *s.model, s.source, partial, err)) {
@@ -163,17 +201,25 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
 // the results of an earlier run are as they were. Returns the words that
 // say so.
 std::string KeepPartialRecords(StartedRun& s, const RunOutputFiles& outputs,
-                               std::ofstream& roomRecords) {
+                               RecordStreams& records) {
   s.files.result.close();
-  roomRecords.close();
+  records.rooms.close();
+  FlushElementRecords(records.elementSides);
+  records.elements.close();
   DiscardPartials(outputs.made);
-  std::string kept;
+  std::vector<std::string> partials;
   for (const std::string& record : outputs.records) {
     if (WritesInPlace(record) ||
         !std::filesystem::exists(PartialName(record))) {
       continue;
     }
-    kept += (kept.empty() ? "" : " and ") + PartialName(record);
+    partials.push_back(PartialName(record));
+  }
+  // "a", "a and b", "a, b and c".
+  std::string kept;
+  for (std::size_t k = 0; k < partials.size(); ++k) {
+    kept += (k == 0 ? "" : k + 1 == partials.size() ? " and " : ", ") +
+            partials[k];
   }
   return "; the results of an earlier run are as they were" +
          (kept.empty() ? "" : "; this run's records up to the stop are in " +
@@ -194,7 +240,7 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
   std::string err;
   const RunOutputFiles outputs = OutputFilesOf(s.run, options);
-  const OutputSize size = ExpectedOutputSize(s.run, s.model->roomCount,
+  const OutputSize size = ExpectedOutputSize(s.run, *s.model,
                                              options.writeReports);
   if (!options.largeOutput && size.Total() > kLargeOutputBytes) {
     return Stop(errors, "the run would write " + OutputSizeWords(size) +
@@ -206,21 +252,21 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
       !OutputsAreNotInputs(outputs.All(), s.inputs, &err)) {
     return Stop(errors, err);
   }
-  std::ofstream roomRecords;
+  auto records = std::make_unique<RecordStreams>();
   const bool ran =
       CreateResultFile(s.run, s.files, &err) &&
       (!options.writeInputReport || WriteInputReportFile(s, &err)) &&
-      (!options.writeReports || OpenRoomRecords(s, roomRecords, &err)) &&
+      (!options.writeReports || OpenRoomRecords(s, *records, &err)) &&
       RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
                   options.progress) &&
-      FinishOutputs(s, options, outputs, roomRecords, &err);
+      FinishOutputs(s, options, outputs, *records, &err);
   if (!ran) {
     // A failure of the balance has written its console text; a failed
     // solution is explained here too.
     if (err.empty()) err = ExplainStop(s);
     const int status =
         Stop(errors, (err.empty() ? "the run stopped" : err) +
-                         KeepPartialRecords(s, outputs, roomRecords));
+                         KeepPartialRecords(s, outputs, *records));
     UnlockOutputFolder(&lock);
     const int signal = StopSignal(options.progress);
     return signal != 0 ? 128 + signal : status;
@@ -245,7 +291,7 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
 // What `hamsim run` would write, after the input report of `check`.
 void TellOutputSize(const StartedRun& s, std::ostream& out) {
   out << "\noutputs of hamsim run: "
-      << OutputSizeWords(ExpectedOutputSize(s.run, s.model->roomCount, true))
+      << OutputSizeWords(ExpectedOutputSize(s.run, *s.model, true))
       << "\n";
 }
 
@@ -255,8 +301,8 @@ int WriteReportsAgain(StartedRun& s, std::ostream& errors) {
   std::string err;
   OutputLock lock;
   std::vector<std::string> made;
-  for (const char* name :
-       {kSummaryCsvFile, kSummaryTextFile, kReportPageFile}) {
+  for (const char* name : {kSummaryCsvFile, kMoistureSummaryFile,
+                           kSummaryTextFile, kReportPageFile}) {
     made.push_back(BesideResults(s.run, name));
   }
   const bool written =

@@ -124,19 +124,25 @@ void DiscardPartials(const std::vector<std::string>& outputs) {
   }
 }
 
-OutputSize ExpectedOutputSize(const RunParameters& run, int roomCount,
-                              bool roomRecords) {
+OutputSize ExpectedOutputSize(const RunParameters& run,
+                              const BuildingModel& model, bool records) {
+  const int roomCount = model.roomCount;
   const double days = std::max(run.RunDays - std::max(run.WarmUpDays, 0), 0);
   // The warm-up's last record is written too.
-  const double records =
+  const double count =
       days * 24.0 * run.StepsPerHour + (run.WarmUpDays > 0 ? 1 : 0);
   OutputSize size;
   // The records, then twelve monthly blocks and the period's of four load
   // lines each.
-  size.resultFile = records * static_cast<double>(RecordWidth(roomCount) + 1) +
+  size.resultFile = count * static_cast<double>(RecordWidth(roomCount) + 1) +
                     13.0 * (80 + 4 * (36 + 13 * roomCount));
-  // A row of the rooms' records is about 150 bytes of numbers and the name.
-  if (roomRecords) size.roomRecords = records * roomCount * 160.0;
+  if (!records) return size;
+  // A row of the rooms' records is about 150 bytes of numbers and the
+  // name, one of the elements' records (a room-side surface) about 75.
+  double sides = 0;
+  for (int r = 1; r <= roomCount; ++r) sides += model.rooms[r].elementCount;
+  size.roomRecords = count * roomCount * 160.0;
+  size.elementRecords = count * sides * 75.0;
   return size;
 }
 
@@ -155,6 +161,9 @@ std::string OutputSizeWords(const OutputSize& size) {
   std::string text = "about " + words(size.Total()) + " (result file " +
                      words(size.resultFile);
   if (size.roomRecords > 0) text += ", rooms' records " + words(size.roomRecords);
+  if (size.elementRecords > 0) {
+    text += ", elements' records " + words(size.elementRecords);
+  }
   return text + ")";
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/building_model.h"
 #include "model/run_parameters.h"
 
 namespace hamsim {
@@ -53,21 +54,24 @@ bool PublishOutputs(const std::vector<std::string>& outputs, std::string* err);
 /// Removes the partial files of `outputs` (never the outputs themselves).
 void DiscardPartials(const std::vector<std::string>& outputs);
 
-/// What a run will write, bytes, estimated from its length, sub-steps and
-/// rooms: the result file, and the rooms' records when it writes them.
+/// What a run will write, bytes, estimated from its length, sub-steps,
+/// rooms and their surfaces: the result file, and the rooms' and elements'
+/// records when it writes them.
 struct OutputSize {
   double resultFile = 0;
   double roomRecords = 0;
-  double Total() const { return resultFile + roomRecords; }
+  double elementRecords = 0;
+  double Total() const { return resultFile + roomRecords + elementRecords; }
 };
 
 /// Beyond this a run writes only when told to (`hamsim run --large-output`).
 inline constexpr double kLargeOutputBytes = 2e9;
 
-OutputSize ExpectedOutputSize(const RunParameters& run, int roomCount,
-                              bool roomRecords);
+OutputSize ExpectedOutputSize(const RunParameters& run,
+                              const BuildingModel& model, bool records);
 
-/// "about 8.7 MB (result file 2.5 MB, rooms' records 6.2 MB)".
+/// "about 35 MB (result file 2.5 MB, rooms' records 7.0 MB, elements'
+/// records 26 MB)".
 std::string OutputSizeWords(const OutputSize& size);
 
 }  // namespace hamsim

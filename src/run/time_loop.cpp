@@ -134,6 +134,11 @@ void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
     }
   }
   if (sim.roomRecords != nullptr) *sim.roomRecords << line;
+  if (sim.elementRecords != nullptr) {
+    AppendElementRecords(model, sim.balance, sim.clock, sim.recordsWritten,
+                         sim.outdoor.OutdoorTemperature, run.MoistureMode != 0,
+                         1.0 / run.StepsPerHour, *sim.elementRecords);
+  }
   if (toSink) sim.sink.take(sim.sink.context, sim, sim.recordsTaken++);
 }
 

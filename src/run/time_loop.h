@@ -19,6 +19,7 @@
 #include "model/building_model.h"
 #include "model/calendar.h"
 #include "input/control_file.h"
+#include "run/element_records.h"
 #include "run/results.h"
 #include "run/room_records.h"
 #include "model/run_parameters.h"
@@ -59,6 +60,9 @@ struct Simulation {
   std::ostream* roomRecords = nullptr;
   std::vector<std::string> roomNames;
   std::string roomRecordLine;  // reused for every record
+  // When given (with the rooms' records), what the room-side surfaces go
+  // through in every record written (see element_records.h).
+  ElementRecords* elementRecords = nullptr;
   long recordsWritten = 0;
   // Whether the records and the load summaries go into the result file; a
   // run kept in memory writes none.

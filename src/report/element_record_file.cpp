@@ -1,0 +1,270 @@
+#include "report/element_record_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cmath>
+#include <fstream>
+#include <algorithm>
+
+#include "common/csv_text.h"
+
+namespace hamsim {
+
+namespace {
+
+// `value` rounded to `decimals` (at most 3) digits after the point, as
+// AppendCsvFixed writes it: the file holds some million numbers a year, so
+// the rounded value is written as a whole number of thousandths (or
+// hundredths, tenths) with the point put in.
+void AppendFixed(std::string& out, double value, int decimals) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0};
+  const double scaled = value * kScale[decimals];
+  if (!(std::abs(scaled) < 1e15)) {
+    AppendCsvFixed(out, value, decimals);
+    return;
+  }
+  long long whole = std::llround(scaled);
+  if (whole < 0) {
+    out += '-';
+    whole = -whole;
+  }
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  int count = static_cast<int>(end - digits);
+  if (count <= decimals) {  // leading zeros: 0.00x
+    out += '0';
+    out += '.';
+    out.append(static_cast<std::size_t>(decimals - count), '0');
+    out.append(digits, end);
+    return;
+  }
+  out.append(digits, end - decimals);
+  if (decimals > 0) {
+    out += '.';
+    out.append(end - decimals, end);
+  }
+}
+
+void Field(std::string& out, double value, int decimals) {
+  out += ',';
+  AppendFixed(out, value, decimals);
+}
+
+void Field(std::string& out, long value) {
+  char text[24];
+  text[0] = ',';
+  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
+// Columns of the file, in order.
+enum Column : int {
+  kRecordColumn = 0, kMonthColumn, kDayColumn, kHourColumn, kStepColumn,
+  kElementColumn, kRoomColumn, kSurfaceColumn, kHumidityColumn,
+  kVapourColumn, kDewPointColumn, kCondensationColumn, kFactorColumn,
+  kMouldColumn, kFromAirColumn, kColumns
+};
+
+}  // namespace
+
+void AppendElementRecordHeader(std::string& out) {
+  out +=
+      "record,month,day,hour,step,element,room,surface_temperature_C,"
+      "surface_relative_humidity_pct,vapour_pressure_Pa,room_dew_point_C,"
+      "condensation_g_per_m2h,f_rsi,mould_index,rh_from_room_air\n";
+}
+
+void AppendElementRecordRow(std::string& out, long record, const Clock& clock,
+                            std::string_view elementCell,
+                            std::string_view roomCell, const ElementRecord& e) {
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
+  Field(out, clock.recordMonth);
+  Field(out, clock.recordDay);
+  Field(out, clock.hour);
+  Field(out, clock.subStep);
+  out += ',';
+  out += elementCell;
+  out += ',';
+  out += roomCell;
+  Field(out, e.surfaceTemperature, 2);
+  if (e.humidityKnown) {
+    Field(out, e.relativeHumidity, 2);
+    Field(out, e.vapourPressure, 1);
+    Field(out, e.roomDewPoint, 2);
+    Field(out, e.condensation, 3);
+  } else {
+    out += ",,,,";
+  }
+  out += ',';
+  if (e.hasTemperatureFactor) AppendFixed(out, e.temperatureFactor, 3);
+  out += ',';
+  if (e.humidityKnown) AppendFixed(out, e.mouldIndex, 3);
+  Field(out, e.fromRoomAir ? 1L : 0L);
+  out += '\n';
+}
+
+namespace {
+
+// The cells of a row, unquoted; a year of a house is some hundred thousand
+// rows, so the cells are views into the line where no quote is met.
+struct Cells {
+  std::vector<std::string> quoted;  // the cells of a line with quotes
+  std::string_view at[kColumns];
+  int count = 0;
+};
+
+void SplitRow(std::string_view line, Cells& cells) {
+  cells.count = 0;
+  if (line.find('"') != std::string_view::npos) {
+    // A quoted name: the careful way.
+    SplitCsvLine(std::string(line), cells.quoted);
+    for (const std::string& cell : cells.quoted) {
+      if (cells.count == kColumns) {
+        ++cells.count;  // too many
+        return;
+      }
+      cells.at[cells.count++] = cell;
+    }
+    return;
+  }
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = line.find(',', begin);
+    if (cells.count == kColumns) {
+      ++cells.count;  // too many
+      return;
+    }
+    cells.at[cells.count++] = line.substr(
+        begin, end == std::string_view::npos ? std::string_view::npos
+                                             : end - begin);
+    if (end == std::string_view::npos) return;
+    begin = end + 1;
+  }
+}
+
+// A number as the file writes it: an optional minus, digits, and digits
+// after a point. The digits as a whole number divided by the power of ten
+// is the double nearest the decimal value, as from_chars gives it; other
+// forms go to from_chars.
+bool Number(std::string_view text, double* value) {
+  if (text.empty()) return false;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (c >= '0' && c <= '9' && count < 15) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+      if (decimals >= 0) ++decimals;
+    } else {
+      break;
+    }
+  }
+  if (i == text.size() && count > 0) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                         1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(digits) /
+                             kPowers[decimals < 0 ? 0 : decimals];
+    *value = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+  }
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The row's record number and the values the summaries use: humidity,
+// condensation, f_Rsi, the mould index and where the humidity came from.
+bool ParseRow(const Cells& cells, long record, ElementRecord* out) {
+  if (cells.count != kColumns) return false;
+  const std::string_view* f = cells.at;
+  double number = 0, humidity = 0, condensation = 0, factor = 0, mould = 0,
+         fromAir = 0;
+  out->humidityKnown = !f[kHumidityColumn].empty();
+  out->hasTemperatureFactor = !f[kFactorColumn].empty();
+  if (!Number(f[kRecordColumn], &number) || number != record ||
+      (out->humidityKnown &&
+       (!Number(f[kHumidityColumn], &humidity) ||
+        !Number(f[kCondensationColumn], &condensation) ||
+        !Number(f[kMouldColumn], &mould))) ||
+      (out->hasTemperatureFactor && !Number(f[kFactorColumn], &factor)) ||
+      !Number(f[kFromAirColumn], &fromAir)) {
+    return false;
+  }
+  out->relativeHumidity = static_cast<float>(humidity);
+  out->condensation = static_cast<float>(condensation);
+  out->temperatureFactor = static_cast<float>(factor);
+  out->mouldIndex = static_cast<float>(mould);
+  out->fromRoomAir = fromAir != 0;
+  return true;
+}
+
+}  // namespace
+
+bool ReadElementRecords(const std::string& path, int sideCount,
+                        long firstRecord, ElementRecordTable* table,
+                        std::string* err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *err = path + ": cannot read the elements' records (hamsim run writes "
+                  "them beside the result file)";
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in) {
+    *err = path + ": cannot read the elements' records";
+    return false;
+  }
+  *table = ElementRecordTable{};
+  table->sideCount = sideCount;
+  std::string header;
+  AppendElementRecordHeader(header);
+  header.pop_back();
+  Cells fields;
+  table->rows.reserve(text.size() / 48);  // rows are longer than that
+  long lineNumber = 0;
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + begin, end - begin);
+    begin = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (lineNumber == 1) {
+      if (line != header) {
+        *err = path + ", line 1: not the header of the elements' records";
+        return false;
+      }
+      continue;
+    }
+    const long row = lineNumber - 2;
+    const long number = sideCount > 0 ? row / sideCount + firstRecord : 0;
+    SplitRow(line, fields);
+    ElementRecord record;
+    if (sideCount < 1 || !ParseRow(fields, number, &record)) {
+      *err = path + ", line " + std::to_string(lineNumber) +
+             ": not a row of record " + std::to_string(number);
+      return false;
+    }
+    if (row < sideCount) {
+      table->elements.emplace_back(fields.at[kElementColumn]);
+      table->rooms.emplace_back(fields.at[kRoomColumn]);
+    }
+    table->rows.push_back(record);
+  }
+  if (sideCount > 0 && table->rows.size() % sideCount != 0) {
+    *err = path + ": the last record lacks element sides";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hamsim
