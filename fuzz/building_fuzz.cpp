@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The weather is not read here: the site must stand on its own, or the
   // EPW file would complete it (its values as a typical file gives them).
-  WeatherSite site{36.18, 140.42, 9, 100.905f};
+  WeatherSite site{"a typical site", 36.18, 140.42, 9, 100.905f};
   if (!FinishSite(settings, settings.weatherIsEpw ? &site : nullptr, *run,
                   places, &err)) {
     fuzz::RequireOneLine(err);
