@@ -23,13 +23,9 @@ ElementGroup GroupOf(const RoomSurface& entry) {
 
 namespace {
 
-void AppendFixed(std::string& out, double value, int decimals) {
-  AppendCsvFixed(out, value, decimals);
-}
-
 void Field(std::string& out, double value, int decimals) {
   out += ',';
-  AppendFixed(out, value, decimals);
+  AppendCsvFixed(out, value, decimals);
 }
 
 void Field(std::string& out, long value) {
@@ -84,9 +80,9 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
   Field(out, room.latentLoad, 2);
   Field(out, room.conditioned ? 1 : 0);
   out += ',';
-  if (room.heats) AppendFixed(out, room.heatingSetpoint, 2);
+  if (room.heats) AppendCsvFixed(out, room.heatingSetpoint, 2);
   out += ',';
-  if (room.cools) AppendFixed(out, room.coolingSetpoint, 2);
+  if (room.cools) AppendCsvFixed(out, room.coolingSetpoint, 2);
   if (room.comfortKnown) {
     Field(out, room.pmv, 3);
     Field(out, room.ppd, 2);
@@ -108,14 +104,6 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
 // Reading the file back.
 
 namespace {
-
-void SplitCsv(const std::string& line, std::vector<std::string>& fields) {
-  SplitCsvLine(line, fields);
-}
-
-bool Number(const std::string& text, double* value) {
-  return CsvNumber(text, value);
-}
 
 // Columns of the file, in order.
 enum Column : int {
@@ -139,7 +127,7 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
                           c == kCoolingColumn ||
                           (c >= kPmvColumn && c <= kOperativeColumn);
     if (optional && f[c].empty()) continue;
-    if (!Number(f[c], &v[c])) return false;
+    if (!CsvNumber(f[c], &v[c])) return false;
   }
   if (v[kRecordColumn] != record || v[kRoomColumn] != room) return false;
   out->air = static_cast<float>(v[kAirColumn]);
@@ -204,7 +192,7 @@ bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
     }
     const long row = lineNumber - 2;
     const long number = row / roomCount + firstRecord;
-    SplitCsv(line, fields);
+    SplitCsvLine(line, fields);
     RoomRecord record;
     if (!ParseRow(fields, number, static_cast<int>(row % roomCount) + 1,
                   &record)) {
