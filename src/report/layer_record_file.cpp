@@ -126,7 +126,10 @@ bool TallyLayerRecords(const std::string& path, long firstRecord,
         p.years.push_back(y);
       }
       p.years.back().end = stored;
-      p.years.back().days += 1.0 / (24.0 * std::max(stepsPerHour, 1));
+      LayerYear& current = p.years.back();
+      ++current.records;
+      current.days = static_cast<double>(current.records) /
+                     (24.0 * std::max(stepsPerHour, 1));
       ++p.records;
     }
   };

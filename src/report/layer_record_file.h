@@ -71,7 +71,8 @@ struct LayerNodeTally {
 /// output period (kg/m2, as a change since the period's start): years of
 /// 365 days counted from the first record; the last may be shorter.
 struct LayerYear {
-  double days = 0;
+  long records = 0;
+  double days = 0;  // records / records a day
   double start = 0, end = 0;
 };
 

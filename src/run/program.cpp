@@ -203,7 +203,7 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
     RunRecordFiles partial{
         WritingName(s.run.ResultFile),
         WritingName(BesideResults(s.run, kRoomRecordsFile)),
-        WritingName(BesideResults(s.run, kElementRecordsFile))};
+        WritingName(BesideResults(s.run, kElementRecordsFile)), ""};
     FlushElementRecords(records.elementSides);
     if (!CloseRecordFile(records.rooms, partial.roomRecords, err) ||
         !CloseRecordFile(records.elements,
