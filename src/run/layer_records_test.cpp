@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -346,6 +347,86 @@ TEST(LayerRecordsTest, WallThatDriesHoldsLessEachYear) {
   EXPECT_NE(summary.find("  test_wall                        3   365.0"),
             std::string::npos)
       << summary;
+}
+
+// The cells of a CSV row without quotes.
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = row.find(',', begin);
+    cells.push_back(row.substr(begin, end - begin));
+    if (end == std::string::npos) return cells;
+    begin = end + 1;
+  }
+}
+
+// A slab between two storeys that the lower room lists first, as its
+// ceiling: its chain there runs from side 2 up to side 1, and its rows are
+// turned to run from side 1, the upper room's floor. Its last node is the
+// ceiling the lower room sees, its first the floor the upper room sees.
+TEST(LayerRecordsTest, SlabSeenFromBelowRunsFromItsSideOne) {
+  TempDir dir;
+  std::string text =
+      FileText(fs::path(HAMSIM_SOURCE_DIR) / "examples" / "house.toml");
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("days = 379", "days = 16");
+  replace("\"weather/tokyo.dat\"",
+          "\"" + (fs::path(HAMSIM_SOURCE_DIR) / "examples" / "weather" /
+                  "tokyo.dat").string() + "\"");
+  replace("layer_profiles = [\"bath_north_wall\", \"bath_east_wall\"]",
+          "layer_profiles = [\"LDK_bedroom_1_floor\"]");
+  const std::string building = dir.Write("house.toml", text);
+  std::ostringstream console;
+  RunOptions options;
+  options.progress.style = Progress::kNone;
+  options.writeReports = true;
+  ASSERT_EQ(RunBuildingFile(building, (dir.path / "house").string(), console,
+                            console, options),
+            0)
+      << console.str();
+  const fs::path output = dir.path / "house" / "output";
+  // The surfaces' temperatures by record and room.
+  std::map<std::pair<std::string, std::string>, std::string> surface;
+  std::istringstream elements(FileText(output / kElementRecordsFile));
+  std::string row;
+  std::getline(elements, row);
+  while (std::getline(elements, row)) {
+    const std::vector<std::string> c = Cells(row);
+    if (c[5] == "LDK_bedroom_1_floor") surface[{c[0], c[6]}] = c[7];
+  }
+  std::istringstream layers(FileText(output / kLayerRecordsFile));
+  std::getline(layers, row);
+  long records = 0;
+  std::vector<std::vector<std::string>> nodes;
+  const auto check = [&]() {
+    ASSERT_EQ(nodes.size(), 5u);  // flooring, plywood, cavity, gypsum
+    const std::string& record = nodes[0][0];
+    EXPECT_EQ(nodes[0][7], "0.0000");
+    EXPECT_EQ(nodes[4][7], "0.2955");  // 12 + 24 + 250 + 9.5 mm
+    // The upper room solves the slab in a chain of its own, which agrees
+    // with the lower room's to some tenths of a kelvin.
+    EXPECT_NEAR(std::stod(nodes[0][9]),
+                std::stod(surface[{record, "bedroom_1"}]), 0.3)
+        << record;
+    // The same node: the same value, to the rounding of the two files.
+    EXPECT_NEAR(std::stod(nodes[4][9]), std::stod(surface[{record, "LDK"}]),
+                0.0101)
+        << record;
+    ++records;
+    nodes.clear();
+  };
+  while (std::getline(layers, row)) {
+    std::vector<std::string> c = Cells(row);
+    if (!nodes.empty() && c[0] != nodes[0][0]) check();
+    nodes.push_back(c);
+  }
+  check();
+  EXPECT_EQ(records, 2 * 24);
 }
 
 }  // namespace
