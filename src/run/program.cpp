@@ -82,6 +82,19 @@ bool RecordsLayers(const StartedRun& s, const RunOptions& options) {
   return options.writeReports && !s.source.layerProfiles.empty();
 }
 
+// The rows of the layers' records in each record.
+long LayerRows(const StartedRun& s) {
+  if (s.source.layerProfiles.empty()) return 0;
+  LayerRecords layers;
+  SetUpLayerRecords(*s.model, s.run, s.sim->balance, s.source.names.elements,
+                    s.source.layerProfiles, layers);
+  long rows = 0;
+  for (const LayerElement& element : layers.elements) {
+    rows += static_cast<long>(element.nodes.size());
+  }
+  return rows;
+}
+
 RunOutputFiles OutputFilesOf(const StartedRun& s, const RunOptions& options) {
   const RunParameters& run = s.run;
   RunOutputFiles files;
@@ -277,8 +290,9 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
   std::string err;
   const RunOutputFiles outputs = OutputFilesOf(s, options);
-  const OutputSize size = ExpectedOutputSize(s.run, *s.model,
-                                             options.writeReports);
+  const OutputSize size =
+      ExpectedOutputSize(s.run, *s.model, options.writeReports,
+                         RecordsLayers(s, options) ? LayerRows(s) : 0);
   if (!options.largeOutput && size.Total() > kLargeOutputBytes) {
     return Stop(errors, "the run would write " + OutputSizeWords(size) +
                             ", more than 2 GB; give --large-output to write "
@@ -329,7 +343,8 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
 // What `hamsim run` would write, after the input report of `check`.
 void TellOutputSize(const StartedRun& s, std::ostream& out) {
   out << "\noutputs of hamsim run: "
-      << OutputSizeWords(ExpectedOutputSize(s.run, *s.model, true))
+      << OutputSizeWords(
+             ExpectedOutputSize(s.run, *s.model, true, LayerRows(s)))
       << "\n";
 }
 
