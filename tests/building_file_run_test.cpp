@@ -113,8 +113,24 @@ std::size_t Nth(const std::string& row, int n) {
   return at;
 }
 
-// The shipped examples/house.toml, with its names and comments, is the
-// example's column files: 14 warm-up days and 3 days of results agree.
+// The shipped examples/house.toml without the changes marked "moisture
+// safety example", with its names and comments, is the example's column
+// files: 14 warm-up days and 3 days of results agree. (Unused, the
+// uninsulated wall's construction changes nothing.)
+std::string HouseFileOfTheFolder() {
+  std::string text = Slurp(kExamples / "house.toml");
+  const std::string marked = "moisture_inside = true   # moisture safety example\n";
+  for (std::size_t at; (at = text.find(marked)) != std::string::npos;) {
+    text.erase(at, marked.size());
+  }
+  text = Replaced(text, "\"uninsulated_wall\"   # moisture safety example",
+                  "\"exterior_wall\"");
+  return Replaced(text,
+                  "flow_m3_per_h = 25   # a weak fan: moisture safety example "
+                  "(110 in examples/house)",
+                  "flow_m3_per_h = 110");
+}
+
 TEST(BuildingFileRunTest, ShippedHouseFileIsTheExampleFolder) {
   TempDir dir;
   fs::copy(kExamples / "house", dir.path / "house", fs::copy_options::recursive);
@@ -122,7 +138,7 @@ TEST(BuildingFileRunTest, ShippedHouseFileIsTheExampleFolder) {
   const fs::path control = dir.path / "house" / "t.dat";
   dir.Write("house/t.dat", WithRunDays(Slurp(control), 17));
   dir.Write("house.toml",
-            Replaced(Slurp(kExamples / "house.toml"), "days = 379\n", "days = 17\n"));
+            Replaced(HouseFileOfTheFolder(), "days = 379\n", "days = 17\n"));
   const Ran columns = Hamsim(dir.path / "house", "run --quiet");
   ASSERT_EQ(columns.status, 0) << columns.errors;
   const std::string expected = Slurp(dir.path / "house" / "output" / "result.txt");

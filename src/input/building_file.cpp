@@ -83,7 +83,8 @@ bool ReadAll(Reader& rd, const toml::table& document) {
          ReadMaterials(rd, root) &&
          ReadConstructions(rd, root) && ReadOverhangs(rd, root) &&
          ReadProfiles(rd, root) && ReadRooms(rd, root) &&
-         ReadElements(rd, root) && ReadAirflows(rd, root) &&
+         ReadElements(rd, root) && CheckLayerProfiles(rd) &&
+         ReadAirflows(rd, root) &&
          ReadCalendar(rd, root) && SetPointsLeaveABand(rd) &&
          CalendarConditionsTheRooms(rd);
 }

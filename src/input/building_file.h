@@ -10,7 +10,8 @@
 //                    pressure or elevation, building axis, ground
 //   [weather]        the weather: an EPW file or a weather file of the
 //                    program's own format
-//   [output]         the result file's name
+//   [output]         the result file's name, the elements whose layers
+//                    are recorded
 //   [materials.M]    properties of a material
 //   [constructions.C] two surfaces and the layers, by material name
 //   [overhangs.O]    shading devices
@@ -55,6 +56,11 @@ struct BuildingFileSettings {
   std::string weatherPath;
   bool weatherIsEpw = false;  // by its extension: converted in memory
   std::string resultFile = "result.txt";  // within the output folder
+  // The elements whose nodes across the layers are recorded
+  // ("layers-hourly.csv"), by name in the order given, and where each
+  // name stands.
+  std::vector<std::string> layerProfiles;
+  std::vector<SourcePlace> layerProfilePlaces;
   // Site values; those the file leaves out are taken from an EPW weather
   // file by `FinishSite`.
   bool latitudeGiven = false;

@@ -488,3 +488,45 @@ TEST(BuildingFileTest, MouldFinishPerConstructionSide) {
 
 }  // namespace
 }  // namespace hamsim
+
+namespace hamsim {
+namespace {
+
+// output.layer_profiles names elements of the file, each once; a fault is
+// one line naming the item, and for a name of no element the names that
+// are there.
+TEST(BuildingFileTest, LayerProfilesNameElementsOfTheFile) {
+  const auto named = [](const std::string& list) {
+    return Changed(kBuilding, "[weather]",
+                   "[output]\nlayer_profiles = " + list + "\n\n[weather]");
+  };
+  const auto r = ReadText(named("[\"partition\", \"south\"]"));
+  ASSERT_TRUE(r->ok) << r->err;
+  EXPECT_EQ(r->settings.layerProfiles,
+            (std::vector<std::string>{"partition", "south"}));
+  const struct {
+    const char* list;
+    const char* message;
+  } cases[] = {
+      {"[\"south\", \"nowhere\"]",
+       "b.toml:13:28: output.layer_profiles[1] = \"nowhere\": no element of "
+       "this name; the elements are partition, south"},
+      {"\"south\"",
+       "b.toml:13:18: output.layer_profiles = \"south\": must be a list of "
+       "element names"},
+      {"[\"south\", 3]",
+       "b.toml:13:28: output.layer_profiles[1] = 3: must be the name of an "
+       "element"},
+      {"[\"south\", \"south\"]",
+       "b.toml:13:28: output.layer_profiles[1] = \"south\": the element is "
+       "named twice; name it once"},
+  };
+  for (const auto& c : cases) {
+    const auto fault = ReadText(named(c.list));
+    EXPECT_FALSE(fault->ok) << c.list;
+    EXPECT_EQ(fault->err, c.message) << c.list;
+  }
+}
+
+}  // namespace
+}  // namespace hamsim

@@ -111,6 +111,9 @@ bool ReadRun(Reader& rd, const TomlTable& root);
 bool ReadSite(Reader& rd, const TomlTable& root);
 bool ReadWeather(Reader& rd, const TomlTable& root);
 bool ReadOutput(Reader& rd, const TomlTable& root);
+// Every name of output.layer_profiles is an element with nodes across it;
+// called once the elements are read.
+bool CheckLayerProfiles(Reader& rd);
 
 // building_comfort.cpp: [comfort], the occupant of the rooms' comfort.
 bool ReadComfort(Reader& rd, const TomlTable& root);

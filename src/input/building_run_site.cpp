@@ -1,7 +1,8 @@
 // Reads the run's settings from the building file: [run] (period, time
 // step, model options, fixed surface coefficients), [site] (latitude,
 // longitude, clock, pressure or elevation, building axis, ground),
-// [weather] (the weather file) and [output] (the result file's name).
+// [weather] (the weather file) and [output] (the result file's name and
+// the elements whose layers are recorded).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -166,13 +167,80 @@ bool ReadWeather(Reader& rd, const TomlTable& root) {
   return true;
 }
 
+namespace {
+
+// The names of `layer_profiles`, each with its place; whether they name
+// elements is known only once the elements are read.
+bool ReadLayerProfileNames(Reader& rd, const TomlTable& t) {
+  const toml::node* node = t.table->get("layer_profiles");
+  if (node == nullptr) return true;
+  const std::string path = KeyPath(t.path, "layer_profiles");
+  const auto* list = node->as_array();
+  if (list == nullptr) {
+    return FailValue(rd.r, *node, path, "must be a list of element names");
+  }
+  BuildingFileSettings& s = rd.settings;
+  for (std::size_t k = 0; k < list->size(); ++k) {
+    const toml::node& item = *list->get(k);
+    const std::string itemPath = IndexPath(path, k);
+    const auto* name = item.as_string();
+    if (name == nullptr) {
+      return FailValue(rd.r, item, itemPath, "must be the name of an element");
+    }
+    if (std::find(s.layerProfiles.begin(), s.layerProfiles.end(),
+                  name->get()) != s.layerProfiles.end()) {
+      return FailValue(rd.r, item, itemPath,
+                       "the element is named twice; name it once");
+    }
+    s.layerProfiles.push_back(name->get());
+    s.layerProfilePlaces.push_back(
+        PlaceOf(item, itemPath + " = " + ValueText(item)));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckLayerProfiles(Reader& rd) {
+  const BuildingFileSettings& s = rd.settings;
+  for (std::size_t k = 0; k < s.layerProfiles.size(); ++k) {
+    const auto it = rd.elements.find(s.layerProfiles[k]);
+    if (it == rd.elements.end()) {
+      std::string allowed;
+      for (const auto& [name, ref] : rd.elements) {
+        allowed += (allowed.empty() ? "" : ", ") + name;
+      }
+      return Fail(rd.r, s.layerProfilePlaces[k],
+                  "no element of this name; the elements are " +
+                      (allowed.empty() ? std::string("none") : allowed));
+    }
+    const BuildingElement& e =
+        rd.model.elements[it->second.classification][it->second.number];
+    bool layered = false;
+    if (e.construction >= 1 && e.construction <= kMaxConstructions) {
+      const WallConstruction& c = rd.model.constructions[e.construction];
+      for (int l = 1; l <= std::min(c.layerCount, kMaxLayers); ++l) {
+        layered = layered || c.layers[l].divisions > 0;
+      }
+    }
+    if (!layered) {
+      return Fail(rd.r, s.layerProfilePlaces[k],
+                  "the element has no layer with divisions, so no nodes "
+                  "across it to record; name an element with a layered "
+                  "construction");
+    }
+  }
+  return true;
+}
+
 bool ReadOutput(Reader& rd, const TomlTable& root) {
   TomlTable t;
   if (!SubTable(rd.r, root, "output", false, &t)) return false;
   if (t.table == nullptr) return true;
   SourcePlace at;
-  if (!OnlyKeys(rd.r, t, {"result_file"}) ||
-      !Text(rd.r, t, "result_file", false, &rd.settings.resultFile, &at)) {
+  if (!OnlyKeys(rd.r, t, {"result_file", "layer_profiles"}) ||
+      !Text(rd.r, t, "result_file", false, &rd.settings.resultFile, &at) ||
+      !ReadLayerProfileNames(rd, t)) {
     return false;
   }
   const std::string& name = rd.settings.resultFile;

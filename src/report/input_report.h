@@ -31,6 +31,9 @@ struct InputSource {
   double longitude = 0;        // the site's own, degrees east
   double clockMeridian = 135;  // of the weather's clock, degrees east
   BuildingNames names;
+  // The elements whose layers are recorded, by name (a building file's
+  // `[output] layer_profiles`; a case folder names none).
+  std::vector<std::string> layerProfiles;
 };
 
 /// The lines that tell the input, the weather (with the place an EPW file

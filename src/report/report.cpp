@@ -8,6 +8,8 @@
 #include "common/whole_file.h"
 
 #include "report/element_record_file.h"
+#include "report/layer_page.h"
+#include "report/layer_record_file.h"
 #include "report/moisture_page.h"
 #include "report/moisture_summary.h"
 #include "report/report_page.h"
@@ -90,7 +92,8 @@ long FirstReportedRecord(const RunParameters& run) {
 
 RunRecordFiles RecordsBesideResults(const RunParameters& run) {
   return {run.ResultFile, BesideResults(run, kRoomRecordsFile),
-          BesideResults(run, kElementRecordsFile)};
+          BesideResults(run, kElementRecordsFile),
+          BesideResults(run, kLayerRecordsFile)};
 }
 
 bool WriteReports(const RunParameters& run, const BuildingModel& model,
@@ -125,6 +128,13 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
     }
     moisture = SummariseMoisture(elements, records, run.StepsPerHour);
   }
+  std::vector<LayerProfile> layers;
+  const bool layered = surfaces && !from.layerRecords.empty() &&
+                       std::filesystem::exists(from.layerRecords);
+  if (layered && !TallyLayerRecords(from.layerRecords, first,
+                                    run.StepsPerHour, &layers, err)) {
+    return false;
+  }
   const auto write = [&](const char* name, auto fill) {
     std::ostringstream out;
     fill(out);
@@ -139,6 +149,7 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
                [&](std::ostream& out) {
                  WriteSummaryText(summary, out);
                  if (surfaces) WriteMoistureSummaryText(moisture, out);
+                 if (layered) WriteLayerSummaryText(layers, out);
                }) &&
          write(kReportPageFile, [&](std::ostream& out) {
            if (!surfaces) {
@@ -153,7 +164,8 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
            std::string text = page.str();
            const std::size_t end = text.rfind("</body>");
            text.insert(end == std::string::npos ? text.size() : end,
-                       MoistureSection(moisture, elements, run.StepsPerHour));
+                       MoistureSection(moisture, elements, run.StepsPerHour) +
+                           (layered ? LayerSection(layers) : std::string()));
            out << text;
          });
 }

@@ -36,6 +36,10 @@ struct RunRecordFiles {
   // The elements' records; when given and there, they make the moisture
   // summary ("moisture-summary.csv" and a section of "summary.txt").
   std::string elementRecords;
+  // The layers' records; when given and there, they add the moisture the
+  // layers hold year by year to "summary.txt" and their profiles to the
+  // page.
+  std::string layerRecords;
 };
 
 /// The first record of the result file in the run's output period: the

@@ -16,10 +16,12 @@
 #include "report/input_report.h"
 #include "report/moisture_summary.h"
 #include "report/element_record_file.h"
+#include "report/layer_record_file.h"
 #include "report/report.h"
 #include "report/room_record_file.h"
 #include "run/element_records.h"
 #include "run/failure_messages.h"
+#include "run/layer_records.h"
 #include "run/run_outputs.h"
 #include "run/start_up.h"
 
@@ -75,14 +77,35 @@ struct RunOutputFiles {
   }
 };
 
-RunOutputFiles OutputFilesOf(const RunParameters& run,
-                             const RunOptions& options) {
+// Whether the run records the layers of some elements.
+bool RecordsLayers(const StartedRun& s, const RunOptions& options) {
+  return options.writeReports && !s.source.layerProfiles.empty();
+}
+
+// The rows of the layers' records in each record.
+long LayerRows(const StartedRun& s) {
+  if (s.source.layerProfiles.empty()) return 0;
+  LayerRecords layers;
+  SetUpLayerRecords(*s.model, s.run, s.sim->balance, s.source.names.elements,
+                    s.source.layerProfiles, layers);
+  long rows = 0;
+  for (const LayerElement& element : layers.elements) {
+    rows += static_cast<long>(element.nodes.size());
+  }
+  return rows;
+}
+
+RunOutputFiles OutputFilesOf(const StartedRun& s, const RunOptions& options) {
+  const RunParameters& run = s.run;
   RunOutputFiles files;
   files.folder = OutputFolderOf(run.ResultFile);
   files.records.push_back(run.ResultFile);
   if (options.writeReports) {
     files.records.push_back(BesideResults(run, kRoomRecordsFile));
     files.records.push_back(BesideResults(run, kElementRecordsFile));
+  }
+  if (RecordsLayers(s, options)) {
+    files.records.push_back(BesideResults(run, kLayerRecordsFile));
   }
   if (options.writeInputReport) {
     files.made.push_back(BesideResults(run, kInputReportFile));
@@ -115,6 +138,8 @@ struct RecordStreams {
   std::ofstream rooms;
   std::ofstream elements;
   ElementRecords elementSides;
+  std::ofstream layers;
+  LayerRecords layerNodes;
 };
 
 // Opens the records `name` beside the result file under their partial name
@@ -155,6 +180,22 @@ bool OpenRoomRecords(StartedRun& s, RecordStreams& streams, std::string* err) {
   return true;
 }
 
+// Opens the layers' records of the elements the building file names.
+bool OpenLayerRecords(StartedRun& s, RecordStreams& streams,
+                      std::string* err) {
+  std::string header;
+  AppendLayerRecordHeader(header);
+  if (!OpenRecordFile(s, kLayerRecordsFile, header, "layers' records",
+                      streams.layers, err)) {
+    return false;
+  }
+  SetUpLayerRecords(*s.model, s.run, s.sim->balance, s.source.names.elements,
+                    s.source.layerProfiles, streams.layerNodes);
+  streams.layerNodes.out = &streams.layers;
+  s.sim->layerRecords = &streams.layerNodes;
+  return true;
+}
+
 bool CloseRecordFile(std::ofstream& out, const std::string& path,
                      std::string* err) {
   out.close();
@@ -172,16 +213,23 @@ bool FinishOutputs(StartedRun& s, const RunOptions& options,
                    std::string* err) {
   if (!CloseRecordFile(s.files.result, s.run.ResultFile, err)) return false;
   if (options.writeReports) {
-    const RunRecordFiles partial{
+    RunRecordFiles partial{
         WritingName(s.run.ResultFile),
         WritingName(BesideResults(s.run, kRoomRecordsFile)),
-        WritingName(BesideResults(s.run, kElementRecordsFile))};
+        WritingName(BesideResults(s.run, kElementRecordsFile)), ""};
     FlushElementRecords(records.elementSides);
     if (!CloseRecordFile(records.rooms, partial.roomRecords, err) ||
         !CloseRecordFile(records.elements,
                          WritingName(BesideResults(s.run, kElementRecordsFile)),
                          err)) {
       return false;
+    }
+    if (RecordsLayers(s, options)) {
+      partial.layerRecords = WritingName(BesideResults(s.run, kLayerRecordsFile));
+      FlushLayerRecords(records.layerNodes);
+      if (!CloseRecordFile(records.layers, partial.layerRecords, err)) {
+        return false;
+      }
     }
     // A run whose warm-up outlasts it has no records to summarise.
     if (s.sim->recordsWritten >= FirstReportedRecord(s.run) &&
@@ -206,6 +254,8 @@ std::string KeepPartialRecords(StartedRun& s, const RunOutputFiles& outputs,
   records.rooms.close();
   FlushElementRecords(records.elementSides);
   records.elements.close();
+  FlushLayerRecords(records.layerNodes);
+  records.layers.close();
   DiscardPartials(outputs.made);
   std::vector<std::string> partials;
   for (const std::string& record : outputs.records) {
@@ -239,9 +289,10 @@ std::string ExplainStop(const StartedRun& s) {
 int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
                 const RunOptions& options) {
   std::string err;
-  const RunOutputFiles outputs = OutputFilesOf(s.run, options);
-  const OutputSize size = ExpectedOutputSize(s.run, *s.model,
-                                             options.writeReports);
+  const RunOutputFiles outputs = OutputFilesOf(s, options);
+  const OutputSize size =
+      ExpectedOutputSize(s.run, *s.model, options.writeReports,
+                         RecordsLayers(s, options) ? LayerRows(s) : 0);
   if (!options.largeOutput && size.Total() > kLargeOutputBytes) {
     return Stop(errors, "the run would write " + OutputSizeWords(size) +
                             ", more than 2 GB; give --large-output to write "
@@ -257,6 +308,7 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
       CreateResultFile(s.run, s.files, &err) &&
       (!options.writeInputReport || WriteInputReportFile(s, &err)) &&
       (!options.writeReports || OpenRoomRecords(s, *records, &err)) &&
+      (!RecordsLayers(s, options) || OpenLayerRecords(s, *records, &err)) &&
       RunTimeLoop(s.run, *s.model, s.files, *s.sim, console, &err,
                   options.progress) &&
       FinishOutputs(s, options, outputs, *records, &err);
@@ -291,7 +343,8 @@ int CompleteRun(StartedRun& s, std::ostream& console, std::ostream& errors,
 // What `hamsim run` would write, after the input report of `check`.
 void TellOutputSize(const StartedRun& s, std::ostream& out) {
   out << "\noutputs of hamsim run: "
-      << OutputSizeWords(ExpectedOutputSize(s.run, *s.model, true))
+      << OutputSizeWords(
+             ExpectedOutputSize(s.run, *s.model, true, LayerRows(s)))
       << "\n";
 }
 
@@ -305,11 +358,14 @@ int WriteReportsAgain(StartedRun& s, std::ostream& errors) {
                            kSummaryTextFile, kReportPageFile}) {
     made.push_back(BesideResults(s.run, name));
   }
+  RunRecordFiles records = RecordsBesideResults(s.run);
+  // Layers' records left by an earlier run of other settings are not this
+  // input's.
+  if (s.source.layerProfiles.empty()) records.layerRecords.clear();
   const bool written =
       LockOutputFolder(OutputFolderOf(s.run.ResultFile), &lock, &err) &&
       OutputsAreNotInputs(made, s.inputs, &err) &&
-      WriteReports(s.run, *s.model, s.source, RecordsBesideResults(s.run),
-                   &err);
+      WriteReports(s.run, *s.model, s.source, records, &err);
   UnlockOutputFolder(&lock);
   return written ? 0 : Stop(errors, err);
 }

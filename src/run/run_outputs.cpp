@@ -125,7 +125,8 @@ void DiscardPartials(const std::vector<std::string>& outputs) {
 }
 
 OutputSize ExpectedOutputSize(const RunParameters& run,
-                              const BuildingModel& model, bool records) {
+                              const BuildingModel& model, bool records,
+                              long layerRows) {
   const int roomCount = model.roomCount;
   const double days = std::max(run.RunDays - std::max(run.WarmUpDays, 0), 0);
   // The warm-up's last record is written too.
@@ -143,6 +144,8 @@ OutputSize ExpectedOutputSize(const RunParameters& run,
   for (int r = 1; r <= roomCount; ++r) sides += model.rooms[r].elementCount;
   size.roomRecords = count * roomCount * 160.0;
   size.elementRecords = count * sides * 75.0;
+  // A row of the layers' records is about 60 bytes and the name.
+  size.layerRecords = count * static_cast<double>(layerRows) * 75.0;
   return size;
 }
 
@@ -163,6 +166,9 @@ std::string OutputSizeWords(const OutputSize& size) {
   if (size.roomRecords > 0) text += ", rooms' records " + words(size.roomRecords);
   if (size.elementRecords > 0) {
     text += ", elements' records " + words(size.elementRecords);
+  }
+  if (size.layerRecords > 0) {
+    text += ", layers' records " + words(size.layerRecords);
   }
   return text + ")";
 }

@@ -61,14 +61,20 @@ struct OutputSize {
   double resultFile = 0;
   double roomRecords = 0;
   double elementRecords = 0;
-  double Total() const { return resultFile + roomRecords + elementRecords; }
+  double layerRecords = 0;
+  double Total() const {
+    return resultFile + roomRecords + elementRecords + layerRecords;
+  }
 };
 
 /// Beyond this a run writes only when told to (`hamsim run --large-output`).
 inline constexpr double kLargeOutputBytes = 2e9;
 
+/// `layerRows`: the rows of the layers' records in a record (the nodes of
+/// the elements they record).
 OutputSize ExpectedOutputSize(const RunParameters& run,
-                              const BuildingModel& model, bool records);
+                              const BuildingModel& model, bool records,
+                              long layerRows = 0);
 
 /// "about 35 MB (result file 2.5 MB, rooms' records 7.0 MB, elements'
 /// records 26 MB)".

@@ -330,6 +330,7 @@ bool StartBuilding(StartedRun& s, const std::string& name,
   SiteLongitudeAndClock(settings, fromEpw ? &site : nullptr,
                         &s.source.longitude, &s.source.clockMeridian);
   s.source.names = s.places.names;
+  s.source.layerProfiles = settings.layerProfiles;
   s.inputs = {settings.weatherPath};
   if (text == nullptr) {
     s.inputs.insert(s.inputs.begin(), name);

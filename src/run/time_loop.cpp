@@ -117,10 +117,14 @@ void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
                       Simulation& sim) {
   ++sim.recordsWritten;
   const bool toSink = sim.sink.take != nullptr;
-  if ((sim.roomRecords == nullptr && !toSink) ||
-      sim.clock.day <= run.WarmUpDays) {
+  if (sim.clock.day <= run.WarmUpDays) {
+    // The state the output period starts from.
+    if (sim.layerRecords != nullptr) {
+      StartLayerPeriod(sim.balance, *sim.layerRecords);
+    }
     return;
   }
+  if (sim.roomRecords == nullptr && !toSink) return;
   std::string& line = sim.roomRecordLine;
   line.clear();
   for (int r = 1; r <= model.roomCount; ++r) {
@@ -138,6 +142,10 @@ void WriteRoomRecords(const RunParameters& run, const BuildingModel& model,
     AppendElementRecords(model, sim.balance, sim.clock, sim.recordsWritten,
                          sim.outdoor.OutdoorTemperature, run.MoistureMode != 0,
                          1.0 / run.StepsPerHour, *sim.elementRecords);
+  }
+  if (sim.layerRecords != nullptr) {
+    AppendLayerRecords(sim.balance, sim.clock, sim.recordsWritten,
+                       *sim.layerRecords);
   }
   if (toSink) sim.sink.take(sim.sink.context, sim, sim.recordsTaken++);
 }

@@ -20,6 +20,7 @@
 #include "model/calendar.h"
 #include "input/control_file.h"
 #include "run/element_records.h"
+#include "run/layer_records.h"
 #include "run/results.h"
 #include "run/room_records.h"
 #include "model/run_parameters.h"
@@ -63,6 +64,9 @@ struct Simulation {
   // When given (with the rooms' records), what the room-side surfaces go
   // through in every record written (see element_records.h).
   ElementRecords* elementRecords = nullptr;
+  // When given, the nodes across the elements the building file names for
+  // it in every record written (see layer_records.h).
+  LayerRecords* layerRecords = nullptr;
   long recordsWritten = 0;
   // Whether the records and the load summaries go into the result file; a
   // run kept in memory writes none.
