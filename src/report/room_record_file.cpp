@@ -160,10 +160,10 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
 
 }  // namespace
 
-bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
-                     RoomRecordTable* table, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+bool OpenRoomRecords(const std::string& path, int roomCount, long firstRecord,
+                     RoomRecordReader* reader, std::string* err) {
+  reader->in.open(path, std::ios::binary);
+  if (!reader->in) {
     *err = path + ": cannot read the rooms' records (hamsim run writes them "
                   "beside the result file)";
     return false;
@@ -172,39 +172,66 @@ bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
     *err = path + ": a run without rooms has no rooms' records";
     return false;
   }
-  *table = RoomRecordTable{};
-  table->roomCount = roomCount;
+  reader->path = path;
+  reader->roomCount = roomCount;
+  reader->firstRecord = firstRecord;
+  reader->lineNumber = 0;
   std::string header;
   AppendRoomRecordHeader(header);
   header.pop_back();
-  std::string line;
-  std::vector<std::string> fields;
-  long lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (lineNumber == 1) {
-      if (line != header) {
-        *err = path + ", line 1: not the header of the rooms' records";
-        return false;
-      }
-      continue;
-    }
-    const long row = lineNumber - 2;
-    const long number = row / roomCount + firstRecord;
-    SplitCsvLine(line, fields);
-    RoomRecord record;
-    if (!ParseRow(fields, number, static_cast<int>(row % roomCount) + 1,
-                  &record)) {
-      *err = path + ", line " + std::to_string(lineNumber) +
-             ": not the row of record " + std::to_string(number) + ", room " +
-             std::to_string(row % roomCount + 1);
-      return false;
-    }
-    table->rows.push_back(record);
+  // An empty file has no header and no rows: it ends at once.
+  if (!std::getline(reader->in, reader->line)) return true;
+  reader->lineNumber = 1;
+  std::string& line = reader->line;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line != header) {
+    *err = path + ", line 1: not the header of the rooms' records";
+    return false;
   }
-  if (roomCount > 0 && table->rows.size() % roomCount != 0) {
-    *err = path + ": the last record lacks rooms";
+  return true;
+}
+
+int NextRoomRecord(RoomRecordReader& reader, RoomRecord* row,
+                   std::string* err) {
+  std::string& line = reader.line;
+  if (!std::getline(reader.in, line)) return 0;
+  const long lineNumber = ++reader.lineNumber;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const long index = lineNumber - 2;
+  const long number = index / reader.roomCount + reader.firstRecord;
+  const long room = index % reader.roomCount + 1;
+  SplitCsvLine(line, reader.fields);
+  *row = RoomRecord{};
+  if (!ParseRow(reader.fields, number, static_cast<int>(room), row)) {
+    *err = reader.path + ", line " + std::to_string(lineNumber) +
+           ": not the row of record " + std::to_string(number) + ", room " +
+           std::to_string(room);
+    return -1;
+  }
+  return 1;
+}
+
+std::string RoomsLacking(const std::string& path) {
+  return path + ": the last record lacks rooms";
+}
+
+bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
+                     RoomRecordTable* table, std::string* err) {
+  RoomRecordReader reader;
+  if (!OpenRoomRecords(path, roomCount, firstRecord, &reader, err)) {
+    return false;
+  }
+  *table = RoomRecordTable{};
+  table->roomCount = roomCount;
+  RoomRecord row;
+  for (;;) {
+    const int got = NextRoomRecord(reader, &row, err);
+    if (got < 0) return false;
+    if (got == 0) break;
+    table->rows.push_back(row);
+  }
+  if (table->rows.size() % roomCount != 0) {
+    *err = RoomsLacking(path);
     return false;
   }
   return true;
