@@ -89,15 +89,17 @@ bool FirstFault(const RunRecordFiles& from, int roomCount, int sideCount,
            ": not the records of this result (run again with hamsim run)";
     return false;
   }
-  if (!OpenResultRecords(from.resultFile, roomCount, &results, err) ||
-      !OpenRoomRecords(from.roomRecords, roomCount, first, &rooms, err)) {
+  ResultRecordReader resultsAgain;
+  RoomRecordReader roomsAgain;
+  if (!OpenResultRecords(from.resultFile, roomCount, &resultsAgain, err) ||
+      !OpenRoomRecords(from.roomRecords, roomCount, first, &roomsAgain, err)) {
     return false;
   }
-  for (long number = 1, k = 0; NextResultRecord(results, &record, err) > 0;
-       ++number) {
+  for (long number = 1, k = 0;
+       NextResultRecord(resultsAgain, &record, err) > 0; ++number) {
     if (number < first) continue;
     for (int r = 1; r <= roomCount; ++r) {
-      NextRoomRecord(rooms, &row, err);
+      NextRoomRecord(roomsAgain, &row, err);
       if (!SameAir(record.Room(kAirTemperature, r), row)) {
         *err = NotTheAirOfTheResults(from.roomRecords, k, r);
         return false;
