@@ -1,6 +1,7 @@
 #include "common/csv_text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/fixed_format.h"
@@ -66,6 +67,33 @@ bool CsvNumber(const std::string& text, double* value) {
   char* end = nullptr;
   *value = std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size();
+}
+
+bool PlainCsvNumber(std::string_view text, double* value) {
+  if (text.empty()) return false;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else if (c >= '0' && c <= '9' && count < 15) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+      if (decimals >= 0) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                       1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15};
+  const double magnitude =
+      static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+  *value = text[0] == '-' ? -magnitude : magnitude;
+  return true;
 }
 
 }  // namespace hamsim

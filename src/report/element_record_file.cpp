@@ -143,36 +143,11 @@ void SplitRow(std::string_view line, Cells& cells) {
   }
 }
 
-// A number as the file writes it: an optional minus, digits, and digits
-// after a point. The digits as a whole number divided by the power of ten
-// is the double nearest the decimal value, as from_chars gives it; other
-// forms go to from_chars.
+// A number as the file writes it (`PlainCsvNumber`); other forms go to
+// from_chars.
 bool Number(std::string_view text, double* value) {
+  if (PlainCsvNumber(text, value)) return true;
   if (text.empty()) return false;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  std::uint64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else if (c >= '0' && c <= '9' && count < 15) {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-      if (decimals >= 0) ++decimals;
-    } else {
-      break;
-    }
-  }
-  if (i == text.size() && count > 0) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
-                                         1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15};
-    const double magnitude = static_cast<double>(digits) /
-                             kPowers[decimals < 0 ? 0 : decimals];
-    *value = text[0] == '-' ? -magnitude : magnitude;
-    return true;
-  }
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size();
@@ -209,7 +184,7 @@ bool ParseRow(const Cells& cells, long record, ElementRecord* out) {
 namespace {
 
 // Rows are read in blocks of this many bytes.
-constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kBlockBytes = 1 << 18;
 
 // The next line of the file, without its line end; false at the end.
 bool NextLine(ElementRecordReader& reader, std::string_view* line) {

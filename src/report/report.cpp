@@ -236,16 +236,18 @@ bool TallyRecords(const RunParameters& run, const BuildingModel& model,
 }
 
 // The records of the sides the page draws, read again from the elements'
-// records: side i of `shown` at i.
+// records: side i of `shown` at i. `records`: how many the file holds, as
+// far as known.
 bool ReadShownSides(const std::string& path, int sideCount, long first,
-                    const std::vector<int>& shown, ElementRecordTable* table,
-                    std::string* err) {
+                    const std::vector<int>& shown, long records,
+                    ElementRecordTable* table, std::string* err) {
   ElementRecordReader elements;
   if (!OpenElementRecords(path, sideCount, first, &elements, err)) {
     return false;
   }
   *table = ElementRecordTable{};
   table->sideCount = static_cast<int>(shown.size());
+  table->rows.reserve(static_cast<std::size_t>(records) * shown.size());
   std::vector<int> place(static_cast<std::size_t>(sideCount), -1);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     place[static_cast<std::size_t>(shown[i])] = static_cast<int>(i);
@@ -304,7 +306,8 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
     const std::vector<int> sides = SidesShown(moisture);
     if (moisture.humidityComputed && !sides.empty() &&
         !ReadShownSides(from.elementRecords, ElementSideCount(model),
-                        FirstReportedRecord(run), sides, &shown, err)) {
+                        FirstReportedRecord(run), sides,
+                        tallies.page.records, &shown, err)) {
       return false;
     }
     moistureSection = MoistureSection(moisture, shown, run.StepsPerHour);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/csv_text.h"
 #include "common/fixed_field.h"
 
 namespace hamsim {
@@ -11,11 +12,28 @@ namespace hamsim {
 namespace {
 
 // A real field of the result file; asterisks (a value too wide) read as NaN.
+// The fields are written right-aligned with 2 decimals: such a field is
+// read as the double of its digits, rounded to float. With no more than 6
+// decimals that is the float strtof gives the text: a decimal of d decimals
+// lies at least 1 / (10^d 2^25) of its size from a point halfway between
+// floats, unless on one, far more than the double's error of 2^-53, so the
+// two roundings meet the same float. Other forms go the general way.
 bool ResultValue(const std::string& line, int first, int last, float* value) {
   const std::string_view text = FieldText(line, first, last);
   if (text.find('*') != std::string_view::npos) {
     *value = std::nanf("");
     return true;
+  }
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin != std::string_view::npos) {
+    const std::string_view digits = text.substr(begin);
+    const std::size_t point = digits.find('.');
+    double plain = 0;
+    if ((point == std::string_view::npos || digits.size() - point <= 7) &&
+        PlainCsvNumber(digits, &plain)) {
+      *value = static_cast<float>(plain);
+      return true;
+    }
   }
   return ParseFixedReal(text, 0, value);
 }

@@ -117,9 +117,51 @@ enum Column : int {
   kSolarColumn, kColumns
 };
 
-bool ParseRow(const std::vector<std::string>& f, long record, int room,
-              RoomRecord* out) {
-  if (static_cast<int>(f.size()) != kColumns) return false;
+// The cells of a row. A row is split at its commas into views of the
+// line; one with quotes (a room's name holding a comma or a quote) the
+// careful way.
+struct RowCells {
+  std::vector<std::string> quoted;
+  std::string_view at[kColumns];
+  int count = 0;
+};
+
+void SplitRow(const std::string& line, RowCells& cells) {
+  cells.count = 0;
+  if (line.find('"') != std::string::npos) {
+    SplitCsvLine(line, cells.quoted);
+    for (const std::string& cell : cells.quoted) {
+      if (cells.count == kColumns) {
+        ++cells.count;  // too many
+        return;
+      }
+      cells.at[cells.count++] = cell;
+    }
+    return;
+  }
+  const std::string_view text(line);
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = text.find(',', begin);
+    if (cells.count == kColumns) {
+      ++cells.count;  // too many
+      return;
+    }
+    cells.at[cells.count++] = text.substr(
+        begin, end == std::string_view::npos ? std::string_view::npos
+                                             : end - begin);
+    if (end == std::string_view::npos) return;
+    begin = end + 1;
+  }
+}
+
+bool Number(std::string_view text, double* value) {
+  return PlainCsvNumber(text, value) || CsvNumber(std::string(text), value);
+}
+
+bool ParseRow(const RowCells& cells, long record, int room, RoomRecord* out) {
+  if (cells.count != kColumns) return false;
+  const std::string_view* f = cells.at;
   double v[kColumns] = {};
   for (int c = 0; c < kColumns; ++c) {
     if (c == kNameColumn) continue;
@@ -127,7 +169,7 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
                           c == kCoolingColumn ||
                           (c >= kPmvColumn && c <= kOperativeColumn);
     if (optional && f[c].empty()) continue;
-    if (!CsvNumber(f[c], &v[c])) return false;
+    if (!Number(f[c], &v[c])) return false;
   }
   if (v[kRecordColumn] != record || v[kRoomColumn] != room) return false;
   out->air = static_cast<float>(v[kAirColumn]);
@@ -200,9 +242,10 @@ int NextRoomRecord(RoomRecordReader& reader, RoomRecord* row,
   const long index = lineNumber - 2;
   const long number = index / reader.roomCount + reader.firstRecord;
   const long room = index % reader.roomCount + 1;
-  SplitCsvLine(line, reader.fields);
+  RowCells cells;
+  SplitRow(line, cells);
   *row = RoomRecord{};
-  if (!ParseRow(reader.fields, number, static_cast<int>(room), row)) {
+  if (!ParseRow(cells, number, static_cast<int>(room), row)) {
     *err = reader.path + ", line " + std::to_string(lineNumber) +
            ": not the row of record " + std::to_string(number) + ", room " +
            std::to_string(room);

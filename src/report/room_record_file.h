@@ -100,7 +100,6 @@ struct RoomRecordReader {
   long firstRecord = 1;
   long lineNumber = 0;
   std::string line;
-  std::vector<std::string> fields;
 };
 
 /// Opens the file `path` written for a run of `roomCount` rooms, whose rows
