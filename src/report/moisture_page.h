@@ -20,11 +20,11 @@ std::vector<int> SidesByRisk(const MoistureSummary& summary);
 /// The sides the section draws: the three riskiest, riskiest first.
 std::vector<int> SidesShown(const MoistureSummary& summary);
 
-/// The section's HTML, from its heading on. `shown` holds the records of
-/// the `SidesShown` alone, side i of them at i; `stepsPerHour` records make
-/// an hour.
+/// The section's HTML, from its heading on. `shownRecords` holds the
+/// records of the `SidesShown` alone, side i of them at i; `stepsPerHour`
+/// records make an hour.
 std::string MoistureSection(const MoistureSummary& summary,
-                            const ElementRecordTable& shown,
+                            const ElementRecordTable& shownRecords,
                             int stepsPerHour);
 
 }  // namespace hamsim

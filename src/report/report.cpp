@@ -42,7 +42,7 @@ std::string NotTheAirOfTheResults(const std::string& roomsPath, long k, int r) {
 // The result file's air temperature of a room (NaN: asterisks there) is
 // that of its row of the rooms' records, within the rounding of both.
 bool SameAir(float written, const RoomRecord& row) {
-  return std::isnan(written) || std::abs(written - row.air) <= 0.011f;
+  return std::isnan(written) || !(std::abs(written - row.air) > 0.011f);
 }
 
 // Finds the fault of the records that a reader of each whole file in turn
@@ -315,7 +315,7 @@ bool WriteReports(const RunParameters& run, const BuildingModel& model,
   const auto write = [&](const char* name, auto fill) {
     std::ostringstream out;
     fill(out);
-    return WriteFileWhole(BesideResults(run, name), out.str(), err);
+    return WriteFileWhole(BesideResults(run, name), out.view(), err);
   };
   return write(kSummaryCsvFile,
                [&](std::ostream& out) { WriteSummaryCsv(summary, out); }) &&

@@ -89,7 +89,8 @@ void AddToPage(PageTally& tally, const RecordTime& time,
 /// the lines that name the input, its weather and site and the run period
 /// (`InputLines`), shown under the title; `lastSection`: HTML that closes
 /// the page's body (empty: none).
-void WriteReportPage(const RunSummary& summary, const PageTally& tally, const Occupant& occupant,
+void WriteReportPage(const RunSummary& summary, const PageTally& tally,
+                     const Occupant& occupant,
                      const std::vector<std::string>& input,
                      const std::string& lastSection, std::ostream& out);
 

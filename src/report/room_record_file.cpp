@@ -1,5 +1,6 @@
 #include "report/room_record_file.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,9 @@ void Field(std::string& out, double value, int decimals) {
 
 void Field(std::string& out, long value) {
   char text[24];
-  std::snprintf(text, sizeof text, ",%ld", value);
-  out += text;
+  text[0] = ',';
+  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
+  out.append(text, end);
 }
 
 // A text field (see common/csv_text.h).
@@ -62,8 +64,7 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
                          int r, const std::string& name,
                          const RoomRecord& room) {
   char text[24];
-  std::snprintf(text, sizeof text, "%ld", record);
-  out += text;
+  out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
   Field(out, clock.recordMonth);
   Field(out, clock.recordDay);
   Field(out, clock.hour);
