@@ -79,27 +79,24 @@ namespace {
 // The widest range of hundredths a series is counted over (some 2600 K or
 // %); values beyond it are kept as they are.
 constexpr long kMostKeys = 1L << 18;
-// Room made at a time beyond the range met, hundredths.
-constexpr long kKeysAhead = 512;
 
 // Makes `key` one of the hundredths counted; false when the range would
-// grow beyond its bound.
+// grow beyond its bound. The range grows by an eighth beyond the value met
+// (at least 64 hundredths), into a table of just that size.
 bool Reach(ValueCounts& c, long key) {
   const long size = static_cast<long>(c.counts.size());
-  if (size == 0) {
-    c.base = key - kKeysAhead;
-    c.counts.assign(2 * kKeysAhead + 1, 0);
-    return true;
-  }
-  if (key >= c.base && key < c.base + size) return true;
-  const long low = std::min(c.base, key - kKeysAhead);
-  const long high = std::max(c.base + size, key + kKeysAhead + 1);
+  if (size > 0 && key >= c.base && key < c.base + size) return true;
+  long low = size > 0 ? std::min(c.base, key) : key;
+  long high = size > 0 ? std::max(c.base + size, key + 1) : key + 1;
+  const long ahead = std::max(64L, (high - low) / 8);
+  if (key < c.base || size == 0) low -= ahead;
+  if (key >= c.base + size || size == 0) high += ahead;
   if (high - low > kMostKeys) return false;
-  if (low < c.base) {
-    c.counts.insert(c.counts.begin(), static_cast<std::size_t>(c.base - low), 0);
-    c.base = low;
-  }
-  c.counts.resize(static_cast<std::size_t>(high - c.base), 0);
+  std::vector<std::uint32_t> wider(static_cast<std::size_t>(high - low), 0);
+  std::copy(c.counts.begin(), c.counts.end(),
+            wider.begin() + (size > 0 ? c.base - low : 0));
+  c.counts = std::move(wider);
+  c.base = low;
   return true;
 }
 
