@@ -417,6 +417,83 @@ TEST_F(ExampleReportTest, ReportWritesTheSameFilesAgain) {
             std::string::npos);
 }
 
+// The lines of a file, each without its line end.
+std::vector<std::string> Lines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& line : lines) out << line << '\n';
+}
+
+// The reports read the three record files together, a record at a time;
+// a fault is still named as a reader of each whole file in turn meets it
+// first: the result file's, then the rooms' records', then the two not
+// of one run, then the elements' records'.
+TEST_F(ExampleReportTest, FaultsOfTheRecordsAreNamedInFileOrder) {
+  const std::vector<std::string> rooms = Lines(work / "rooms-hourly.csv");
+  const std::vector<std::string> results = Lines(work / "result.txt");
+  const std::vector<std::string> elements = Lines(work / "elements-hourly.csv");
+  const long records = static_cast<long>(rooms.size() - 1) / kRooms;
+  // The result file's last record: the line before the first empty one.
+  std::size_t lastResult = 0;
+  while (lastResult + 1 < results.size() && !results[lastResult + 1].empty()) {
+    ++lastResult;
+  }
+  // Record 3 of the rooms' records (the second line of its third room)
+  // with another air temperature.
+  std::vector<std::string> otherAir = rooms;
+  std::string& row = otherAir[1 + 2 * kRooms + 2];
+  const std::size_t air = [&] {
+    std::size_t at = 0;
+    for (int comma = 0; comma < 7; ++comma) at = row.find(',', at) + 1;
+    return at;
+  }();
+  row.replace(air, row.find(',', air) - air, "99.00");
+  std::vector<std::string> recordShort(rooms.begin(), rooms.end() - kRooms);
+  std::vector<std::string> brokenResult = results;
+  brokenResult[lastResult].pop_back();
+  std::vector<std::string> sideShort(elements.begin(), elements.end() - 1);
+
+  const struct {
+    const char* what;
+    std::vector<std::string> rooms, results, elements;
+    std::string message;
+  } cases[] = {
+      {"a record short", recordShort, results, elements,
+       "rooms-hourly.csv: " + std::to_string(records - 1) +
+           " records, the result file " + std::to_string(records) +
+           ": not the records of this result"},
+      {"another air temperature", otherAir, results, elements,
+       "rooms-hourly.csv: record 3, room 3: not the air temperature of the "
+       "result file"},
+      {"the result file's fault first", otherAir, brokenResult, elements,
+       "result.txt, line " + std::to_string(lastResult + 1) +
+           ": not a result record of 5 rooms"},
+      {"the rooms' fault before the elements'", recordShort, results,
+       sideShort, "rooms-hourly.csv: " + std::to_string(records - 1) +
+                      " records, the result file"},
+      {"an element side short", rooms, results, sideShort,
+       "elements-hourly.csv: the last record lacks element sides"},
+  };
+  for (const auto& c : cases) {
+    const fs::path again = dir->path / "faults";
+    fs::remove_all(again);
+    fs::copy(work, again, fs::copy_options::recursive);
+    WriteLines(again / "rooms-hourly.csv", c.rooms);
+    WriteLines(again / "result.txt", c.results);
+    WriteLines(again / "elements-hourly.csv", c.elements);
+    EXPECT_EQ(Hamsim(again, "report"), 1) << c.what;
+    EXPECT_NE(Slurp(dir->path / "stderr.txt").find(c.message),
+              std::string::npos)
+        << c.what << ": " << Slurp(dir->path / "stderr.txt");
+  }
+}
+
 // The starter with an occupant of its own in [comfort], over the turn of
 // the year: the rooms' records give that occupant's comfort (not the
 // default occupant's), and the input report and the page say who it is.

@@ -28,4 +28,11 @@ void SplitCsvLine(const std::string& line, std::vector<std::string>& cells);
 /// The number a whole cell holds; false for an empty cell or other text.
 bool CsvNumber(const std::string& text, double* value);
 
+/// The number of a cell as the program writes numbers: an optional minus,
+/// at most 15 digits in all, with or without a point among them. The digits
+/// as a whole number divided by the power of ten is the double nearest the
+/// decimal value, as `CsvNumber` gives it, without its cost; false for any
+/// other form (which `CsvNumber` may still read).
+bool PlainCsvNumber(std::string_view text, double* value);
+
 }  // namespace hamsim

@@ -143,36 +143,11 @@ void SplitRow(std::string_view line, Cells& cells) {
   }
 }
 
-// A number as the file writes it: an optional minus, digits, and digits
-// after a point. The digits as a whole number divided by the power of ten
-// is the double nearest the decimal value, as from_chars gives it; other
-// forms go to from_chars.
+// A number as the file writes it (`PlainCsvNumber`); other forms go to
+// from_chars.
 bool Number(std::string_view text, double* value) {
+  if (PlainCsvNumber(text, value)) return true;
   if (text.empty()) return false;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  std::uint64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-    } else if (c >= '0' && c <= '9' && count < 15) {
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      ++count;
-      if (decimals >= 0) ++decimals;
-    } else {
-      break;
-    }
-  }
-  if (i == text.size() && count > 0) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
-                                         1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15};
-    const double magnitude = static_cast<double>(digits) /
-                             kPowers[decimals < 0 ? 0 : decimals];
-    *value = text[0] == '-' ? -magnitude : magnitude;
-    return true;
-  }
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size();
@@ -206,62 +181,133 @@ bool ParseRow(const Cells& cells, long record, ElementRecord* out) {
 
 }  // namespace
 
-bool ReadElementRecords(const std::string& path, int sideCount,
-                        long firstRecord, ElementRecordTable* table,
+namespace {
+
+// Rows are read in blocks of this many bytes.
+constexpr std::size_t kBlockBytes = 1 << 18;
+
+// The next line of the file, without its line end; false at the end.
+bool NextLine(ElementRecordReader& reader, std::string_view* line) {
+  std::string& buffer = reader.buffer;
+  for (;;) {
+    const std::size_t end = buffer.find('\n', reader.at);
+    if (end != std::string::npos) {
+      *line = std::string_view(buffer.data() + reader.at, end - reader.at);
+      reader.at = end + 1;
+      break;
+    }
+    // No whole line left: keep the part of one and read on.
+    buffer.erase(0, reader.at);
+    reader.at = 0;
+    const std::size_t kept = buffer.size();
+    buffer.resize(kept + kBlockBytes);
+    reader.in.read(buffer.data() + kept, kBlockBytes);
+    buffer.resize(kept + static_cast<std::size_t>(reader.in.gcount()));
+    if (buffer.size() == kept) {
+      if (kept == 0) return false;
+      *line = std::string_view(buffer);  // the last line, without its end
+      reader.at = kept;
+      break;
+    }
+  }
+  ++reader.lineNumber;
+  if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
+  return true;
+}
+
+}  // namespace
+
+bool OpenElementRecords(const std::string& path, int sideCount,
+                        long firstRecord, ElementRecordReader* reader,
                         std::string* err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  reader->in.open(path, std::ios::binary);
+  if (!reader->in) {
     *err = path + ": cannot read the elements' records (hamsim run writes "
                   "them beside the result file)";
     return false;
   }
-  in.seekg(0, std::ios::end);
-  std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!in) {
+  reader->path = path;
+  reader->sideCount = sideCount;
+  reader->firstRecord = firstRecord;
+  reader->lineNumber = 0;
+  reader->buffer.clear();
+  reader->buffer.reserve(kBlockBytes + 4096);
+  reader->at = 0;
+  std::string header;
+  AppendElementRecordHeader(header);
+  header.pop_back();
+  std::string_view line;
+  if (!NextLine(*reader, &line)) {
+    // An empty file: no rows.
+    if (!reader->in.bad()) return true;
     *err = path + ": cannot read the elements' records";
+    return false;
+  }
+  if (line != header) {
+    *err = path + ", line 1: not the header of the elements' records";
+    return false;
+  }
+  return true;
+}
+
+int NextElementRecord(ElementRecordReader& reader, ElementRecord* row,
+                      bool names, std::string* err) {
+  std::string_view line;
+  if (!NextLine(reader, &line)) {
+    if (!reader.in.bad()) return 0;
+    *err = reader.path + ": cannot read the elements' records";
+    return -1;
+  }
+  const long index = reader.lineNumber - 2;
+  const int sideCount = reader.sideCount;
+  const long number = sideCount > 0 ? index / sideCount + reader.firstRecord : 0;
+  Cells fields;
+  SplitRow(line, fields);
+  *row = ElementRecord{};
+  if (sideCount < 1 || !ParseRow(fields, number, row)) {
+    *err = reader.path + ", line " + std::to_string(reader.lineNumber) +
+           ": not a row of record " + std::to_string(number);
+    return -1;
+  }
+  if (names) {
+    reader.element.assign(fields.at[kElementColumn]);
+    reader.room.assign(fields.at[kRoomColumn]);
+  }
+  return 1;
+}
+
+int SkipElementRecord(ElementRecordReader& reader) {
+  std::string_view line;
+  return NextLine(reader, &line) ? 1 : 0;
+}
+
+std::string ElementSidesLacking(const std::string& path) {
+  return path + ": the last record lacks element sides";
+}
+
+bool ReadElementRecords(const std::string& path, int sideCount,
+                        long firstRecord, ElementRecordTable* table,
+                        std::string* err) {
+  ElementRecordReader reader;
+  if (!OpenElementRecords(path, sideCount, firstRecord, &reader, err)) {
     return false;
   }
   *table = ElementRecordTable{};
   table->sideCount = sideCount;
-  std::string header;
-  AppendElementRecordHeader(header);
-  header.pop_back();
-  Cells fields;
-  table->rows.reserve(text.size() / 48);  // rows are longer than that
-  long lineNumber = 0;
-  for (std::size_t begin = 0; begin < text.size();) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + begin, end - begin);
-    begin = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (lineNumber == 1) {
-      if (line != header) {
-        *err = path + ", line 1: not the header of the elements' records";
-        return false;
-      }
-      continue;
+  ElementRecord row;
+  for (long index = 0;; ++index) {
+    const bool first = index < sideCount;
+    const int got = NextElementRecord(reader, &row, first, err);
+    if (got < 0) return false;
+    if (got == 0) break;
+    if (first) {
+      table->elements.push_back(reader.element);
+      table->rooms.push_back(reader.room);
     }
-    const long row = lineNumber - 2;
-    const long number = sideCount > 0 ? row / sideCount + firstRecord : 0;
-    SplitRow(line, fields);
-    ElementRecord record;
-    if (sideCount < 1 || !ParseRow(fields, number, &record)) {
-      *err = path + ", line " + std::to_string(lineNumber) +
-             ": not a row of record " + std::to_string(number);
-      return false;
-    }
-    if (row < sideCount) {
-      table->elements.emplace_back(fields.at[kElementColumn]);
-      table->rooms.emplace_back(fields.at[kRoomColumn]);
-    }
-    table->rows.push_back(record);
+    table->rows.push_back(row);
   }
   if (sideCount > 0 && table->rows.size() % sideCount != 0) {
-    *err = path + ": the last record lacks element sides";
+    *err = ElementSidesLacking(path);
     return false;
   }
   return true;

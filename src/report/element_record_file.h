@@ -29,6 +29,7 @@
 // air's and theta_e the outdoor air's temperature, for elements toward
 // outdoors while theta_i - theta_e >= 5 K; empty otherwise.
 
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,38 @@ struct ElementRecordTable {
     return rows[static_cast<std::size_t>(k) * sideCount + s];
   }
 };
+
+/// The file read one row at a time, in blocks: a run's records stay on
+/// disk, however many sides and hours they hold.
+struct ElementRecordReader {
+  std::ifstream in;
+  std::string path;
+  int sideCount = 0;
+  long firstRecord = 1;
+  long lineNumber = 0;
+  std::string buffer;   // read ahead, from the next row on at `at`
+  std::size_t at = 0;
+  std::string element, room;  // the names of the last row read with names
+};
+
+/// Opens the file `path`, whose records begin at `firstRecord` with
+/// `sideCount` rows each, and checks its header.
+bool OpenElementRecords(const std::string& path, int sideCount,
+                        long firstRecord, ElementRecordReader* reader,
+                        std::string* err);
+
+/// The next row into `row` (and its element's and room's names into the
+/// reader when `names`): 1, or 0 at the end of the file, or -1 with one
+/// line naming the file and line when the row is not one of that shape.
+int NextElementRecord(ElementRecordReader& reader, ElementRecord* row,
+                      bool names, std::string* err);
+
+/// Passes over the next row without reading its values: 1, or 0 at the end
+/// of the file.
+int SkipElementRecord(ElementRecordReader& reader);
+
+/// The message of a file whose last record lacks element sides.
+std::string ElementSidesLacking(const std::string& path);
 
 /// Reads the file `path`, whose records begin at `firstRecord`, with
 /// `sideCount` rows each. Fails with one line naming the file and line

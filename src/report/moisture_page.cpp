@@ -22,6 +22,12 @@ std::vector<int> SidesByRisk(const MoistureSummary& summary) {
   return order;
 }
 
+std::vector<int> SidesShown(const MoistureSummary& summary) {
+  std::vector<int> order = SidesByRisk(summary);
+  order.resize(std::min<std::size_t>(3, order.size()));
+  return order;
+}
+
 namespace {
 
 std::string Name(const SideMoisture& side) {
@@ -36,7 +42,8 @@ void Figure(std::string& out, const char* id, const std::string& svg,
          "</figcaption>\n</figure>\n";
 }
 
-// A line per side of `shown` through its values over the records.
+// A line per side of `shown` through its values over the records, side i
+// of `shown` at i of `elements`.
 std::string RecordChart(const MoistureSummary& summary,
                         const ElementRecordTable& elements,
                         const std::vector<int>& shown, int stepsPerHour,
@@ -58,7 +65,7 @@ std::string RecordChart(const MoistureSummary& summary,
   std::vector<std::vector<double>> ys(shown.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     for (long k = 0; k < records; ++k) {
-      ys[i].push_back(value(elements.At(k, shown[i])));
+      ys[i].push_back(value(elements.At(k, static_cast<int>(i))));
       f.yMax = std::max(f.yMax, ys[i].back());
     }
     if (duration) std::sort(ys[i].begin(), ys[i].end(), std::greater<>());
@@ -124,8 +131,7 @@ std::string MoistureSection(const MoistureSummary& summary,
            EscapeMarkup(m.room) + "</td>" + cells;
   }
   out += "</table>\n";
-  const std::vector<int> shown(order.begin(),
-                               order.begin() + std::min<std::size_t>(3, order.size()));
+  const std::vector<int> shown = SidesShown(summary);
   if (shown.empty()) return out;
   Figure(out, "mould-index",
          RecordChart(summary, elements, shown, stepsPerHour,

@@ -5,6 +5,7 @@
 // like the rest of the page.
 
 #include <string>
+#include <vector>
 
 #include "report/element_record_file.h"
 #include "report/moisture_summary.h"
@@ -16,10 +17,14 @@ namespace hamsim {
 /// condensed; ties in file order.
 std::vector<int> SidesByRisk(const MoistureSummary& summary);
 
-/// The section's HTML, from its heading on. `stepsPerHour` records make an
-/// hour.
+/// The sides the section draws: the three riskiest, riskiest first.
+std::vector<int> SidesShown(const MoistureSummary& summary);
+
+/// The section's HTML, from its heading on. `shownRecords` holds the
+/// records of the `SidesShown` alone, side i of them at i; `stepsPerHour`
+/// records make an hour.
 std::string MoistureSection(const MoistureSummary& summary,
-                            const ElementRecordTable& elements,
+                            const ElementRecordTable& shownRecords,
                             int stepsPerHour);
 
 }  // namespace hamsim

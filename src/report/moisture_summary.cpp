@@ -20,64 +20,77 @@ int ElementSideCount(const BuildingModel& model) {
   return count;
 }
 
-MoistureSummary SummariseMoisture(const ElementRecordTable& elements,
-                                  const ResultRecords& records,
-                                  int stepsPerHour) {
-  MoistureSummary summary;
-  const long count = std::min<long>(
-      records.count(),
-      elements.sideCount > 0
-          ? static_cast<long>(elements.rows.size()) / elements.sideCount
-          : 0);
-  const double hours = 1.0 / std::max(stepsPerHour, 1);
-  // The coldest month: the lowest mean outdoor temperature.
-  std::array<double, 13> outdoorSum{}, recordsIn{};
-  for (long k = 0; k < count; ++k) {
-    const int m = records.time[k].month;
-    if (m < 1 || m > 12) continue;
-    outdoorSum[m] += records.outdoor[k][0];
-    recordsIn[m] += 1;
+void BeginMoisture(int sideCount, int stepsPerHour, MoistureTally* tally) {
+  *tally = MoistureTally{};
+  tally->stepHours = 1.0 / std::max(stepsPerHour, 1);
+  tally->sides.assign(static_cast<std::size_t>(std::max(sideCount, 0)),
+                      SideMoistureTally{});
+}
+
+void NameSide(MoistureTally& tally, int s, const std::string& element,
+              const std::string& room) {
+  tally.sides[static_cast<std::size_t>(s)].side.element = element;
+  tally.sides[static_cast<std::size_t>(s)].side.room = room;
+}
+
+void AddToMoisture(MoistureTally& tally, const RecordTime& time,
+                   double outdoorTemperature, const ElementRecord* sides) {
+  const int m = time.month;
+  if (m >= 1 && m <= 12) {
+    tally.outdoorSum[m] += outdoorTemperature;
+    tally.recordsIn[m] += 1;
   }
+  const double hours = tally.stepHours;
+  for (std::size_t s = 0; s < tally.sides.size(); ++s) {
+    const ElementRecord& e = sides[s];
+    SideMoistureTally& t = tally.sides[s];
+    SideMoisture& side = t.side;
+    // The coldest month is known only at the end: the lowest of each.
+    if (e.hasTemperatureFactor && m >= 0 && m <= 12 &&
+        (!t.hasFactor[m] || e.temperatureFactor < t.lowestFactor[m])) {
+      t.hasFactor[m] = true;
+      t.lowestFactor[m] = e.temperatureFactor;
+    }
+    if (!e.humidityKnown) continue;
+    tally.humidityComputed = true;
+    if (e.relativeHumidity >= 80.0f) side.hoursFrom80 += hours;
+    if (e.relativeHumidity >= 95.0f) side.hoursFrom95 += hours;
+    if (e.condensation > 0.0f) {
+      side.condensationHours += hours;
+      side.condensed += e.condensation * hours;
+    }
+    if (m >= 1 && m <= 12) {
+      t.humiditySum[m] += e.relativeHumidity;
+      t.humidityRecords[m] += 1;
+    }
+    if (e.mouldIndex > side.highestMould) {
+      side.highestMould = e.mouldIndex;
+      side.highestMouldAt = time;
+    }
+  }
+}
+
+MoistureSummary FinishMoisture(const MoistureTally& tally) {
+  MoistureSummary summary;
+  summary.humidityComputed = tally.humidityComputed;
+  // The coldest month: the lowest mean outdoor temperature.
   double coldest = std::numeric_limits<double>::infinity();
   for (int m = 1; m <= 12; ++m) {
-    if (recordsIn[m] > 0 && outdoorSum[m] / recordsIn[m] < coldest) {
-      coldest = outdoorSum[m] / recordsIn[m];
+    if (tally.recordsIn[m] > 0 &&
+        tally.outdoorSum[m] / tally.recordsIn[m] < coldest) {
+      coldest = tally.outdoorSum[m] / tally.recordsIn[m];
       summary.coldestMonth = m;
     }
   }
-  for (int s = 0; s < elements.sideCount; ++s) {
-    SideMoisture side;
-    side.element = elements.elements[s];
-    side.room = elements.rooms[s];
-    std::array<double, 13> humiditySum{}, humidityRecords{};
-    for (long k = 0; k < count; ++k) {
-      const ElementRecord& e = elements.At(k, s);
-      const int m = records.time[k].month;
-      if (e.hasTemperatureFactor && m == summary.coldestMonth &&
-          (!side.hasFactor || e.temperatureFactor < side.lowestFactor)) {
-        side.hasFactor = true;
-        side.lowestFactor = e.temperatureFactor;
-      }
-      if (!e.humidityKnown) continue;
-      summary.humidityComputed = true;
-      if (e.relativeHumidity >= 80.0f) side.hoursFrom80 += hours;
-      if (e.relativeHumidity >= 95.0f) side.hoursFrom95 += hours;
-      if (e.condensation > 0.0f) {
-        side.condensationHours += hours;
-        side.condensed += e.condensation * hours;
-      }
-      if (m >= 1 && m <= 12) {
-        humiditySum[m] += e.relativeHumidity;
-        humidityRecords[m] += 1;
-      }
-      if (e.mouldIndex > side.highestMould) {
-        side.highestMould = e.mouldIndex;
-        side.highestMouldAt = records.time[k];
-      }
+  for (const SideMoistureTally& t : tally.sides) {
+    SideMoisture side = t.side;
+    if (t.hasFactor[summary.coldestMonth]) {
+      side.hasFactor = true;
+      side.lowestFactor = t.lowestFactor[summary.coldestMonth];
     }
     for (int m = 1; m <= 12; ++m) {
-      if (humidityRecords[m] == 0) continue;
-      const double mean = humiditySum[m] / humidityRecords[m];
+      if (t.humidityRecords[m] == 0) continue;
+      const double mean = t.humiditySum[m] / t.humidityRecords[m];
       if (side.wettestMonth == 0 || mean > side.wettestMonthMean) {
         side.wettestMonth = m;
         side.wettestMonthMean = mean;
@@ -86,6 +99,28 @@ MoistureSummary SummariseMoisture(const ElementRecordTable& elements,
     summary.sides.push_back(side);
   }
   return summary;
+}
+
+MoistureSummary SummariseMoisture(const ElementRecordTable& elements,
+                                  const ResultRecords& records,
+                                  int stepsPerHour) {
+  const long count = std::min<long>(
+      records.count(),
+      elements.sideCount > 0
+          ? static_cast<long>(elements.rows.size()) / elements.sideCount
+          : 0);
+  MoistureTally tally;
+  BeginMoisture(elements.sideCount, stepsPerHour, &tally);
+  for (int s = 0; s < elements.sideCount &&
+                  s < static_cast<int>(elements.elements.size());
+       ++s) {
+    NameSide(tally, s, elements.elements[s], elements.rooms[s]);
+  }
+  for (long k = 0; k < count; ++k) {
+    AddToMoisture(tally, records.time[k], records.outdoor[k][0],
+                  &elements.At(k, 0));
+  }
+  return FinishMoisture(tally);
 }
 
 namespace {

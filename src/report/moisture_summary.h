@@ -10,6 +10,7 @@
 // month (the month of the lowest mean outdoor temperature); the highest
 // mould index and the first record that reached it.
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +46,38 @@ struct MoistureSummary {
 /// The number of element sides a run writes records for: the room-list
 /// entries with a construction.
 int ElementSideCount(const BuildingModel& model);
+
+/// What the summary keeps of one side as the records go by.
+struct SideMoistureTally {
+  SideMoisture side;
+  std::array<double, 13> humiditySum{}, humidityRecords{};  // by month
+  std::array<bool, 13> hasFactor{};  // the lowest f_Rsi of each month
+  std::array<double, 13> lowestFactor{};
+};
+
+/// The summary made as the records go by, one record at a time: what it
+/// keeps grows with the sides, never with the records.
+struct MoistureTally {
+  double stepHours = 1;
+  std::array<double, 13> outdoorSum{}, recordsIn{};  // by month
+  bool humidityComputed = false;
+  std::vector<SideMoistureTally> sides;
+};
+
+/// Readies `tally` for `sideCount` sides, `stepsPerHour` records an hour.
+void BeginMoisture(int sideCount, int stepsPerHour, MoistureTally* tally);
+
+/// Names side `s` (from 0): its element's and room's names.
+void NameSide(MoistureTally& tally, int s, const std::string& element,
+              const std::string& room);
+
+/// Adds one record: its time, the outdoor air temperature and the rows of
+/// every side, in side order.
+void AddToMoisture(MoistureTally& tally, const RecordTime& time,
+                   double outdoorTemperature, const ElementRecord* sides);
+
+/// The summary of the records added.
+MoistureSummary FinishMoisture(const MoistureTally& tally);
 
 /// The summary of the elements' records `elements`, whose records are
 /// those of `records`, `stepsPerHour` a simulated hour.

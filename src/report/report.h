@@ -52,7 +52,10 @@ long FirstReportedRecord(const RunParameters& run);
 RunRecordFiles RecordsBesideResults(const RunParameters& run);
 
 /// Writes the three files beside the result file, each whole, from the
-/// records in `from`, naming the rooms and the input as `source` does.
+/// records in `from`, naming the rooms and the input as `source` does. The
+/// records are read a record at a time, the three files in step, into
+/// running sums per room and element side: what is kept grows with the
+/// building, never with the records.
 /// Fails with one line naming the file when the records cannot be read, do
 /// not belong to each other, or a file cannot be written. A room value too
 /// wide for its field of the result file is taken whole from the rooms'

@@ -9,41 +9,60 @@
 
 namespace hamsim {
 
+void AddToAirBalance(RoomAirBalance& b, const RoomRecord& row, double kWhPerW) {
+  for (int g = 0; g < kElementGroups; ++g) {
+    b.convection[g] += row.convection[g] * kWhPerW;
+  }
+  b.outdoorAir += row.outdoorAir * kWhPerW;
+  b.otherRoomAir += row.otherRoomAir * kWhPerW;
+  b.internalGain += row.internalGain * kWhPerW;
+  b.sensibleLoad += row.sensibleLoad * kWhPerW;
+  (row.sensibleLoad > 0 ? b.heating : b.cooling) += row.sensibleLoad * kWhPerW;
+  b.storedChange += row.storedChange * kWhPerW;
+  b.solarAbsorbed += row.solarAbsorbed * kWhPerW;
+}
+
+namespace {
+
+// The building's balance: the rooms' (room r at r) summed in room order.
+RoomAirBalance BuildingBalance(const std::vector<RoomAirBalance>& rooms) {
+  RoomAirBalance b;
+  for (std::size_t room = 1; room < rooms.size(); ++room) {
+    const RoomAirBalance& one = rooms[room];
+    for (int g = 0; g < kElementGroups; ++g) b.convection[g] += one.convection[g];
+    b.outdoorAir += one.outdoorAir;
+    b.otherRoomAir += one.otherRoomAir;
+    b.internalGain += one.internalGain;
+    b.sensibleLoad += one.sensibleLoad;
+    b.heating += one.heating;
+    b.cooling += one.cooling;
+    b.storedChange += one.storedChange;
+    b.solarAbsorbed += one.solarAbsorbed;
+  }
+  return b;
+}
+
+double KWhPerW(int stepsPerHour) {
+  return 1.0 / std::max(stepsPerHour, 1) / 1000.0;
+}
+
+}  // namespace
+
 RoomAirBalance SumAirBalance(const RoomRecordTable& rooms, int r,
                              int stepsPerHour) {
-  RoomAirBalance b;
   if (r == 0) {
+    std::vector<RoomAirBalance> each(1);
     for (int room = 1; room <= rooms.roomCount; ++room) {
-      const RoomAirBalance one = SumAirBalance(rooms, room, stepsPerHour);
-      for (int g = 0; g < kElementGroups; ++g) b.convection[g] += one.convection[g];
-      b.outdoorAir += one.outdoorAir;
-      b.otherRoomAir += one.otherRoomAir;
-      b.internalGain += one.internalGain;
-      b.sensibleLoad += one.sensibleLoad;
-      b.heating += one.heating;
-      b.cooling += one.cooling;
-      b.storedChange += one.storedChange;
-      b.solarAbsorbed += one.solarAbsorbed;
+      each.push_back(SumAirBalance(rooms, room, stepsPerHour));
     }
-    return b;
+    return BuildingBalance(each);
   }
-  const double kWhPerW = 1.0 / std::max(stepsPerHour, 1) / 1000.0;
+  RoomAirBalance b;
+  const double kWhPerW = KWhPerW(stepsPerHour);
   const long count = rooms.roomCount > 0
                          ? static_cast<long>(rooms.rows.size()) / rooms.roomCount
                          : 0;
-  for (long k = 0; k < count; ++k) {
-    const RoomRecord& row = rooms.At(k, r);
-    for (int g = 0; g < kElementGroups; ++g) {
-      b.convection[g] += row.convection[g] * kWhPerW;
-    }
-    b.outdoorAir += row.outdoorAir * kWhPerW;
-    b.otherRoomAir += row.otherRoomAir * kWhPerW;
-    b.internalGain += row.internalGain * kWhPerW;
-    b.sensibleLoad += row.sensibleLoad * kWhPerW;
-    (row.sensibleLoad > 0 ? b.heating : b.cooling) += row.sensibleLoad * kWhPerW;
-    b.storedChange += row.storedChange * kWhPerW;
-    b.solarAbsorbed += row.solarAbsorbed * kWhPerW;
-  }
+  for (long k = 0; k < count; ++k) AddToAirBalance(b, rooms.At(k, r), kWhPerW);
   return b;
 }
 
@@ -53,6 +72,130 @@ int MainRoom(const BuildingModel& model) {
     if (FloorArea(model.rooms[r]) > FloorArea(model.rooms[main])) main = r;
   }
   return main;
+}
+
+namespace {
+
+// The widest range of hundredths a series is counted over (some 2600 K or
+// %); values beyond it are kept as they are.
+constexpr long kMostKeys = 1L << 18;
+
+// Makes `key` one of the hundredths counted; false when the range would
+// grow beyond its bound. The range grows by an eighth beyond the value met
+// (at least 64 hundredths), into a table of just that size.
+bool Reach(ValueCounts& c, long key) {
+  const long size = static_cast<long>(c.counts.size());
+  if (size > 0 && key >= c.base && key < c.base + size) return true;
+  long low = size > 0 ? std::min(c.base, key) : key;
+  long high = size > 0 ? std::max(c.base + size, key + 1) : key + 1;
+  const long ahead = std::max(64L, (high - low) / 8);
+  if (key < c.base || size == 0) low -= ahead;
+  if (key >= c.base + size || size == 0) high += ahead;
+  if (high - low > kMostKeys) return false;
+  std::vector<std::uint32_t> wider(static_cast<std::size_t>(high - low), 0);
+  std::copy(c.counts.begin(), c.counts.end(),
+            wider.begin() + (size > 0 ? c.base - low : 0));
+  c.counts = std::move(wider);
+  c.base = low;
+  return true;
+}
+
+}  // namespace
+
+void CountValue(ValueCounts& c, float value) {
+  if (std::isnan(value)) return;
+  ++c.total;
+  const double hundredths = static_cast<double>(value) * 100.0;
+  if (std::abs(hundredths) < 1e9) {
+    const long key = std::lround(hundredths);
+    // Held only when the hundredths give the value back bit for bit.
+    const float back = static_cast<float>(static_cast<double>(key) / 100.0);
+    if (back == value && std::signbit(back) == std::signbit(value) &&
+        Reach(c, key)) {
+      ++c.counts[static_cast<std::size_t>(key - c.base)];
+      return;
+    }
+  }
+  c.others.push_back(value);
+}
+
+std::vector<double> ValuesAtRanks(const ValueCounts& c,
+                                  const std::vector<long>& ranks) {
+  std::vector<float> others = c.others;
+  std::sort(others.begin(), others.end(), std::greater<float>());
+  std::vector<double> values;
+  values.reserve(ranks.size());
+  std::size_t next = 0;  // of `ranks`
+  std::size_t other = 0;
+  long key = c.base + static_cast<long>(c.counts.size()) - 1;
+  long passed = 0;  // values above the one met
+  while (next < ranks.size()) {
+    while (key >= c.base && c.counts[static_cast<std::size_t>(key - c.base)] == 0) {
+      --key;
+    }
+    const bool counted = key >= c.base;
+    const float keyValue =
+        counted ? static_cast<float>(static_cast<double>(key) / 100.0) : 0.0f;
+    float value;
+    long many;
+    if (other < others.size() && (!counted || others[other] > keyValue)) {
+      value = others[other++];
+      many = 1;
+    } else if (counted) {
+      value = keyValue;
+      many = c.counts[static_cast<std::size_t>(key - c.base)];
+      --key;
+    } else {
+      break;  // fewer values than the ranks ask for
+    }
+    while (next < ranks.size() && ranks[next] < passed + many) {
+      values.push_back(value);
+      ++next;
+    }
+    passed += many;
+  }
+  return values;
+}
+
+void BeginPage(const BuildingModel& model, int stepsPerHour, PageTally* tally) {
+  PageTally& t = *tally;
+  t = PageTally{};
+  t.stepsPerHour = std::max(stepsPerHour, 1);
+  const std::size_t n = static_cast<std::size_t>(model.roomCount);
+  t.balance.assign(n + 1, RoomAirBalance{});
+  t.air.assign(n + 1, ValueCounts{});
+  t.humidity.assign(n + 1, ValueCounts{});
+  t.mainRoom = MainRoom(model);
+}
+
+void AddToPage(PageTally& t, const RecordTime& time,
+               const std::array<float, 3>& outdoor, const RoomRecord* rooms) {
+  const double kWhPerW = KWhPerW(t.stepsPerHour);
+  const int n = static_cast<int>(t.balance.size()) - 1;
+  ++t.records;
+  CountValue(t.air[0], outdoor[0]);
+  CountValue(t.humidity[0], outdoor[1]);
+  for (int r = 1; r <= n; ++r) {
+    const RoomRecord& room = rooms[r - 1];
+    AddToAirBalance(t.balance[r], room, kWhPerW);
+    CountValue(t.air[r], room.air);
+    CountValue(t.humidity[r], room.relativeHumidity);
+  }
+  // Hourly means by day of the period and hour of the day.
+  if (t.carpetSum.empty() || time.month != t.lastTime.month ||
+      time.day != t.lastTime.day) {
+    t.carpetSum.push_back({});
+    t.carpetCount.push_back({});
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d-%02d", time.month, time.day);
+    t.dayNames.push_back(text);
+  }
+  t.lastTime = time;
+  if (n < 1) return;
+  const double v = rooms[t.mainRoom - 1].air;
+  if (time.hour < 1 || time.hour > 24 || std::isnan(v)) return;
+  t.carpetSum.back()[time.hour - 1] += v;
+  t.carpetCount.back()[time.hour - 1] += 1;
 }
 
 namespace {
@@ -183,7 +326,7 @@ std::string MonthlyLoadsChart(const RunSummary& s) {
   return svg;
 }
 
-std::string BalanceChart(const RunSummary& s, const RoomRecordTable& rooms) {
+std::string BalanceChart(const RunSummary& s, const PageTally& tally) {
   const char* const labels[] = {
       "exterior walls", "roof", "floor", "windows", "interior elements",
       "outdoor air", "air from other rooms", "internal gains",
@@ -205,7 +348,8 @@ std::string BalanceChart(const RunSummary& s, const RoomRecordTable& rooms) {
   for (int i = 0; i < bars; ++i) {
     const int r = i < s.roomCount ? i + 1 : 0;
     f.categories.push_back(Name(s, r));
-    const RoomAirBalance b = SumAirBalance(rooms, r, s.stepsPerHour);
+    const RoomAirBalance b =
+        r == 0 ? BuildingBalance(tally.balance) : tally.balance[r];
     std::array<double, kTerms> t{};
     for (int g = 0; g < kElementGroups; ++g) t[g] = b.convection[g];
     t[5] = b.outdoorAir;
@@ -242,25 +386,22 @@ std::string BalanceChart(const RunSummary& s, const RoomRecordTable& rooms) {
 
 // Values sorted from the highest down, thinned to at most `points`.
 std::pair<std::vector<double>, std::vector<double>> DurationCurve(
-    std::vector<double> values, double stepHours, int points) {
-  values.erase(std::remove_if(values.begin(), values.end(),
-                              [](double v) { return std::isnan(v); }),
-               values.end());
-  std::sort(values.begin(), values.end(), std::greater<double>());
-  std::vector<double> xs, ys;
-  const std::size_t n = values.size();
-  if (n == 0) return {xs, ys};
-  const std::size_t m = std::min<std::size_t>(n, points);
-  for (std::size_t j = 0; j < m; ++j) {
-    const std::size_t i = m == 1 ? 0 : j * (n - 1) / (m - 1);
+    const ValueCounts& values, double stepHours, int points) {
+  std::vector<double> xs;
+  std::vector<long> ranks;
+  const long n = values.total;
+  if (n == 0) return {xs, {}};
+  const long m = std::min<long>(n, points);
+  for (long j = 0; j < m; ++j) {
+    const long i = m == 1 ? 0 : j * (n - 1) / (m - 1);
     xs.push_back((static_cast<double>(i) + 0.5) * stepHours);
-    ys.push_back(values[i]);
+    ranks.push_back(i);
   }
-  return {xs, ys};
+  return {xs, ValuesAtRanks(values, ranks)};
 }
 
-std::string DurationChart(const RunSummary& s, const ResultRecords& records,
-                          int quantity, int outdoorIndex,
+std::string DurationChart(const RunSummary& s, long records,
+                          const std::vector<ValueCounts>& counts,
                           const std::string& title, const std::string& yLabel) {
   const double stepHours = 1.0 / s.stepsPerHour;
   ChartFrame f;
@@ -268,16 +409,11 @@ std::string DurationChart(const RunSummary& s, const ResultRecords& records,
   f.xLabel = "hours at or above the value";
   f.yLabel = yLabel;
   f.xMin = 0;
-  f.xMax = std::max(records.count() * stepHours, 1.0);
+  f.xMax = std::max(records * stepHours, 1.0);
   std::vector<std::pair<std::vector<double>, std::vector<double>>> curves;
   std::vector<double> all;
   for (int r = 0; r <= s.roomCount; ++r) {
-    std::vector<double> values;
-    for (long k = 0; k < records.count(); ++k) {
-      values.push_back(r == 0 ? records.outdoor[k][outdoorIndex]
-                              : records.Room(k, quantity, r));
-    }
-    curves.push_back(DurationCurve(values, stepHours, 600));
+    curves.push_back(DurationCurve(counts[r], stepHours, 600));
     all.insert(all.end(), curves.back().second.begin(),
                curves.back().second.end());
   }
@@ -296,27 +432,11 @@ std::string DurationChart(const RunSummary& s, const ResultRecords& records,
   return svg;
 }
 
-std::string CarpetChart(const RunSummary& s, const ResultRecords& records,
-                        int room) {
-  // Hourly means by day of the period and hour of the day.
-  std::vector<std::array<double, 24>> sum, count;
-  std::vector<std::string> dayNames;
-  RecordTime last{};
-  for (long k = 0; k < records.count(); ++k) {
-    const RecordTime& t = records.time[k];
-    if (sum.empty() || t.month != last.month || t.day != last.day) {
-      sum.push_back({});
-      count.push_back({});
-      char text[8];
-      std::snprintf(text, sizeof text, "%02d-%02d", t.month, t.day);
-      dayNames.push_back(text);
-    }
-    last = t;
-    const double v = records.Room(k, kAirTemperature, room);
-    if (t.hour < 1 || t.hour > 24 || std::isnan(v)) continue;
-    sum.back()[t.hour - 1] += v;
-    count.back()[t.hour - 1] += 1;
-  }
+std::string CarpetChart(const RunSummary& s, const PageTally& tally) {
+  const int room = tally.mainRoom;
+  const std::vector<std::array<double, 24>>& sum = tally.carpetSum;
+  const std::vector<std::array<double, 24>>& count = tally.carpetCount;
+  const std::vector<std::string>& dayNames = tally.dayNames;
   double lo = NAN, hi = NAN;
   for (std::size_t d = 0; d < sum.size(); ++d) {
     for (int h = 0; h < 24; ++h) {
@@ -419,16 +539,16 @@ void Figure(std::ostream& out, const std::string& id, const std::string& svg,
 
 }  // namespace
 
-void WriteReportPage(const BuildingModel& model, const RunSummary& s,
-                     const ResultRecords& records, const RoomRecordTable& rooms,
+void WriteReportPage(const RunSummary& s, const PageTally& tally,
                      const Occupant& occupant,
-                     const std::vector<std::string>& input, std::ostream& out) {
+                     const std::vector<std::string>& input,
+                     const std::string& lastSection, std::ostream& out) {
   char period[160];
   std::snprintf(period, sizeof period,
                 "Records from %02d-%02d hour %d to %02d-%02d hour %d, %d per "
                 "hour (%ld records).",
                 s.firstMonth, s.firstDay, s.firstHour, s.lastMonth, s.lastDay,
-                s.lastHour, s.stepsPerHour, records.count());
+                s.lastHour, s.stepsPerHour, tally.records);
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<title>hamsim report</title>\n<style>\n"
          "body{font-family:sans-serif;margin:1.5em;max-width:1300px;color:#222}\n"
@@ -456,7 +576,7 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
          "above zero, cooling below.");
   MonthlyTable(s, out);
   out << "<h2>Heat balance of each room</h2>\n";
-  Figure(out, "heat-balance", BalanceChart(s, rooms),
+  Figure(out, "heat-balance", BalanceChart(s, tally),
          "Heat gained (above zero) and lost (below) by each room's air, and "
          "by the air of all rooms together, over the period: convection from "
          "each group of elements, air streams, the internal gains given to "
@@ -468,14 +588,14 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
          "the air through the convection terms.");
   out << "<h2>Temperature and humidity</h2>\n";
   Figure(out, "temperature-duration",
-         DurationChart(s, records, kAirTemperature, 0,
+         DurationChart(s, tally.records, tally.air,
                        "Air temperature duration curves",
                        "air temperature (\xC2\xB0" "C)"),
          "How many hours each room's air (and the outdoor air) is at or above "
          "a temperature.");
   if (s.humidityComputed) {
     Figure(out, "humidity-duration",
-           DurationChart(s, records, kRelativeHumidity, 1,
+           DurationChart(s, tally.records, tally.humidity,
                          "Relative humidity duration curves",
                          "relative humidity (%)"),
            "How many hours each room's air (and the outdoor air) is at or "
@@ -484,8 +604,8 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
     out << "<p>The rooms' humidity is not computed: the run's moisture model "
            "is off.</p>\n";
   }
-  const int main = MainRoom(model);
-  Figure(out, "carpet", CarpetChart(s, records, main),
+  const int main = tally.mainRoom;
+  Figure(out, "carpet", CarpetChart(s, tally),
          "Air temperature of " + EscapeMarkup(s.names[main - 1]) +
              " (the largest floor), hourly means, one column per day.");
   out << "<h2>Comfort</h2>\n";
@@ -493,7 +613,7 @@ void WriteReportPage(const BuildingModel& model, const RunSummary& s,
          "Hours each room is conditioned, and of those the hours with a "
          "predicted mean vote beyond &plusmn;0.5 and &plusmn;1. The vote is "
          "that of an occupant with " + OccupantWords(occupant) + ".");
-  out << "</body>\n</html>\n";
+  out << lastSection << "</body>\n</html>\n";
 }
 
 }  // namespace hamsim

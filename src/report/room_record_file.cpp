@@ -1,5 +1,6 @@
 #include "report/room_record_file.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,9 @@ void Field(std::string& out, double value, int decimals) {
 
 void Field(std::string& out, long value) {
   char text[24];
-  std::snprintf(text, sizeof text, ",%ld", value);
-  out += text;
+  text[0] = ',';
+  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
+  out.append(text, end);
 }
 
 // A text field (see common/csv_text.h).
@@ -62,8 +64,7 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
                          int r, const std::string& name,
                          const RoomRecord& room) {
   char text[24];
-  std::snprintf(text, sizeof text, "%ld", record);
-  out += text;
+  out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
   Field(out, clock.recordMonth);
   Field(out, clock.recordDay);
   Field(out, clock.hour);
@@ -117,9 +118,51 @@ enum Column : int {
   kSolarColumn, kColumns
 };
 
-bool ParseRow(const std::vector<std::string>& f, long record, int room,
-              RoomRecord* out) {
-  if (static_cast<int>(f.size()) != kColumns) return false;
+// The cells of a row. A row is split at its commas into views of the
+// line; one with quotes (a room's name holding a comma or a quote) the
+// careful way.
+struct RowCells {
+  std::vector<std::string> quoted;
+  std::string_view at[kColumns];
+  int count = 0;
+};
+
+void SplitRow(const std::string& line, RowCells& cells) {
+  cells.count = 0;
+  if (line.find('"') != std::string::npos) {
+    SplitCsvLine(line, cells.quoted);
+    for (const std::string& cell : cells.quoted) {
+      if (cells.count == kColumns) {
+        ++cells.count;  // too many
+        return;
+      }
+      cells.at[cells.count++] = cell;
+    }
+    return;
+  }
+  const std::string_view text(line);
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = text.find(',', begin);
+    if (cells.count == kColumns) {
+      ++cells.count;  // too many
+      return;
+    }
+    cells.at[cells.count++] = text.substr(
+        begin, end == std::string_view::npos ? std::string_view::npos
+                                             : end - begin);
+    if (end == std::string_view::npos) return;
+    begin = end + 1;
+  }
+}
+
+bool Number(std::string_view text, double* value) {
+  return PlainCsvNumber(text, value) || CsvNumber(std::string(text), value);
+}
+
+bool ParseRow(const RowCells& cells, long record, int room, RoomRecord* out) {
+  if (cells.count != kColumns) return false;
+  const std::string_view* f = cells.at;
   double v[kColumns] = {};
   for (int c = 0; c < kColumns; ++c) {
     if (c == kNameColumn) continue;
@@ -127,7 +170,7 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
                           c == kCoolingColumn ||
                           (c >= kPmvColumn && c <= kOperativeColumn);
     if (optional && f[c].empty()) continue;
-    if (!CsvNumber(f[c], &v[c])) return false;
+    if (!Number(f[c], &v[c])) return false;
   }
   if (v[kRecordColumn] != record || v[kRoomColumn] != room) return false;
   out->air = static_cast<float>(v[kAirColumn]);
@@ -160,10 +203,10 @@ bool ParseRow(const std::vector<std::string>& f, long record, int room,
 
 }  // namespace
 
-bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
-                     RoomRecordTable* table, std::string* err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+bool OpenRoomRecords(const std::string& path, int roomCount, long firstRecord,
+                     RoomRecordReader* reader, std::string* err) {
+  reader->in.open(path, std::ios::binary);
+  if (!reader->in) {
     *err = path + ": cannot read the rooms' records (hamsim run writes them "
                   "beside the result file)";
     return false;
@@ -172,39 +215,67 @@ bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
     *err = path + ": a run without rooms has no rooms' records";
     return false;
   }
-  *table = RoomRecordTable{};
-  table->roomCount = roomCount;
+  reader->path = path;
+  reader->roomCount = roomCount;
+  reader->firstRecord = firstRecord;
+  reader->lineNumber = 0;
   std::string header;
   AppendRoomRecordHeader(header);
   header.pop_back();
-  std::string line;
-  std::vector<std::string> fields;
-  long lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (lineNumber == 1) {
-      if (line != header) {
-        *err = path + ", line 1: not the header of the rooms' records";
-        return false;
-      }
-      continue;
-    }
-    const long row = lineNumber - 2;
-    const long number = row / roomCount + firstRecord;
-    SplitCsvLine(line, fields);
-    RoomRecord record;
-    if (!ParseRow(fields, number, static_cast<int>(row % roomCount) + 1,
-                  &record)) {
-      *err = path + ", line " + std::to_string(lineNumber) +
-             ": not the row of record " + std::to_string(number) + ", room " +
-             std::to_string(row % roomCount + 1);
-      return false;
-    }
-    table->rows.push_back(record);
+  // An empty file has no header and no rows: it ends at once.
+  if (!std::getline(reader->in, reader->line)) return true;
+  reader->lineNumber = 1;
+  std::string& line = reader->line;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line != header) {
+    *err = path + ", line 1: not the header of the rooms' records";
+    return false;
   }
-  if (roomCount > 0 && table->rows.size() % roomCount != 0) {
-    *err = path + ": the last record lacks rooms";
+  return true;
+}
+
+int NextRoomRecord(RoomRecordReader& reader, RoomRecord* row,
+                   std::string* err) {
+  std::string& line = reader.line;
+  if (!std::getline(reader.in, line)) return 0;
+  const long lineNumber = ++reader.lineNumber;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const long index = lineNumber - 2;
+  const long number = index / reader.roomCount + reader.firstRecord;
+  const long room = index % reader.roomCount + 1;
+  RowCells cells;
+  SplitRow(line, cells);
+  *row = RoomRecord{};
+  if (!ParseRow(cells, number, static_cast<int>(room), row)) {
+    *err = reader.path + ", line " + std::to_string(lineNumber) +
+           ": not the row of record " + std::to_string(number) + ", room " +
+           std::to_string(room);
+    return -1;
+  }
+  return 1;
+}
+
+std::string RoomsLacking(const std::string& path) {
+  return path + ": the last record lacks rooms";
+}
+
+bool ReadRoomRecords(const std::string& path, int roomCount, long firstRecord,
+                     RoomRecordTable* table, std::string* err) {
+  RoomRecordReader reader;
+  if (!OpenRoomRecords(path, roomCount, firstRecord, &reader, err)) {
+    return false;
+  }
+  *table = RoomRecordTable{};
+  table->roomCount = roomCount;
+  RoomRecord row;
+  for (;;) {
+    const int got = NextRoomRecord(reader, &row, err);
+    if (got < 0) return false;
+    if (got == 0) break;
+    table->rows.push_back(row);
+  }
+  if (table->rows.size() % roomCount != 0) {
+    *err = RoomsLacking(path);
     return false;
   }
   return true;

@@ -19,6 +19,7 @@
 // room's record); the summaries and the report page read them back.
 
 #include <array>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -89,6 +90,31 @@ struct RoomRecordTable {
     return rows[static_cast<std::size_t>(k) * roomCount + (r - 1)];
   }
 };
+
+/// The file read one row at a time: a run's records stay on disk, however
+/// many rooms and hours they hold.
+struct RoomRecordReader {
+  std::ifstream in;
+  std::string path;
+  int roomCount = 0;
+  long firstRecord = 1;
+  long lineNumber = 0;
+  std::string line;
+};
+
+/// Opens the file `path` written for a run of `roomCount` rooms, whose rows
+/// begin with record `firstRecord`, and checks its header.
+bool OpenRoomRecords(const std::string& path, int roomCount, long firstRecord,
+                     RoomRecordReader* reader, std::string* err);
+
+/// The next row into `row`: 1, or 0 at the end of the file, or -1 with one
+/// line naming the file and line when the row is not the one of the run's
+/// shape that comes next.
+int NextRoomRecord(RoomRecordReader& reader, RoomRecord* row,
+                   std::string* err);
+
+/// The message of a file whose last record lacks rooms.
+std::string RoomsLacking(const std::string& path);
 
 /// Reads the file `path` written for a run of `roomCount` rooms. Fails
 /// with one line naming the file and line when a row is not of that run's

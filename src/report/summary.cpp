@@ -16,13 +16,7 @@ double FloorArea(const Room& room) {
 
 namespace {
 
-// Running sums behind the figures of one room (or the building) and period.
-struct Accumulator {
-  SummaryFigures f;
-  double airSum = 0, airWeight = 0;
-  double humiditySum = 0, humidityWeight = 0;
-  bool anyAir = false, anyHumidity = false;
-};
+using Accumulator = SummaryAccumulator;
 
 void Extremes(double value, bool* any, double* low, double* high) {
   if (std::isnan(value)) return;
@@ -33,24 +27,6 @@ void Extremes(double value, bool* any, double* low, double* high) {
   }
   *low = std::min(*low, value);
   *high = std::max(*high, value);
-}
-
-// The loads of one hour, summed over its records, per room (0: building).
-struct HourLoads {
-  RecordTime time;
-  int records = 0;
-  std::vector<double> heating, cooling;  // W, cooling as heat removed
-};
-
-void ClosePeak(const HourLoads& hour, int room, Accumulator& acc) {
-  if (hour.records == 0) return;
-  const double heating = hour.heating[room] / hour.records / 1000.0;
-  const double cooling = hour.cooling[room] / hour.records / 1000.0;
-  const auto keep = [&](PeakLoad& peak, double kW) {
-    if (kW > peak.kW) peak = {kW, hour.time.month, hour.time.day, hour.time.hour};
-  };
-  keep(acc.f.peakHeating, heating);
-  keep(acc.f.peakCooling, cooling);
 }
 
 bool SameHour(const RecordTime& a, const RecordTime& b) {
@@ -69,14 +45,12 @@ struct RoomStep {
   bool conditioned = false, unmet = false, aboveHalf = false, aboveOne = false;
 };
 
-RoomStep StepOf(const ResultRecords& records, const RoomRecordTable& rooms,
-                long k, int r) {
+RoomStep StepOf(const RoomRecord& room) {
   RoomStep s;
-  const RoomRecord& room = rooms.At(k, r);
-  s.sensible = records.Room(k, kSensibleLoad, r);
-  s.latent = records.Room(k, kLatentLoad, r);
-  s.air = records.Room(k, kAirTemperature, r);
-  s.humidity = records.Room(k, kRelativeHumidity, r);
+  s.sensible = room.sensibleLoad;
+  s.latent = room.latentLoad;
+  s.air = room.air;
+  s.humidity = room.relativeHumidity;
   s.conditioned = room.conditioned;
   s.unmet = Unmet(room, s.air);
   const bool vote = room.conditioned && room.comfortKnown;
@@ -106,119 +80,146 @@ void AddAir(Accumulator& acc, double air, double humidity, double weight) {
 
 double Positive(double value) { return std::isnan(value) ? 0.0 : std::max(value, 0.0); }
 
+// The hour's peak loads of each room and the building, into the whole
+// period's and the month's figures; the next hour begins at nought.
+void ClosePeakHour(SummaryTally& t) {
+  if (t.hourRecords == 0) return;
+  const int month = t.hour.month;
+  const int n = t.summary.roomCount;
+  for (int r = 0; r <= n; ++r) {
+    const double heating = t.hourHeating[r] / t.hourRecords / 1000.0;
+    const double cooling = t.hourCooling[r] / t.hourRecords / 1000.0;
+    const auto keep = [&](PeakLoad& peak, double kW) {
+      if (kW > peak.kW) peak = {kW, t.hour.month, t.hour.day, t.hour.hour};
+    };
+    keep(t.acc[0][r].f.peakHeating, heating);
+    keep(t.acc[0][r].f.peakCooling, cooling);
+    if (month >= 1 && month <= 12) {
+      keep(t.acc[month][r].f.peakHeating, heating);
+      keep(t.acc[month][r].f.peakCooling, cooling);
+    }
+  }
+  t.hourRecords = 0;
+  std::fill(t.hourHeating.begin(), t.hourHeating.end(), 0.0);
+  std::fill(t.hourCooling.begin(), t.hourCooling.end(), 0.0);
+}
+
 }  // namespace
 
-RunSummary Summarise(const BuildingModel& model,
-                     const std::vector<std::string>& names, int stepsPerHour,
-                     const ResultRecords& records, const RoomRecordTable& rooms) {
-  RunSummary summary;
+void BeginSummary(const BuildingModel& model,
+                  const std::vector<std::string>& names, int stepsPerHour,
+                  SummaryTally* tally) {
+  SummaryTally& t = *tally;
+  t = SummaryTally{};
   const int n = model.roomCount;
-  summary.roomCount = n;
-  summary.names = names;
-  summary.stepsPerHour = std::max(stepsPerHour, 1);
-  const double stepHours = 1.0 / summary.stepsPerHour;
-  std::array<std::vector<Accumulator>, 13> acc;
-  for (auto& period : acc) period.assign(n + 1, Accumulator{});
-  std::vector<double> area(n + 1, 0.0);
+  t.summary.roomCount = n;
+  t.summary.names = names;
+  t.summary.stepsPerHour = std::max(stepsPerHour, 1);
+  for (auto& period : t.acc) period.assign(n + 1, Accumulator{});
+  t.area.assign(n + 1, 0.0);
   for (int r = 1; r <= n; ++r) {
-    area[r] = FloorArea(model.rooms[r]);
-    area[0] += area[r];
+    t.area[r] = FloorArea(model.rooms[r]);
+    t.area[0] += t.area[r];
   }
+  t.hourHeating.assign(n + 1, 0.0);
+  t.hourCooling.assign(n + 1, 0.0);
+}
 
-  HourLoads hour;
-  hour.heating.assign(n + 1, 0.0);
-  hour.cooling.assign(n + 1, 0.0);
-  const auto closeHour = [&]() {
-    const int month = hour.time.month;
-    for (int r = 0; r <= n; ++r) {
-      ClosePeak(hour, r, acc[0][r]);
-      if (month >= 1 && month <= 12) ClosePeak(hour, r, acc[month][r]);
-    }
-    hour.records = 0;
-    std::fill(hour.heating.begin(), hour.heating.end(), 0.0);
-    std::fill(hour.cooling.begin(), hour.cooling.end(), 0.0);
-  };
+void AddToSummary(SummaryTally& t, const RecordTime& time,
+                  const RoomRecord* rooms) {
+  RunSummary& summary = t.summary;
+  const int n = summary.roomCount;
+  const double stepHours = 1.0 / summary.stepsPerHour;
+  if (t.hourRecords > 0 && !SameHour(t.hour, time)) ClosePeakHour(t);
+  t.hour = time;
+  ++t.hourRecords;
+  if (t.records == 0) {
+    summary.firstMonth = time.month;
+    summary.firstDay = time.day;
+    summary.firstHour = time.hour;
+  }
+  summary.lastMonth = time.month;
+  summary.lastDay = time.day;
+  summary.lastHour = time.hour;
+  ++t.records;
+  const int month = time.month >= 1 && time.month <= 12 ? time.month : 0;
+  summary.hasPeriod[0] = true;
+  summary.hasPeriod[month] = true;
+  const int periods[2] = {0, month};
+  const int periodCount = month == 0 ? 1 : 2;
 
-  for (long k = 0; k < records.count(); ++k) {
-    const RecordTime& t = records.time[k];
-    if (hour.records > 0 && !SameHour(hour.time, t)) closeHour();
-    hour.time = t;
-    ++hour.records;
-    const int month = t.month >= 1 && t.month <= 12 ? t.month : 0;
-    summary.hasPeriod[0] = true;
-    summary.hasPeriod[month] = true;
-    const int periods[2] = {0, month};
-    const int periodCount = month == 0 ? 1 : 2;
-
-    RoomStep building;
-    double buildingAir = 0, buildingHumidity = 0, airArea = 0, humidityArea = 0;
-    double airSum = 0, humiditySum = 0;
-    int airRooms = 0, humidityRooms = 0;
-    for (int r = 1; r <= n; ++r) {
-      const RoomStep s = StepOf(records, rooms, k, r);
-      hour.heating[r] += Positive(s.sensible);
-      hour.cooling[r] += Positive(-s.sensible);
-      hour.heating[0] += Positive(s.sensible);
-      hour.cooling[0] += Positive(-s.sensible);
-      for (int i = 0; i < periodCount; ++i) {
-        Accumulator& a = acc[periods[i]][r];
-        SummaryFigures& f = a.f;
-        f.hours += stepHours;
-        if (!std::isnan(s.sensible) && !std::isnan(s.latent)) {
-          AddEnergy(f, s.sensible, s.latent, stepHours);
-          AddEnergy(acc[periods[i]][0].f, s.sensible, s.latent, stepHours);
-        }
-        if (s.conditioned) f.conditionedHours += stepHours;
-        if (s.unmet) f.unmetHours += stepHours;
-        if (s.aboveHalf) f.pmvAboveHalfHours += stepHours;
-        if (s.aboveOne) f.pmvAboveOneHours += stepHours;
-        AddAir(a, s.air, s.humidity, 1.0);
-        Extremes(s.air, &a.anyAir, &f.minAir, &f.maxAir);
-        Extremes(s.humidity, &a.anyHumidity, &f.minHumidity, &f.maxHumidity);
-        Accumulator& b = acc[periods[i]][0];
-        Extremes(s.air, &b.anyAir, &b.f.minAir, &b.f.maxAir);
-        Extremes(s.humidity, &b.anyHumidity, &b.f.minHumidity, &b.f.maxHumidity);
-      }
-      building.conditioned = building.conditioned || s.conditioned;
-      building.unmet = building.unmet || s.unmet;
-      building.aboveHalf = building.aboveHalf || s.aboveHalf;
-      building.aboveOne = building.aboveOne || s.aboveOne;
-      if (!std::isnan(s.air)) {
-        buildingAir += area[r] * s.air;
-        airArea += area[r];
-        airSum += s.air;
-        ++airRooms;
-      }
-      if (!std::isnan(s.humidity)) {
-        buildingHumidity += area[r] * s.humidity;
-        humidityArea += area[r];
-        humiditySum += s.humidity;
-        ++humidityRooms;
-      }
-    }
-    // Rooms without floor area (none at all) count alike.
-    const double air = airArea > 0 ? buildingAir / airArea
-                       : airRooms > 0 ? airSum / airRooms : std::nan("");
-    const double humidity = humidityArea > 0 ? buildingHumidity / humidityArea
-                            : humidityRooms > 0 ? humiditySum / humidityRooms
-                                                : std::nan("");
+  RoomStep building;
+  double buildingAir = 0, buildingHumidity = 0, airArea = 0, humidityArea = 0;
+  double airSum = 0, humiditySum = 0;
+  int airRooms = 0, humidityRooms = 0;
+  for (int r = 1; r <= n; ++r) {
+    const RoomStep s = StepOf(rooms[r - 1]);
+    t.hourHeating[r] += Positive(s.sensible);
+    t.hourCooling[r] += Positive(-s.sensible);
+    t.hourHeating[0] += Positive(s.sensible);
+    t.hourCooling[0] += Positive(-s.sensible);
     for (int i = 0; i < periodCount; ++i) {
-      Accumulator& b = acc[periods[i]][0];
-      b.f.hours += stepHours;
-      if (building.conditioned) b.f.conditionedHours += stepHours;
-      if (building.unmet) b.f.unmetHours += stepHours;
-      if (building.aboveHalf) b.f.pmvAboveHalfHours += stepHours;
-      if (building.aboveOne) b.f.pmvAboveOneHours += stepHours;
-      AddAir(b, air, humidity, 1.0);
+      Accumulator& a = t.acc[periods[i]][r];
+      SummaryFigures& f = a.f;
+      f.hours += stepHours;
+      if (!std::isnan(s.sensible) && !std::isnan(s.latent)) {
+        AddEnergy(f, s.sensible, s.latent, stepHours);
+        AddEnergy(t.acc[periods[i]][0].f, s.sensible, s.latent, stepHours);
+      }
+      if (s.conditioned) f.conditionedHours += stepHours;
+      if (s.unmet) f.unmetHours += stepHours;
+      if (s.aboveHalf) f.pmvAboveHalfHours += stepHours;
+      if (s.aboveOne) f.pmvAboveOneHours += stepHours;
+      AddAir(a, s.air, s.humidity, 1.0);
+      Extremes(s.air, &a.anyAir, &f.minAir, &f.maxAir);
+      Extremes(s.humidity, &a.anyHumidity, &f.minHumidity, &f.maxHumidity);
+      Accumulator& b = t.acc[periods[i]][0];
+      Extremes(s.air, &b.anyAir, &b.f.minAir, &b.f.maxAir);
+      Extremes(s.humidity, &b.anyHumidity, &b.f.minHumidity, &b.f.maxHumidity);
+    }
+    building.conditioned = building.conditioned || s.conditioned;
+    building.unmet = building.unmet || s.unmet;
+    building.aboveHalf = building.aboveHalf || s.aboveHalf;
+    building.aboveOne = building.aboveOne || s.aboveOne;
+    if (!std::isnan(s.air)) {
+      buildingAir += t.area[r] * s.air;
+      airArea += t.area[r];
+      airSum += s.air;
+      ++airRooms;
+    }
+    if (!std::isnan(s.humidity)) {
+      buildingHumidity += t.area[r] * s.humidity;
+      humidityArea += t.area[r];
+      humiditySum += s.humidity;
+      ++humidityRooms;
     }
   }
-  if (hour.records > 0) closeHour();
+  // Rooms without floor area (none at all) count alike.
+  const double air = airArea > 0 ? buildingAir / airArea
+                     : airRooms > 0 ? airSum / airRooms : std::nan("");
+  const double humidity = humidityArea > 0 ? buildingHumidity / humidityArea
+                          : humidityRooms > 0 ? humiditySum / humidityRooms
+                                              : std::nan("");
+  for (int i = 0; i < periodCount; ++i) {
+    Accumulator& b = t.acc[periods[i]][0];
+    b.f.hours += stepHours;
+    if (building.conditioned) b.f.conditionedHours += stepHours;
+    if (building.unmet) b.f.unmetHours += stepHours;
+    if (building.aboveHalf) b.f.pmvAboveHalfHours += stepHours;
+    if (building.aboveOne) b.f.pmvAboveOneHours += stepHours;
+    AddAir(b, air, humidity, 1.0);
+  }
+}
 
+RunSummary FinishSummary(SummaryTally& t) {
+  ClosePeakHour(t);
+  RunSummary summary = t.summary;
+  const int n = summary.roomCount;
   for (int p = 0; p <= 12; ++p) {
     summary.figures[p].resize(n + 1);
     for (int r = 0; r <= n; ++r) {
-      Accumulator& a = acc[p][r];
-      a.f.floorArea = area[r];
+      Accumulator& a = t.acc[p][r];
+      a.f.floorArea = t.area[r];
       a.f.meanAir = a.airWeight > 0 ? a.airSum / a.airWeight : std::nan("");
       a.f.meanHumidity = a.humidityWeight > 0
                              ? a.humiditySum / a.humidityWeight
@@ -228,17 +229,28 @@ RunSummary Summarise(const BuildingModel& model,
       summary.figures[p][r] = a.f;
     }
   }
-  if (records.count() > 0) {
-    const RecordTime& first = records.time.front();
-    const RecordTime& last = records.time.back();
-    summary.firstMonth = first.month;
-    summary.firstDay = first.day;
-    summary.firstHour = first.hour;
-    summary.lastMonth = last.month;
-    summary.lastDay = last.day;
-    summary.lastHour = last.hour;
-  }
   return summary;
+}
+
+RunSummary Summarise(const BuildingModel& model,
+                     const std::vector<std::string>& names, int stepsPerHour,
+                     const ResultRecords& records, const RoomRecordTable& rooms) {
+  SummaryTally tally;
+  BeginSummary(model, names, stepsPerHour, &tally);
+  const int n = model.roomCount;
+  std::vector<RoomRecord> record(static_cast<std::size_t>(n));
+  for (long k = 0; k < records.count(); ++k) {
+    for (int r = 1; r <= n; ++r) {
+      RoomRecord& room = record[r - 1];
+      room = rooms.At(k, r);
+      room.air = records.Room(k, kAirTemperature, r);
+      room.relativeHumidity = records.Room(k, kRelativeHumidity, r);
+      room.sensibleLoad = records.Room(k, kSensibleLoad, r);
+      room.latentLoad = records.Room(k, kLatentLoad, r);
+    }
+    AddToSummary(tally, records.time[k], record.data());
+  }
+  return FinishSummary(tally);
 }
 
 namespace {

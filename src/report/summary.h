@@ -85,8 +85,45 @@ struct RunSummary {
 /// Floor area of a room: the plan of its box, m2.
 double FloorArea(const Room& room);
 
-/// The summary of a run from its records. `rooms` holds as many records as
-/// `records`.
+/// Running sums behind the figures of one room (or the building) and one
+/// period.
+struct SummaryAccumulator {
+  SummaryFigures f;
+  double airSum = 0, airWeight = 0;
+  double humiditySum = 0, humidityWeight = 0;
+  bool anyAir = false, anyHumidity = false;
+};
+
+/// The summary made as the records go by, one record at a time: what it
+/// keeps grows with the rooms, never with the records.
+struct SummaryTally {
+  RunSummary summary;
+  std::array<std::vector<SummaryAccumulator>, 13> acc;  // [period][room]
+  std::vector<double> area;  // floor area by room, the building's at 0
+  // The loads of the hour being summed, per room (0: the building), W;
+  // cooling as heat removed.
+  RecordTime hour;
+  int hourRecords = 0;
+  std::vector<double> hourHeating, hourCooling;
+  long records = 0;
+};
+
+/// Readies `tally` for the records of a run of `model`.
+void BeginSummary(const BuildingModel& model,
+                  const std::vector<std::string>& names, int stepsPerHour,
+                  SummaryTally* tally);
+
+/// Adds one record: its time and each room's values (room r at r - 1),
+/// taken whole.
+void AddToSummary(SummaryTally& tally, const RecordTime& time,
+                  const RoomRecord* rooms);
+
+/// The summary of the records added.
+RunSummary FinishSummary(SummaryTally& tally);
+
+/// The summary of a run from its records: the rooms' loads, air
+/// temperature and humidity from `records`, the rest from `rooms`, which
+/// holds as many records.
 RunSummary Summarise(const BuildingModel& model,
                      const std::vector<std::string>& names, int stepsPerHour,
                      const ResultRecords& records, const RoomRecordTable& rooms);
