@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "input/field_places.h"
+#include "input/window_performance.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
 
@@ -67,6 +68,9 @@ struct BuildingFileSettings {
   // about values the file leaves to the weather.
   SourcePlace siteAt;
   SourcePlace weatherAt;
+  // The windows given by their performance, in the order of the file; set-up
+  // builds their constructions.
+  std::vector<WindowPerformance> performanceWindows;
 };
 
 /// The site facts of an EPW weather file.

@@ -31,6 +31,8 @@ struct InputSource {
   double longitude = 0;        // the site's own, degrees east
   double clockMeridian = 135;  // of the weather's clock, degrees east
   BuildingNames names;
+  // The windows a building file gives by their performance.
+  std::vector<WindowPerformance> performanceWindows;
 };
 
 /// The lines that tell the input, the weather (with the place an EPW file
