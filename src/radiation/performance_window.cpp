@@ -1,5 +1,6 @@
 #include "radiation/performance_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "radiation/glazing_optics.h"
@@ -199,13 +200,16 @@ bool BuildEquivalentGlazing(const WindowPerformance& w, WallConstruction& c,
   double low = 0, high = 0;
   float thickness = 0;
   for (int attempt = 0; attempt < 2 && thickness == 0; ++attempt) {
+    // What the panes of either thickness reach, for a refusal to tell.
+    low = 1;
+    high = 0;
     for (const float t : kClearPaneThicknesses) {
       if (!Assemble(panes, t, resistance, 1, trial)) continue;
-      Range(trial, &low, &high);
-      if (shgc <= high) {
-        thickness = t;
-        break;
-      }
+      double paneLow = 0, paneHigh = 0;
+      Range(trial, &paneLow, &paneHigh);
+      low = std::min(low, paneLow);
+      high = std::max(high, paneHigh);
+      if (thickness == 0 && shgc <= paneHigh) thickness = t;
     }
     // By default, where two clear panes cannot transmit enough, one.
     if (thickness == 0 && panes == 2 &&
@@ -215,13 +219,20 @@ bool BuildEquivalentGlazing(const WindowPerformance& w, WallConstruction& c,
       break;
     }
   }
-  if (thickness == 0 || shgc < low) {
+  WallConstruction chosen;
+  if (thickness != 0) {
+    Assemble(panes, thickness, resistance, 1, chosen);
+    double paneLow = 0, paneHigh = 0;
+    Range(chosen, &paneLow, &paneHigh);
+    if (shgc < paneLow) thickness = 0;
+  }
+  if (thickness == 0) {
     *at = &w.shgcAt;
     *value = shgc;
     *reason = std::string("with U ") + General(u) + " W/(m2 K) an equivalent of " +
               PanesWords(panes) + " gives an SHGC from " + Fixed3(low) +
               " to " + Fixed3(high) +
-              (panes == 2 && thickness == 0 &&
+              (panes == 2 && shgc > high &&
                        w.profile == WindowAngularProfile::kDoubleClear
                    ? "; angular_profile = \"single clear\" may reach it"
                    : "");
