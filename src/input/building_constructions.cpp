@@ -260,7 +260,7 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
     if (!Choice(rd.r, t, "kind", false, kConstructionKindWords, 0, &kind)) {
       return false;
     }
-    if (kind == 2) {
+    if (kind == kWindowByPerformanceWord) {
       if (!ReadWindowPerformance(rd, t, name, i)) return false;
       rd.constructions[name] = i;
       continue;

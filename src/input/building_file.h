@@ -12,7 +12,8 @@
 //                    program's own format
 //   [output]         the result file's name
 //   [materials.M]    properties of a material
-//   [constructions.C] two surfaces and the layers, by material name
+//   [constructions.C] two surfaces and the layers, by material name; or a
+//                    window by its U-value and SHGC
 //   [overhangs.O]    shading devices
 //   [rooms.R]        the box, volume, contents and the hourly schedule
 //   [elements.E]     every plane element: kind in words, construction by

@@ -22,6 +22,8 @@ inline const std::vector<std::string> kSkyModelWords = {"isotropic",
 /// (built at set-up as glazing).
 inline const std::vector<std::string> kConstructionKindWords = {
     "opaque", "glazing", "window by performance"};
+/// The value of "window by performance" among them.
+inline constexpr int kWindowByPerformanceWord = 2;
 /// Layer types 1 to 8.
 inline const std::vector<std::string> kLayerTypeWords = {
     "",
