@@ -16,6 +16,7 @@
 #include "physics/cavity_convection.h"
 #include "physics/psychrometrics.h"
 #include "radiation/performance_window.h"
+#include "report/input_report.h"
 #include "run/memory_run.h"
 
 namespace hamsim {
@@ -100,6 +101,16 @@ TEST(PerformanceWindowRunTest, SameAnnualLoadsAsThePanesItStandsFor) {
   byPerformance.replace(from, to - from, block);
   auto byStated = std::make_unique<StartedRun>();
   const SummaryFigures b = YearOf(byPerformance, *byStated);
+
+  // The input report tells what was stated and what the equivalent gives.
+  std::ostringstream report;
+  WriteInputReport(byStated->run, *byStated->model, byStated->source, report);
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "  window by performance: stated U %.2f W/(m2 K), SHGC %.3f; "
+                "its equivalent gives U %.2f W/(m2 K), SHGC %.3f",
+                u, shgc, u, shgc);
+  EXPECT_NE(report.str().find(line), std::string::npos) << report.str();
 
   std::printf("panes U %.3f SHGC %.3f; heating %.1f / %.1f kWh, cooling %.1f "
               "/ %.1f kWh\n",
