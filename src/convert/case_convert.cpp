@@ -231,6 +231,19 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
   if (run->ComfortOccupant != Occupant{}) {
     return stop(OccupantRefusal(run->ComfortOccupant, places));
   }
+  // The column files have no place for a window's stated U and SHGC; its
+  // equivalent glazing carries a film whose optics a wall file without a
+  // cavity cannot hold either.
+  if (!settings.performanceWindows.empty()) {
+    const WindowPerformance& w = settings.performanceWindows.front();
+    const std::string path =
+        w.uAt.path.substr(0, w.uAt.path.rfind(".u_value_W_per_m2K"));
+    return stop(places.fileName + ":" + std::to_string(w.uAt.line) + ":" +
+                std::to_string(w.uAt.column) + ": " + path +
+                ": a window by performance: the column files of a case folder "
+                "have no place for its stated U and SHGC; give its panes as a "
+                "glazing construction to convert it");
+  }
   if (const std::string refusal = MouldFinishRefusal(*model, places);
       !refusal.empty()) {
     return stop(refusal);

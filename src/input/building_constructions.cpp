@@ -257,8 +257,15 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
     c = WallConstruction{};
     rd.r.places->names.constructions[i] = name;
     int kind = 0;
-    if (!OnlyKeys(rd.r, t, {"kind", "side_1", "side_2", "layers"}) ||
-        !Choice(rd.r, t, "kind", false, kConstructionKindWords, 0, &kind)) {
+    if (!Choice(rd.r, t, "kind", false, kConstructionKindWords, 0, &kind)) {
+      return false;
+    }
+    if (kind == kWindowByPerformanceWord) {
+      if (!ReadWindowPerformance(rd, t, name, i)) return false;
+      rd.constructions[name] = i;
+      continue;
+    }
+    if (!OnlyKeys(rd.r, t, {"kind", "side_1", "side_2", "layers"})) {
       return false;
     }
     c.kind = kind == 1 ? kGlazingKind : 1;

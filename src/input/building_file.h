@@ -13,7 +13,8 @@
 //   [output]         the result file's name, the elements whose layers
 //                    are recorded
 //   [materials.M]    properties of a material
-//   [constructions.C] two surfaces and the layers, by material name
+//   [constructions.C] two surfaces and the layers, by material name; or a
+//                    window by its U-value and SHGC
 //   [overhangs.O]    shading devices
 //   [rooms.R]        the box, volume, contents and the hourly schedule
 //   [elements.E]     every plane element: kind in words, construction by
@@ -43,6 +44,7 @@
 #include <vector>
 
 #include "input/field_places.h"
+#include "input/window_performance.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
 
@@ -73,6 +75,9 @@ struct BuildingFileSettings {
   // about values the file leaves to the weather.
   SourcePlace siteAt;
   SourcePlace weatherAt;
+  // The windows given by their performance, in the order of the file; set-up
+  // builds their constructions.
+  std::vector<WindowPerformance> performanceWindows;
 };
 
 /// The site facts of an EPW weather file.

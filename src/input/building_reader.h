@@ -122,6 +122,10 @@ bool ReadComfort(Reader& rd, const TomlTable& root);
 // sides and layers.
 bool ReadMaterials(Reader& rd, const TomlTable& root);
 bool ReadConstructions(Reader& rd, const TomlTable& root);
+// building_window_performance.cpp: the keys of a window by performance,
+// construction `number` named `name`.
+bool ReadWindowPerformance(Reader& rd, const TomlTable& t,
+                           const std::string& name, int number);
 
 // building_rooms.cpp: [profiles] and [rooms], with their schedules, and the
 // hourly quantities that name profiles.

@@ -18,9 +18,12 @@ inline const std::vector<std::string> kOutsideLongWaveWords = {"fixed flux",
 /// `SkyModel` 0, 1.
 inline const std::vector<std::string> kSkyModelWords = {"isotropic",
                                                         "anisotropic"};
-/// Opaque and glazing constructions.
-inline const std::vector<std::string> kConstructionKindWords = {"opaque",
-                                                                "glazing"};
+/// Opaque and glazing constructions, and a window given by its performance
+/// (built at set-up as glazing).
+inline const std::vector<std::string> kConstructionKindWords = {
+    "opaque", "glazing", "window by performance"};
+/// The value of "window by performance" among them.
+inline constexpr int kWindowByPerformanceWord = 2;
 /// Layer types 1 to 8.
 inline const std::vector<std::string> kLayerTypeWords = {
     "",

@@ -9,6 +9,7 @@
 #include "common/units.h"
 #include "physics/surface_coefficients.h"
 #include "radiation/glazing_optics.h"
+#include "radiation/performance_window.h"
 
 namespace hamsim {
 
@@ -144,6 +145,24 @@ void WriteConstruction(const RunParameters& run, const BuildingNames& names,
       out << ' ' << l << " " << Format("%.3f", normal.LayerAbsorbedFraction[l]);
     }
     out << '\n';
+  }
+}
+
+// What a window by performance states and what its equivalent achieves.
+void WriteStatedPerformance(const InputSource& source, int k,
+                            const WallConstruction& c, std::ostream& out) {
+  for (const WindowPerformance& w : source.performanceWindows) {
+    if (w.construction != k) continue;
+    out << "  window by performance: stated U " << Format("%.2f", w.uValue)
+        << " W/(m2 K), SHGC " << Format("%.3f", w.shgc);
+    if (w.visibleTransmittance >= 0) {
+      out << ", visible transmittance "
+          << Format("%.3f", w.visibleTransmittance);
+    }
+    out << "; its equivalent gives U "
+        << Format("%.2f", StandardThermalTransmittance(c))
+        << " W/(m2 K), SHGC " << Format("%.3f", NormalSolarHeatGain(c))
+        << " (standard films: inside 0.13, outside 0.04 m2 K/W)\n";
   }
 }
 
@@ -307,6 +326,7 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
   for (int k = 1; k <= kMaxConstructions; ++k) {
     if (model.constructions[k].layerCount > 0) {
       WriteConstruction(run, source.names, k, model.constructions[k], out);
+      WriteStatedPerformance(source, k, model.constructions[k], out);
     }
   }
   out << '\n';

@@ -34,6 +34,8 @@ struct InputSource {
   // The elements whose layers are recorded, by name (a building file's
   // `[output] layer_profiles`; a case folder names none).
   std::vector<std::string> layerProfiles;
+  // The windows a building file gives by their performance.
+  std::vector<WindowPerformance> performanceWindows;
 };
 
 /// The lines that tell the input, the weather (with the place an EPW file

@@ -20,6 +20,7 @@
 #include "radiation/building_geometry.h"
 #include "radiation/construction_optics.h"
 #include "radiation/geometry_checks.h"
+#include "radiation/performance_window.h"
 #include "weather/epw_convert.h"
 
 namespace hamsim {
@@ -315,6 +316,8 @@ bool StartBuilding(StartedRun& s, const std::string& name,
                              s.places, err);
   s.run.Solver = solver;
   if (!read ||
+      !BuildPerformanceWindows(settings.performanceWindows, s.places.fileName,
+                               *s.model, err) ||
       !OpenBuildingWeather(settings, s.files, s.epw, &site, &fromEpw, err) ||
       !FinishSite(settings, fromEpw ? &site : nullptr, s.run, s.places, err) ||
       !PlaceResultFile(settings, name, outputFolder, s.run, err) ||
@@ -331,6 +334,7 @@ bool StartBuilding(StartedRun& s, const std::string& name,
                         &s.source.longitude, &s.source.clockMeridian);
   s.source.names = s.places.names;
   s.source.layerProfiles = settings.layerProfiles;
+  s.source.performanceWindows = settings.performanceWindows;
   s.inputs = {settings.weatherPath};
   if (text == nullptr) {
     s.inputs.insert(s.inputs.begin(), name);
