@@ -141,16 +141,25 @@ def run_on(client, tasks, hamsim, study_file, progress):
 @contextlib.contextmanager
 def local_client(workers):
     """A client of a cluster of this machine's cores, closed with its
-    workers on leaving, however the study ends."""
+    workers on leaving, however the study ends.
+
+    The workers are threads of this process: each waits for its run of
+    hamsim, a process of its own, so they compute side by side all the same,
+    and the study starts no Python interpreters besides this one (each
+    would cost more CPU to start than a year of the starter takes). A study
+    that ends early ends the runs still going first, which frees their
+    threads."""
     from distributed import Client, LocalCluster
     cluster = client = None
     try:
         cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
-                               threads_per_worker=1, processes=True,
+                               threads_per_worker=1, processes=False,
                                dashboard_address=None, silence_logs=logging.CRITICAL)
         client = Client(cluster)
-        client.run(worker.ignore_interrupts)
         yield client
+    except BaseException:
+        processes.end_children(grace_s=1.0)
+        raise
     finally:
         if client is not None:
             client.close()
@@ -180,6 +189,15 @@ def check_program(hamsim, launcher):
     return shutil.which(program) if program else None
 
 
+def converter(checker):
+    """epw2weather beside the hamsim that checks the variants, which
+    converts each EPW file of the study once; None when there is none."""
+    if checker is None:
+        return None
+    program = os.path.join(os.path.dirname(os.path.realpath(checker)), "epw2weather")
+    return program if os.access(program, os.X_OK) else None
+
+
 def prepare(args, hamsim, checker):
     """Reads the base and the variations and checks the whole plan, writing
     nothing; then writes the study's inputs and the variants' folders.
@@ -192,7 +210,7 @@ def prepare(args, hamsim, checker):
     with tempfile.TemporaryDirectory(prefix="hamsim-batch-base-") as scratch:
         base = load_base(args.base, os.path.realpath(scratch), hamsim or "hamsim")
         plan = plan_study(variants, (*base, label), study_dir, args.force,
-                          read_previous(study_dir), check)
+                          read_previous(study_dir), check, converter(checker))
     try:
         os.makedirs(study_dir, exist_ok=True)
         if is_case_folder(args.base):

@@ -49,27 +49,27 @@ def die_with_parent():
     ends, so a lost worker leaves no run writing on (Linux; elsewhere
     nothing). libc is loaded here, not in the forked child. A worker that
     ended between the fork and the request sends no signal: the child
-    then finds it has another parent and ends at once."""
+    then finds it has another parent and ends at once. (The signal comes
+    when the thread that started the run ends: the worker's thread, which
+    waits for the run, ends only with its process.)"""
     try:
-        prctl = ctypes.CDLL(None, use_errno=True).prctl
+        libc = ctypes.CDLL(None, use_errno=True)
+        prctl, set_handler = libc.prctl, libc.signal
     except (OSError, AttributeError):
         return None
+    set_handler.argtypes = (ctypes.c_int, ctypes.c_void_p)
+    set_handler.restype = ctypes.c_void_p
     worker = os.getpid()
 
     def in_child():
         prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+        # Ctrl-C at the terminal is the study's to handle, not each run's
+        # (a worker of the study's own process cannot ignore it itself).
+        set_handler(signal.SIGINT, 1)  # SIG_IGN
         if os.getppid() != worker:
             os._exit(1)
 
     return in_child
-
-
-def ignore_interrupts():
-    """Run on each worker of a local cluster: Ctrl-C at a terminal reaches
-    the workers too, and they ignore it (as do the runs they start, which
-    end with them); hamsim-batch closes them, rather than each stopping on
-    its own with a traceback."""
-    signal.signal(signal.SIGINT, signal.SIG_IGN)
 
 
 def last_message(stderr):
