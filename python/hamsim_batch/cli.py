@@ -149,7 +149,8 @@ def run_here(tasks, hamsim, study_file, progress, workers):
     started and ends the runs going (main ends what is left)."""
     pool = concurrent.futures.ThreadPoolExecutor(workers or os.cpu_count() or 1)
     try:
-        futures = {pool.submit(worker.run_variant, dict(task, hamsim=hamsim))
+        futures = {pool.submit(worker.run_variant,
+                               dict(task, hamsim=hamsim, in_study=True))
                    for task in tasks}
         for future in concurrent.futures.as_completed(futures):
             record = future.result()  # a run that fails is a record, not a raise
