@@ -4,13 +4,21 @@ A variant's building file is the base's tables with the variant's values set
 at their key paths, written again as TOML (comments are not kept; the order of
 rooms, elements and every other named table is). Weather files are copied
 once into the study's `inputs/` folder and named from there, so the study
-folder holds everything its variants read.
+folder holds everything its variants read. An EPW file is converted there
+once, by `epw2weather`, into the program's own weather format, and the
+variants name the converted file with the site's facts the EPW file would
+have given (its latitude, longitude, time zone and mean station pressure):
+a run then reads the weather instead of converting it again, to the same
+results.
 """
 
 import concurrent.futures
 import copy
 import filecmp
+import fractions
 import os
+import re
+import struct
 import shutil
 import subprocess
 import tempfile
@@ -130,14 +138,81 @@ def get_key(doc, key):
     return node
 
 
+def float32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def nearest_float32(text):
+    """The single-precision number nearest the decimal text (as strtof
+    reads it), ties to even."""
+    exact = fractions.Fraction(text)
+    near = float32(float(exact))
+    bits = struct.unpack("<I", struct.pack("<f", near))[0]
+    candidates = [near] + [struct.unpack("<f", struct.pack("<I", b))[0]
+                           for b in (bits - 1, bits + 1) if 0 <= b < 0x7F800000]
+    return min(candidates, key=lambda c: (abs(fractions.Fraction(c) - exact),
+                                          struct.unpack("<I", struct.pack("<f", c))[0] & 1))
+
+
+def convert_epw(epw, target, converter):
+    """Converts an EPW file with epw2weather into target and returns the
+    site keys a building file naming target needs to run as on the EPW
+    file: its latitude, longitude and time zone as the file writes them,
+    and the mean station pressure as the converter prints it. None when
+    the file cannot be taken this way (a conversion that fails, a header
+    not understood, a pressure a building file cannot give exactly); the
+    run then converts the EPW file itself, which says what is wrong."""
+    try:
+        with open(epw, encoding="latin-1") as f:
+            fields = f.readline().strip().split(",")
+        proc = subprocess.run([converter, epw, target], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True, errors="replace",
+                              check=False)
+    except OSError:
+        return None
+    pressure = re.search(r"Pressure\s+([0-9.]+)", proc.stdout)
+    if proc.returncode != 0 or not pressure or len(fields) < 9 or fields[0] != "LOCATION":
+        return None
+    try:
+        site = {"latitude_deg": float(fields[6]), "longitude_deg": float(fields[7]),
+                "time_zone_h": float(fields[8]),
+                "pressure_kPa": float(pressure.group(1))}
+    except ValueError:
+        return None
+    # The run reads the EPW file's pressure as single precision from the
+    # printed text, and a building file's through a double: taken only when
+    # both give the same number.
+    if float32(site["pressure_kPa"]) != nearest_float32(pressure.group(1)):
+        return None
+    return site
+
+
 class Inputs:
     """The study's copies of the files the variants name (weather): named
-    while the study is planned, copied into inputs/ when it is written."""
+    while the study is planned, copied into inputs/ when it is written.
+    With a converter (epw2weather), an EPW file is converted once while the
+    study is planned, and inputs/ holds the converted weather."""
 
-    def __init__(self, study_dir):
+    def __init__(self, study_dir, converter=None):
         self.folder = os.path.join(study_dir, INPUTS)
         self.names = {}    # source path -> name in inputs/
         self.sources = {}  # name in inputs/ -> source path
+        self.sites = {}    # name in inputs/ -> site keys of a converted EPW file
+        self.converter = converter
+        self.scratch = None
+
+    def converted(self, source):
+        """The EPW file source converted into a scratch folder that lives as
+        long as these inputs, and its site keys; or (source, None)."""
+        if self.converter is None or not source.lower().endswith(".epw"):
+            return source, None
+        if self.scratch is None:
+            self.scratch = tempfile.TemporaryDirectory(prefix="hamsim-batch-weather-")
+        stem = os.path.splitext(os.path.basename(source))[0]
+        target = os.path.join(self.scratch.name, f"{len(self.names)}", stem + ".dat")
+        os.makedirs(os.path.dirname(target))
+        site = convert_epw(source, target, self.converter)
+        return (target, site) if site is not None else (source, None)
 
     def add(self, source):
         """The name inputs/ gives the file: its own, or a numbered one when
@@ -145,6 +220,8 @@ class Inputs:
         source = os.path.abspath(source)
         if source in self.names:
             return self.names[source]
+        original = source
+        source, site = self.converted(source)
         stem, ext = os.path.splitext(os.path.basename(source))
         n = 1
         while True:
@@ -154,8 +231,10 @@ class Inputs:
                     filecmp.cmp(source, held, shallow=False):
                 break
             n += 1
-        self.names[source] = name
+        self.names[original] = name
         self.sources.setdefault(name, source)
+        if site is not None:
+            self.sites[name] = site
         return name
 
     def write(self):
@@ -168,12 +247,33 @@ class Inputs:
             shutil.copyfile(source, target + ".tmp")
             os.replace(target + ".tmp", target)
 
+    def close(self):
+        """Removes the converted weather once inputs/ holds it (or the study
+        does not start)."""
+        if self.scratch is not None:
+            self.scratch.cleanup()
+            self.scratch = None
 
-def results_folder(text):
-    """Where in its output folder a run of the building file writes its
-    results: the folder of output.result_file."""
-    output = tomllib.loads(text).get("output", {})
+
+def results_folder(doc):
+    """Where in its output folder a run of the building file (its tables)
+    writes its results: the folder of output.result_file."""
+    output = doc.get("output", {})
     return os.path.dirname(output.get("result_file", "result.txt"))
+
+
+def site_of_converted(doc, site):
+    """The site keys of an EPW file the variant now reads converted, where
+    the building gives none of its own (its own take precedence, as over
+    the EPW file's)."""
+    table = doc.setdefault("site", {})
+    given = {"latitude_deg": ("latitude_deg",),
+             "longitude_deg": ("longitude_deg",),
+             "time_zone_h": ("time_zone_h", "clock_meridian_deg"),
+             "pressure_kPa": ("pressure_kPa", "elevation_m")}
+    for key, keys in given.items():
+        if not any(k in table for k in keys):
+            table[key] = site[key]
 
 
 def variant_building(base_doc, base_dir, variant, inputs, base_name):
@@ -203,6 +303,8 @@ def variant_building(base_doc, base_dir, variant, inputs, base_name):
             raise BuildingError(f'{key} = "{name}"{whose}: cannot read '
                                 f"{e.filename}: {e.strerror}") from e
         set_key(doc, key, f"../../{INPUTS}/{held}")
+        if held in inputs.sites:
+            site_of_converted(doc, inputs.sites[held])
     lines = [f"# Variant {variant.name} of {base_name}, written by hamsim-batch."]
     lines += [f"# {key} = {value.text}" for key, value in variant.params.items()]
     return "\n".join(lines) + "\n\n" + tomli_w.dumps(doc)

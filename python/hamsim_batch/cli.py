@@ -1,13 +1,14 @@
-"""hamsim-batch: runs the variants of a building on Dask and writes study.csv.
+"""hamsim-batch: runs the variants of a building on this machine or on a Dask
+cluster and writes study.csv.
 
     hamsim-batch BASE [VARIATIONS.csv] [--grid KEY=V1,V2,...]... --out STUDY
                  [--workers N] [--scheduler ADDRESS] [--hamsim PATH] [--force]
 """
 
 import argparse
+import concurrent.futures
 import contextlib
 import functools
-import logging
 import os
 import shutil
 import signal
@@ -45,9 +46,9 @@ def arguments(argv):
                    help="the study folder (made when missing; a rerun skips "
                         "the variants that finished)")
     p.add_argument("--workers", type=int, metavar="N",
-                   help="workers of the local cluster (default: the cores)")
+                   help="runs at a time on this machine (default: the cores)")
     p.add_argument("--scheduler", metavar="ADDRESS",
-                   help="a running Dask scheduler instead of a local cluster: "
+                   help="a running Dask scheduler instead of this machine: "
                         "its address (tcp://host:8786) or the file written by "
                         "dask scheduler --scheduler-file")
     p.add_argument("--hamsim", metavar="PATH",
@@ -60,7 +61,7 @@ def arguments(argv):
     if args.workers is not None and args.workers < 1:
         p.error(f"--workers {args.workers}: give 1 or more")
     if args.workers is not None and args.scheduler:
-        p.error("--workers is for the local cluster; a running cluster has "
+        p.error("--workers is for a study on this machine; a running cluster has "
                 "the workers started on it")
     return args
 
@@ -138,24 +139,28 @@ def run_on(client, tasks, hamsim, study_file, progress):
         progress.update(record)
 
 
-@contextlib.contextmanager
-def local_client(workers):
-    """A client of a cluster of this machine's cores, closed with its
-    workers on leaving, however the study ends."""
-    from distributed import Client, LocalCluster
-    cluster = client = None
+def run_here(tasks, hamsim, study_file, progress, workers):
+    """Runs the variants on this machine: each worker a thread of this
+    process that runs one hamsim at a time and waits for it. The runs are
+    processes of their own, so the workers compute side by side all the
+    same, and a study starts no cluster: no scheduler, and no Python
+    interpreter per worker (each would take more CPU to start than a year
+    of the starter). A study that ends early cancels the variants not
+    started and ends the runs going (main ends what is left)."""
+    pool = concurrent.futures.ThreadPoolExecutor(workers or os.cpu_count() or 1)
     try:
-        cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1,
-                               threads_per_worker=1, processes=True,
-                               dashboard_address=None, silence_logs=logging.CRITICAL)
-        client = Client(cluster)
-        client.run(worker.ignore_interrupts)
-        yield client
-    finally:
-        if client is not None:
-            client.close()
-        if cluster is not None:
-            cluster.close()
+        futures = {pool.submit(worker.run_variant,
+                               dict(task, hamsim=hamsim, in_study=True))
+                   for task in tasks}
+        for future in concurrent.futures.as_completed(futures):
+            record = future.result()  # a run that fails is a record, not a raise
+            study_file.add(record)
+            progress.update(record)
+    except BaseException:
+        pool.shutdown(wait=False, cancel_futures=True)
+        processes.end_children(grace_s=1.0)
+        raise
+    pool.shutdown()
 
 
 @contextlib.contextmanager
@@ -180,6 +185,15 @@ def check_program(hamsim, launcher):
     return shutil.which(program) if program else None
 
 
+def converter(checker):
+    """epw2weather beside the hamsim that checks the variants, which
+    converts each EPW file of the study once; None when there is none."""
+    if checker is None:
+        return None
+    program = os.path.join(os.path.dirname(os.path.realpath(checker)), "epw2weather")
+    return program if os.access(program, os.X_OK) else None
+
+
 def prepare(args, hamsim, checker):
     """Reads the base and the variations and checks the whole plan, writing
     nothing; then writes the study's inputs and the variants' folders.
@@ -192,7 +206,7 @@ def prepare(args, hamsim, checker):
     with tempfile.TemporaryDirectory(prefix="hamsim-batch-base-") as scratch:
         base = load_base(args.base, os.path.realpath(scratch), hamsim or "hamsim")
         plan = plan_study(variants, (*base, label), study_dir, args.force,
-                          read_previous(study_dir), check)
+                          read_previous(study_dir), check, converter(checker))
     try:
         os.makedirs(study_dir, exist_ok=True)
         if is_case_folder(args.base):
@@ -205,16 +219,15 @@ def prepare(args, hamsim, checker):
 
 
 def execute(args, plan, hamsim, study_file, progress, client):
-    """Runs the variants on the given client, a running cluster or a local
-    one."""
+    """Runs the variants on the given client, on a running cluster or on
+    this machine."""
     if not plan.tasks:
         return
-    if client is not None:
-        own = contextlib.nullcontext(client)
-    elif args.scheduler:
-        own = running_client(args.scheduler)
-    else:
-        own = local_client(args.workers)
+    if client is None and not args.scheduler:
+        run_here(plan.tasks, hamsim, study_file, progress, args.workers)
+        return
+    own = (contextlib.nullcontext(client) if client is not None
+           else running_client(args.scheduler))
     with own as client:
         run_on(client, plan.tasks, hamsim, study_file, progress)
 

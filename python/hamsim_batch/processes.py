@@ -1,11 +1,10 @@
 """The processes hamsim-batch started, ended with it.
 
-A local cluster's workers are children of hamsim-batch and each run of
-hamsim a child of its worker; closing the cluster ends them. What is left
-when hamsim-batch ends (a worker that did not close in time, a cluster cut
-short while it started) is ended here, and so is the resource tracker that
-multiprocessing starts for the workers. Linux (/proc); elsewhere nothing is
-looked for.
+On this machine each run of hamsim is a child of hamsim-batch, started by
+one of its worker threads. What is left when hamsim-batch ends (a run that
+was going when the study was stopped) is ended here, and so is a resource
+tracker that multiprocessing may have started. Linux (/proc); elsewhere
+nothing is looked for.
 """
 
 import os

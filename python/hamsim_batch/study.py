@@ -68,8 +68,8 @@ def listed(names):
 class Plan:
     """What a (re)run of the study does with each variant."""
 
-    def __init__(self, study_dir):
-        self.inputs = Inputs(study_dir)
+    def __init__(self, study_dir, converter=None):
+        self.inputs = Inputs(study_dir, converter)
         self.tasks = []      # variants to run: name, folder, building
         self.kept = {}       # name -> previous row of a finished variant
         self.buildings = []  # (building file, its text or None: unchanged)
@@ -78,7 +78,10 @@ class Plan:
     def write(self):
         """Copies the inputs and writes the folders of the variants to run."""
         try:
-            self.inputs.write()
+            try:
+                self.inputs.write()
+            finally:
+                self.inputs.close()
             for building, text in self.buildings:
                 folder = os.path.dirname(building)
                 os.makedirs(folder, exist_ok=True)
@@ -91,7 +94,8 @@ class Plan:
             raise cannot(e, "write the study's folders") from e
 
 
-def plan_study(variants, base, study_dir, force, previous, check=None):
+def plan_study(variants, base, study_dir, force, previous, check=None,
+               converter=None):
     """Plans the study and writes nothing: every variant's building file,
     the files it names, and which variants run. Raises PlanRefused with a
     line per fault: a key path the base does not have, a file that is not
@@ -101,11 +105,15 @@ def plan_study(variants, base, study_dir, force, previous, check=None):
 
     base: (tables, folder of relative names, label). previous: the rows of
     an earlier study.csv by name. A finished variant (status ok, its output
-    there, its building file unchanged) is kept unless force."""
+    there, its building file unchanged) is kept unless force. converter:
+    epw2weather, to convert each EPW file once for all the variants."""
     base_doc, base_dir, base_name = base
-    plan = Plan(study_dir)
+    plan = Plan(study_dir, converter)
     plan.force = force
     faults, texts, changed = {}, {}, []
+    # The output table cannot be varied: every variant writes where the
+    # base does.
+    results = results_folder(base_doc)
     for v in variants:
         try:
             texts[v.name] = variant_building(base_doc, base_dir, v, plan.inputs,
@@ -122,7 +130,7 @@ def plan_study(variants, base, study_dir, force, previous, check=None):
         if old is not None and old != text and not force:
             changed.append(name)
             continue
-        summary = os.path.join(results_folder(text), "summary.csv")
+        summary = os.path.join(results, "summary.csv")
         row = previous.get(name)
         if (not force and old == text and row and row.get("status") == "ok"
                 and os.path.isfile(os.path.join(folder, OUTPUT, summary))):
@@ -140,6 +148,7 @@ def plan_study(variants, base, study_dir, force, previous, check=None):
             "other values than the variations now give; give --force to "
             "write and run them again, or another --out")
     if lines:
+        plan.inputs.close()
         raise PlanRefused(lines)
     return plan
 

@@ -1,6 +1,8 @@
 """Tests of the variants' building files and the study's plan."""
 
 import os
+import shutil
+import subprocess
 import tempfile
 import tomllib
 import unittest
@@ -202,3 +204,78 @@ class PlanTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SharedWeatherTest(unittest.TestCase):
+    """An EPW file converted once for the study: every output of a variant's
+    run is what the run on the EPW file itself writes, but for the lines
+    that name the weather file."""
+
+    def setUp(self):
+        from hamsim_batch.test_study_on_cluster import HAMSIM, REPO, starter
+        self.hamsim, self.repo, self.starter = HAMSIM, REPO, starter
+        self.converter = os.path.join(os.path.dirname(HAMSIM), "epw2weather")
+        if not os.access(self.converter, os.X_OK):
+            self.skipTest("no epw2weather built beside hamsim")
+        self.folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def run_hamsim(self, building, output):
+        subprocess.run([self.hamsim, "run", building, "--output", output, "--quiet"],
+                       check=True, cwd=os.path.dirname(building))
+        files = {}
+        for name in sorted(os.listdir(output)):
+            if name.startswith("."):  # the output folder's mark: the building file
+                continue
+            with open(os.path.join(output, name), encoding="utf-8") as f:
+                files[name] = [line for line in f if "weather" not in line
+                               and "building file" not in line]
+        return files
+
+    def test_a_variant_on_the_converted_weather_runs_as_on_the_epw_file(self):
+        weather = os.path.join(self.repo, "examples", "weather")
+        for epw, site in (("725650TYCST.epw", ""),
+                          ("JPN_Tokyo.Hyakuri.477150_IWEC.epw", ""),
+                          ("725650TYCST.epw", "latitude_deg = 45\npressure_kPa = 90\n")):
+            with self.subTest(epw=epw, site=site):
+                text = self.starter(14, 3).replace(
+                    "725650TYCST.epw", epw).replace("[site]\n", "[site]\n" + site)
+                alone = os.path.join(self.folder, "alone.toml")
+                with open(alone, "w", encoding="utf-8") as f:
+                    f.write(text)
+                expected = self.run_hamsim(alone, os.path.join(self.folder, "alone"))
+
+                study = tempfile.mkdtemp(dir=self.folder)
+                inputs = Inputs(study, self.converter)
+                variant = variant_building(tomllib.loads(text), weather,
+                                           Variant("v", {}), inputs, "alone.toml")
+                inputs.write()
+                inputs.close()
+                doc = tomllib.loads(variant)
+                dat = os.path.splitext(epw)[0] + ".dat"
+                self.assertEqual(doc["weather"]["file"], f"../../inputs/{dat}")
+                self.assertEqual(os.listdir(os.path.join(study, "inputs")), [dat])
+                if site:
+                    self.assertEqual((doc["site"]["latitude_deg"],
+                                      doc["site"]["pressure_kPa"]), (45, 90))
+                folder = os.path.join(study, "variants", "v")
+                os.makedirs(folder)
+                building = os.path.join(folder, "building.toml")
+                with open(building, "w", encoding="utf-8") as f:
+                    f.write(variant)
+                got = self.run_hamsim(building, os.path.join(folder, "output"))
+                self.assertEqual(list(got), list(expected))
+                for name, lines in expected.items():
+                    self.assertTrue(got[name] == lines, name)
+
+    def test_a_file_the_converter_refuses_is_copied_as_it_is(self):
+        # The run on it then says what is wrong with it.
+        folder = base_folder()
+        study = tempfile.mkdtemp(dir=self.folder)
+        inputs = Inputs(study, self.converter)
+        text = variant_building(tomllib.loads(BASE), folder, Variant("v", {}), inputs,
+                                "base.toml")
+        inputs.write()
+        inputs.close()
+        self.assertEqual(tomllib.loads(text)["weather"]["file"], "../../inputs/site.epw")
+        self.assertNotIn("site", tomllib.loads(text))

@@ -399,8 +399,8 @@ def in_session(sid, pattern=None):
 
 
 class StudyEndTest(unittest.TestCase):
-    """However a study on a local cluster ends, nothing it started runs on:
-    its workers and their runs of hamsim."""
+    """However a study on this machine ends, nothing it started runs on:
+    its runs of hamsim."""
 
     def test_no_process_of_the_study_is_left(self):
         folder = tempfile.mkdtemp(prefix="hamsim-batch-test-")

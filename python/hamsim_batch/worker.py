@@ -44,32 +44,34 @@ CONSOLE = "console.txt"
 MESSAGES = "messages.txt"
 
 
-def die_with_parent():
+def die_with_parent(ignore_interrupt=False):
     """A function for the child before exec that ends hamsim when the worker
     ends, so a lost worker leaves no run writing on (Linux; elsewhere
     nothing). libc is loaded here, not in the forked child. A worker that
     ended between the fork and the request sends no signal: the child
-    then finds it has another parent and ends at once."""
+    then finds it has another parent and ends at once. (The signal comes
+    when the thread that started the run ends: the worker's thread, which
+    waits for the run, ends only with its process.) ignore_interrupt: the
+    run also ignores Ctrl-C at the terminal, which is then the study's to
+    handle: for a worker that is a thread of hamsim-batch, which ends the
+    runs itself."""
     try:
-        prctl = ctypes.CDLL(None, use_errno=True).prctl
+        libc = ctypes.CDLL(None, use_errno=True)
+        prctl, set_handler = libc.prctl, libc.signal
     except (OSError, AttributeError):
         return None
+    set_handler.argtypes = (ctypes.c_int, ctypes.c_void_p)
+    set_handler.restype = ctypes.c_void_p
     worker = os.getpid()
 
     def in_child():
         prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+        if ignore_interrupt:
+            set_handler(signal.SIGINT, 1)  # SIG_IGN
         if os.getppid() != worker:
             os._exit(1)
 
     return in_child
-
-
-def ignore_interrupts():
-    """Run on each worker of a local cluster: Ctrl-C at a terminal reaches
-    the workers too, and they ignore it (as do the runs they start, which
-    end with them); hamsim-batch closes them, rather than each stopping on
-    its own with a traceback."""
-    signal.signal(signal.SIGINT, signal.SIG_IGN)
 
 
 def last_message(stderr):
@@ -146,8 +148,9 @@ def replace_folder(source, target):
 def run_variant(task):
     """task: name, folder (absolute), hamsim (program), building (file in
     the folder), summary (where the run writes summary.csv, within its
-    output folder). Returns the variant's record; never raises for a run that
-    fails."""
+    output folder), in_study (true: the worker is a thread of
+    hamsim-batch). Returns the variant's record; never raises for a run
+    that fails."""
     start = time.monotonic()
     record = {"name": task["name"], "status": "failed", "exit_status": "",
               "error": "", "worker": socket.gethostname(), "figures": {}}
@@ -169,7 +172,7 @@ def run_variant(task):
                 [program, "run", task["building"], "--output",
                  os.path.basename(attempt), "--quiet", "--console", "utf8"],
                 cwd=folder, stdout=console, stderr=subprocess.PIPE,
-                preexec_fn=die_with_parent(), check=False)
+                preexec_fn=die_with_parent(task.get("in_study", False)), check=False)
         messages = proc.stderr.decode("utf-8", "replace")
         with open(os.path.join(attempt, MESSAGES), "w", encoding="utf-8") as f:
             f.write(messages)
