@@ -13,6 +13,33 @@
 
 namespace hamsim {
 
+namespace {
+
+// Each room's airflow records, in file order, as one list cut by room.
+void ListAirflowsInto(const BuildingModel& model, BalanceState& state) {
+  const auto rooms = static_cast<std::size_t>(model.roomCount);
+  state.airflowStart.assign(rooms + 2, 0);
+  for (int k = 1; k <= model.airflowRecordCount; ++k) {
+    const int to = model.airflows[k].toRoom;
+    if (to >= 1 && to <= model.roomCount) {
+      ++state.airflowStart[static_cast<std::size_t>(to) + 1];
+    }
+  }
+  for (std::size_t r = 1; r <= rooms + 1; ++r) {
+    state.airflowStart[r] += state.airflowStart[r - 1];
+  }
+  state.airflowInto.assign(static_cast<std::size_t>(state.airflowStart[rooms + 1]), 0);
+  std::vector<int> next(state.airflowStart.begin(), state.airflowStart.end());
+  for (int k = 1; k <= model.airflowRecordCount; ++k) {
+    const int to = model.airflows[k].toRoom;
+    if (to >= 1 && to <= model.roomCount) {
+      state.airflowInto[static_cast<std::size_t>(next[static_cast<std::size_t>(to)]++)] = k;
+    }
+  }
+}
+
+}  // namespace
+
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {
   PrepareSolver(state.heat, run.Solver);
@@ -47,6 +74,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                             layer.cellMoistureCapacity};
     }
   }
+  ListAirflowsInto(model, state);
   // Elements seen from two rooms, for the agreement test.
   state.shared.clear();
   for (int r = 1; r <= model.roomCount; ++r) {

@@ -9,8 +9,9 @@
 // rooms are held at their set points, which turns the air temperature from
 // an unknown into a known value and yields the sensible load.
 
-#include <vector>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "balance/room_network.h"
 #include "numerics/room_system.h"
@@ -61,6 +62,12 @@ struct BalanceState {
   OneBased<OneBased<LayerCoefficients, kMaxLayers>, kMaxConstructions> layers{};
   OneBased<AirflowState, kMaxAirflowRecords> airflow{};
   std::vector<SharedElement> shared;
+  // The airflow records into each room, in file order: those of room r are
+  // airflowInto[airflowStart[r]] up to (not including)
+  // airflowInto[airflowStart[r + 1]]. Built at start-up so that a room's
+  // air rows visit its own airflows only.
+  std::vector<int> airflowStart;
+  std::vector<int> airflowInto;
 
   RoomSystem heat;      // the temperatures of the room being solved
   RoomSystem moisture;  // its moisture potentials
@@ -71,6 +78,13 @@ struct BalanceState {
   // A_j h_j Phi_jk + A_k h_k Phi_kj (W/K), [j][k] with j < k.
   OneBased<OneBased<double, kMaxRoomSurfaces>, kMaxRoomSurfaces> pairSum{};
 };
+
+/// The airflow records into room r, in file order.
+inline std::span<const int> AirflowsInto(const BalanceState& state, int r) {
+  const auto first = static_cast<std::size_t>(state.airflowStart[static_cast<std::size_t>(r)]);
+  const auto last = static_cast<std::size_t>(state.airflowStart[static_cast<std::size_t>(r) + 1]);
+  return std::span<const int>(state.airflowInto).subspan(first, last - first);
+}
 
 /// What one sub-step of a room's solution reads.
 struct StepInputs {
