@@ -13,32 +13,26 @@
 
 namespace hamsim {
 
-namespace {
-
-// Each room's airflow records, in file order, as one list cut by room.
 void ListAirflowsInto(const BuildingModel& model, BalanceState& state) {
+  // A counting sort by receiving room, which keeps file order within a room
+  // and allocates nothing once the lists have had their size.
   const auto rooms = static_cast<std::size_t>(model.roomCount);
-  state.airflowStart.assign(rooms + 2, 0);
+  std::vector<int>& start = state.airflowStart;
+  start.assign(rooms + 2, 0);
   for (int k = 1; k <= model.airflowRecordCount; ++k) {
     const int to = model.airflows[k].toRoom;
-    if (to >= 1 && to <= model.roomCount) {
-      ++state.airflowStart[static_cast<std::size_t>(to) + 1];
-    }
+    if (to >= 1 && to <= model.roomCount) ++start[static_cast<std::size_t>(to) + 1];
   }
-  for (std::size_t r = 1; r <= rooms + 1; ++r) {
-    state.airflowStart[r] += state.airflowStart[r - 1];
-  }
-  state.airflowInto.assign(static_cast<std::size_t>(state.airflowStart[rooms + 1]), 0);
-  std::vector<int> next(state.airflowStart.begin(), state.airflowStart.end());
+  for (std::size_t r = 1; r <= rooms + 1; ++r) start[r] += start[r - 1];
+  state.airflowInto.assign(static_cast<std::size_t>(start[rooms + 1]), 0);
   for (int k = 1; k <= model.airflowRecordCount; ++k) {
     const int to = model.airflows[k].toRoom;
-    if (to >= 1 && to <= model.roomCount) {
-      state.airflowInto[static_cast<std::size_t>(next[static_cast<std::size_t>(to)]++)] = k;
-    }
+    if (to < 1 || to > model.roomCount) continue;
+    state.airflowInto[static_cast<std::size_t>(start[static_cast<std::size_t>(to)]++)] = k;
   }
+  // Each start has moved on to the next room's: move them back.
+  for (std::size_t r = rooms; r >= 1; --r) start[r] = start[r - 1];
 }
-
-}  // namespace
 
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err) {

@@ -136,6 +136,10 @@ struct BalanceFailure {
   float temperature = 0;
 };
 
+/// Each room's airflow records, in file order, as one list cut by room.
+/// PrepareBalance makes it; make it again when the model's airflows change.
+void ListAirflowsInto(const BuildingModel& model, BalanceState& state);
+
 /// Lays out every room's network at start-up. Fails with one line when a
 /// room cannot be modelled.
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
