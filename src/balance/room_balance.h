@@ -59,8 +59,9 @@ struct BalanceState {
   // the largest.
   std::vector<RoomLayout> layout;
   std::vector<RoomNetwork> room;
-  OneBased<OneBased<LayerCoefficients, kMaxLayers>, kMaxConstructions> layers{};
-  OneBased<AirflowState, kMaxAirflowRecords> airflow{};
+  // By construction and by airflow record, sized to the building.
+  OneBasedTable<OneBased<LayerCoefficients, kMaxLayers>> layers{};
+  OneBasedTable<AirflowState> airflow{};
   std::vector<SharedElement> shared;
   // The airflow records into each room, in file order: those of room r are
   // airflowInto[airflowStart[r]] up to (not including)

@@ -249,7 +249,7 @@ void WriteConstruction(int i, const WallConstruction& c, Writer& w) {
 }
 
 void WriteWall(const BuildingModel& model, Writer& w) {
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     const WallConstruction& c = model.constructions[i];
     if (c.layerCount < 1) break;
     WriteConstruction(i, c, w);

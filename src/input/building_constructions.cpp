@@ -245,6 +245,8 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
   if (!NamedSection(rd, root, "constructions", true, &all, &entries)) {
     return false;
   }
+  // Sized before any field is filled: the places note the fields' addresses.
+  rd.model.constructions.resize(static_cast<int>(entries.size()));
   int i = 0;
   for (const auto& [name, t] : entries) {
     if (name == kNoConstruction) {
@@ -252,7 +254,7 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
                   "\"none\" stands for no construction; give this one "
                   "another name");
     }
-    if (++i > kMaxConstructions) return TooMany(rd, t, "construction", kMaxConstructions);
+    ++i;
     WallConstruction& c = rd.model.constructions[i];
     c = WallConstruction{};
     rd.r.places->names.constructions[i] = name;

@@ -17,9 +17,11 @@ bool ReadOverhangs(Reader& rd, const TomlTable& root) {
   TomlTable all;
   Entries entries;
   if (!NamedSection(rd, root, "overhangs", false, &all, &entries)) return false;
+  // Sized before any field is filled: the places note the fields' addresses.
+  rd.model.shadingDevices.resize(static_cast<int>(entries.size()));
   int d = 0;
   for (const auto& [name, t] : entries) {
-    if (++d > kMaxShadingDevices) return TooMany(rd, t, "overhang", kMaxShadingDevices);
+    ++d;
     ShadingDevice& device = rd.model.shadingDevices[d];
     std::vector<double> start, end;
     if (!OnlyKeys(rd.r, t, {"start_m", "end_m", "height_m", "depth_m"}) ||
@@ -49,10 +51,6 @@ bool NumberElements(Reader& rd, const Entries& entries) {
     int c = 0;
     if (!Choice(rd.r, t, "type", true, kElementTypeWords, 0, &c)) return false;
     int& count = rd.model.elementCount[c];
-    if (count == kMaxElementNumber[static_cast<std::size_t>(c)]) {
-      return TooMany(rd, t, kElementTypeWords[static_cast<std::size_t>(c)].c_str(),
-                     kMaxElementNumber[static_cast<std::size_t>(c)]);
-    }
     rd.elements[name] = ElementRef{c, ++count};
     rd.r.places->names.elements[{c, count}] = name;
   }
@@ -285,6 +283,10 @@ bool ReadElements(Reader& rd, const TomlTable& root) {
   Entries entries;
   if (!NamedSection(rd, root, "elements", true, &all, &entries) || !NumberElements(rd, entries)) {
     return false;
+  }
+  // Sized before any field is filled: the places note the fields' addresses.
+  for (int c = 1; c <= kElementClasses; ++c) {
+    rd.model.elements[c].resize(rd.model.elementCount[c]);
   }
   for (const auto& [name, t] : entries) {
     if (!ReadElement(rd, name, t)) return false;

@@ -61,6 +61,12 @@ int DayOperationMode(const BuildingModel& model, int month, int weekday) {
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
                      RunFiles& files, Simulation& sim, std::string* err) {
   sim.clock = Clock{};
+  // The room tables the loop writes, sized to the building.
+  sim.solar.entry.resize(model.roomCount);
+  sim.comfort.resize(model.roomCount);
+  sim.roomResults.resize(model.roomCount);
+  sim.roomRecord.resize(model.roomCount);
+  SizeLoadSummary(sim.summary, model.roomCount);
   if (!PrepareBalance(model, run, sim.balance, err)) {
     *err = run.RoomFile + ": " + *err;
     return false;

@@ -49,7 +49,7 @@ struct Simulation {
   BalanceState balance;
   BalanceFailure failure;  // why the balance stopped the run, if it did
   SolarState solar;
-  OneBased<RoomComfort, kMaxRooms> comfort{};
+  OneBasedTable<RoomComfort> comfort{};  // by room, as the tables below
   RoomStepResults roomResults;  // what each room reports for the sub-step
   LoadSummary summary;
   // The loads of all rooms over the output period, kWh, each by its own
@@ -68,7 +68,7 @@ struct Simulation {
   // run kept in memory writes none.
   bool writeResultFile = true;
   RecordSink sink;
-  OneBased<RoomRecord, kMaxRooms> roomRecord{};  // of the record just made
+  OneBasedTable<RoomRecord> roomRecord{};  // of the record just made
   long recordsTaken = 0;  // by the sink
 };
 
