@@ -36,7 +36,8 @@ void ListAirflowsInto(const BuildingModel& model, BalanceState& state) {
 }
 
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
-                    BalanceState& state, std::string* err) {
+                    BalanceState& state, std::string* err,
+                    const BuildingNames* names) {
   PrepareSolver(state.heat, run.Solver);
   PrepareSolver(state.moisture, run.Solver);
   const std::size_t rooms = static_cast<std::size_t>(model.roomCount) + 1;
@@ -44,7 +45,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
   state.room.resize(rooms);
   for (int r = 1; r <= model.roomCount; ++r) {
     RoomLayout& layout = state.layout[r];
-    if (!BuildRoomLayout(model, run, r, layout, err)) return false;
+    if (!BuildRoomLayout(model, run, r, layout, err, names)) return false;
     const int heatUnknowns = layout.elementNodes + 1;
     const int moistureUnknowns = layout.moistureNodes + 1;
     const bool heatPlanned =

@@ -144,7 +144,8 @@ void ListAirflowsInto(const BuildingModel& model, BalanceState& state);
 /// Lays out every room's network at start-up. Fails with one line when a
 /// room cannot be modelled.
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
-                    BalanceState& state, std::string* err);
+                    BalanceState& state, std::string* err,
+                    const BuildingNames* names = nullptr);
 
 /// Every node of every room at the outdoor temperature `T` and relative
 /// humidity 0.7, current and previous.

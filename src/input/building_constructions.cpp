@@ -208,9 +208,11 @@ bool ReadLayers(Reader& rd, const TomlTable& t, WallConstruction& c) {
     return FailValue(rd.r, *node, path, "must be a list of 1 to 12 layers");
   }
   if (layers->size() > static_cast<std::size_t>(kMaxLayers)) {
-    return FailValue(rd.r, *node, path,
-                     std::to_string(layers->size()) +
-                         " layers; a construction has at most 12");
+    // The count alone: a list this long would be shown cut short.
+    return Fail(rd.r, PlaceOf(*node, path),
+                std::to_string(layers->size()) +
+                    " layers; a construction has at most " +
+                    std::to_string(kMaxLayers));
   }
   c.layerCount = static_cast<int>(layers->size());
   NotePlace(*rd.r.places, &c.layerCount, PlaceOf(*node, path));

@@ -94,9 +94,11 @@ bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
     return FailValue(rd.r, *node, path, "must be a list of element names");
   }
   if (list->size() > static_cast<std::size_t>(kMaxOpeningsPerElement)) {
-    return FailValue(rd.r, *node, path,
-                     std::to_string(list->size()) +
-                         " openings; an element holds at most 11");
+    // The count alone: a list this long would be shown cut short.
+    return Fail(rd.r, PlaceOf(*node, path),
+                std::to_string(list->size()) +
+                    " openings; an element holds at most " +
+                    std::to_string(kMaxOpeningsPerElement));
   }
   const int wanted = c == kExteriorElement ? kWindow : kInteriorOpening;
   for (std::size_t k = 0; k < list->size(); ++k) {
@@ -220,7 +222,10 @@ bool ReadBoundedRooms(Reader& rd, const TomlTable& t, int c, int n,
     Room& room = rd.model.rooms[s.room];
     if (room.elementCount == kMaxRoomSurfaces) {
       return Fail(rd.r, s.at,
-                  "the room already lists 50 elements, as many as a room holds");
+                  "this would be element " +
+                      std::to_string(kMaxRoomSurfaces + 1) +
+                      " of the room; a room holds at most " +
+                      std::to_string(kMaxRoomSurfaces) + " elements");
     }
     const int j = ++room.elementCount;
     RoomSurface& entry = room.surfaces[j];

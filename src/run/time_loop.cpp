@@ -59,7 +59,8 @@ int DayOperationMode(const BuildingModel& model, int month, int weekday) {
 }
 
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
-                     RunFiles& files, Simulation& sim, std::string* err) {
+                     RunFiles& files, Simulation& sim, std::string* err,
+                     const BuildingNames* names) {
   sim.clock = Clock{};
   // The room tables the loop writes, sized to the building.
   sim.solar.entry.resize(model.roomCount);
@@ -67,7 +68,7 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
   sim.roomResults.resize(model.roomCount);
   sim.roomRecord.resize(model.roomCount);
   SizeLoadSummary(sim.summary, model.roomCount);
-  if (!PrepareBalance(model, run, sim.balance, err)) {
+  if (!PrepareBalance(model, run, sim.balance, err, names)) {
     *err = run.RoomFile + ": " + *err;
     return false;
   }

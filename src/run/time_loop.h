@@ -107,8 +107,10 @@ int DayOperationMode(const BuildingModel& model, int month, int weekday);
 
 /// Lays out the rooms' networks, positions the weather file and sets the
 /// initial state of every room.
+/// With a building file's `names`, its rooms are named by their keys.
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
-                     RunFiles& files, Simulation& sim, std::string* err);
+                     RunFiles& files, Simulation& sim, std::string* err,
+                     const BuildingNames* names = nullptr);
 
 /// Runs the days of the period, then writes the summaries. Returns false when
 /// the run has to stop early; *err then holds a file-layer message, or is
