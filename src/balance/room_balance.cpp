@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "physics/psychrometrics.h"
 #include "balance/assembly.h"
@@ -34,6 +36,43 @@ void ListAirflowsInto(const BuildingModel& model, BalanceState& state) {
   // Each start has moved on to the next room's: move them back.
   for (std::size_t r = rooms; r >= 1; --r) start[r] = start[r - 1];
 }
+
+namespace {
+
+// Elements seen from two rooms, for the agreement test: each entry between
+// rooms with a chain, paired with the first entry of the same element in
+// every other room, rooms in order. The entries are looked up by element,
+// so that the cost grows with the building, not with its square.
+void ListSharedElements(const BuildingModel& model, BalanceState& state) {
+  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> seenBy;
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    for (int j = 1; j <= room.elementCount; ++j) {
+      if (state.layout[r].chain[j].first == 0) continue;
+      const RoomSurface& s = room.surfaces[j];
+      seenBy[{s.classification, s.elementNumber}].push_back({r, j});
+    }
+  }
+  state.shared.clear();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    for (int j = 1; j <= room.elementCount; ++j) {
+      const RoomSurface& entry = room.surfaces[j];
+      if (!IsBetweenRooms(entry.classification) || entry.construction == 0 ||
+          state.layout[r].chain[j].first == 0) {
+        continue;
+      }
+      int lastRoom = 0;
+      for (const auto& [r2, j2] : seenBy[{entry.classification, entry.elementNumber}]) {
+        if (r2 == r || r2 == lastRoom) continue;  // the first entry of a room
+        state.shared.push_back({r, j, r2, j2});
+        lastRoom = r2;
+      }
+    }
+  }
+}
+
+}  // namespace
 
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                     BalanceState& state, std::string* err,
@@ -72,30 +111,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
     }
   }
   ListAirflowsInto(model, state);
-  // Elements seen from two rooms, for the agreement test.
-  state.shared.clear();
-  for (int r = 1; r <= model.roomCount; ++r) {
-    const Room& room = model.rooms[r];
-    for (int j = 1; j <= room.elementCount; ++j) {
-      const RoomSurface& entry = room.surfaces[j];
-      if (!IsBetweenRooms(entry.classification) || entry.construction == 0 ||
-          state.layout[r].chain[j].first == 0) {
-        continue;
-      }
-      for (int r2 = 1; r2 <= model.roomCount; ++r2) {
-        if (r2 == r) continue;
-        const Room& other = model.rooms[r2];
-        for (int j2 = 1; j2 <= other.elementCount; ++j2) {
-          if (other.surfaces[j2].classification == entry.classification &&
-              other.surfaces[j2].elementNumber == entry.elementNumber &&
-              state.layout[r2].chain[j2].first != 0) {
-            state.shared.push_back({r, j, r2, j2});
-            break;
-          }
-        }
-      }
-    }
-  }
+  ListSharedElements(model, state);
   return true;
 }
 
