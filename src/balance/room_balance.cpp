@@ -19,7 +19,7 @@ void ListAirflowsInto(const BuildingModel& model, BalanceState& state) {
   // A counting sort by receiving room, which keeps file order within a room
   // and allocates nothing once the lists have had their size.
   const auto rooms = static_cast<std::size_t>(model.roomCount);
-  state.airflow.resize(model.airflowRecordCount);
+  state.airflow.resize(static_cast<std::size_t>(model.airflowRecordCount) + 1);
   std::vector<int>& start = state.airflowStart;
   start.assign(rooms + 2, 0);
   for (int k = 1; k <= model.airflowRecordCount; ++k) {
@@ -101,7 +101,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                   state.layout[r].elementNodes + 1);
     }
   }
-  state.layers.resize(model.constructions.count());
+  state.layers.assign(static_cast<std::size_t>(model.constructions.count()) + 1, {});
   for (int k = 1; k <= model.constructions.count(); ++k) {
     for (int l = 1; l <= kMaxLayers; ++l) {
       const Layer& layer = model.constructions[k].layers[l];

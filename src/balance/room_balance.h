@@ -59,9 +59,11 @@ struct BalanceState {
   // the largest.
   std::vector<RoomLayout> layout;
   std::vector<RoomNetwork> room;
-  // By construction and by airflow record, sized to the building.
-  OneBasedTable<OneBased<LayerCoefficients, kMaxLayers>> layers{};
-  OneBasedTable<AirflowState> airflow{};
+  // By construction number and by airflow record number (slot 0 spare),
+  // sized to the building at start-up: read and written for every node,
+  // they index without the checks of a table that grows.
+  std::vector<OneBased<LayerCoefficients, kMaxLayers>> layers;
+  std::vector<AirflowState> airflow;
   std::vector<SharedElement> shared;
   // The airflow records into each room, in file order: those of room r are
   // airflowInto[airflowStart[r]] up to (not including)

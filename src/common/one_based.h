@@ -49,14 +49,12 @@ class OneBasedTable {
   }
   const T& operator[](int i) const {
     const auto at = static_cast<std::size_t>(i);
-    return at < slots_.size() ? slots_[at] : Empty();
+    return at < slots_.size() ? slots_[at] : kEmpty;
   }
 
  private:
-  static const T& Empty() {
-    static const T empty{};
-    return empty;
-  }
+  // Set up with the program, so that a read needs no guard.
+  inline static const T kEmpty{};
   std::vector<T> slots_;
 };
 
