@@ -16,7 +16,8 @@ using OneBased = std::array<T, N + 1>;
 /// table at least i long; reading a slot beyond its length gives an empty
 /// (value-initialised) slot, as the unused slots of a fixed table did.
 /// Index 0 is a spare slot that stays empty. Size the tables the time loop
-/// writes at set-up: a write beyond the length allocates.
+/// writes at set-up: a write beyond the length allocates, and moves every
+/// slot (size the table before `t[j] = t[i]` with j beyond it).
 template <class T>
 class OneBasedTable {
  public:
