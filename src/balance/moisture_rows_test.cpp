@@ -121,6 +121,7 @@ TEST_F(ComputedBox, HumidificationLoadIsDryAirTimesRatioDifference) {
 TEST_F(ComputedBox, VentilatedCavityAirReachesTheOutdoorHumidityRatio) {
   run.MoistureMode = 2;
   Outdoors(273.15f, 0.9f);
+  model->constructions.resize(2);
   model->constructions[2] = model->constructions[1];
   Layer& cavity = CavityBetweenSolidLayers(model->constructions[2],
                                            kFixedConductanceCavity, 0.05f, 2);

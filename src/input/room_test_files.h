@@ -65,7 +65,11 @@ inline BuildingElement& AddElement(BuildingModel& model, int classification,
                                    int number, float area, int construction) {
   int& count = model.elementCount[classification];
   count = std::max(count, number);
-  BuildingElement& e = model.elements[classification][number];
+  // Room for the few elements a test adds, so that the reference returned
+  // stays valid when another is added.
+  OneBasedTable<BuildingElement>& table = model.elements[classification];
+  if (table.count() < std::max(number, 16)) table.resize(std::max(number, 16));
+  BuildingElement& e = table[number];
   e.area = area;
   e.construction = construction;
   return e;

@@ -236,6 +236,7 @@ const BadValue kBadValues[] = {
     {"airflow records adding up to more than 10000 air changes",
      [](BuildingModel& m) {
        m.airflowRecordCount = 2;
+       m.airflows.resize(2);
        m.airflows[2] = m.airflows[1];
        m.airflows[2].fileLine = 6;
        m.airflows[1].hourlyAirflow[2] = 150000;

@@ -430,6 +430,7 @@ TEST_F(TransmittedSolarTest, NoSunAndNoGlazingLeaveNothing) {
     EXPECT_EQ((*solar)[k].AbsorbedDiffuseFlux, 0.0f);
   }
   // Without glazing neither the sun on opaque walls nor the sky enters.
+  model->constructions.resize(2);
   model->constructions[2] = model->constructions[1];
   ReadRoom(true, false);
   for (int k = 1; k <= room().elementCount; ++k) (*solar)[k] = EntrySolar{};

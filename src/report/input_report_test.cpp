@@ -124,6 +124,7 @@ TEST(InputReportTest, RoomsShowAreasRatiosAndAirChanges) {
 TEST(InputReportTest, FiguresFileHoldsTheReportsFigures) {
   auto model = OneRoom();
   model->roomCount = 2;
+  model->rooms.resize(2);
   model->rooms[2] = model->rooms[1];
   model->rooms[2].surfaces[2].area = 1.0f;  // a smaller window
   const RunParameters run = FixedCoefficients();
