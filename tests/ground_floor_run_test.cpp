@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/test_files.h"
+#include "convert/case_convert.h"
 #include "physics/ground_temperature.h"
 #include "run/memory_run.h"
 #include "weather/weather_test_file.h"
@@ -174,6 +175,61 @@ TEST(GroundFloorRunTest, SteadyLossIsTheSlabAndSoilInSeries) {
     std::printf("ground floor B' %.2f m: U %.4f W/(m2 K), hand %.4f W/m2, "
                 "run %.4f W/m2\n", b, u, hand, watts / 24.0);
   }
+}
+
+std::string Replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// What a ground floor cannot be: each refused with one line at its key.
+TEST(GroundFloorRunTest, RefusalsNameTheKeyAndWhatIsAllowed) {
+  TempDir dir;
+  const std::string weather =
+      dir.Write("cold.dat", WeatherFileText(StillColdWeather));
+  const std::string good = Building(weather, "");
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {Replaced(good, "rooms = { room = \"floor\" }",
+                "rooms = { room = \"ceiling\" }"),
+       "elements.floor.rooms.room = \"ceiling\": a ground floor bounds one room, "
+       "on its \"floor\" face"},
+      {Building(weather, "soil_thickness_m = 0"),
+       "elements.floor.soil_thickness_m = 0: the soil's thickness must be "
+       "above 0 and at most 10"},
+      {Building(weather, "tilt_deg = 180"), "elements.floor.tilt_deg: unknown key"},
+      {Replaced(good, "{ material = \"eps\", thickness_m = 0.05 },\n]",
+                "{ type = \"closed cavity\", material = \"eps\", "
+                "thickness_m = 0.05 },\n  { material = \"eps\", thickness_m = "
+                "0.05 },\n]"),
+       "elements.floor.construction = \"slab\": a ground floor's construction "
+       "is opaque and holds no closed or ventilated cavity"},
+  };
+  for (const Case& c : cases) {
+    auto s = std::make_unique<StartedRun>();
+    std::ostringstream console;
+    std::string err;
+    EXPECT_FALSE(StartBuildingTextRun(*s, c.text, "g.toml", "",
+                                      (dir.path / "out").string(), console,
+                                      console, &err));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  // A case folder has no place for it.
+  const std::string file = dir.Write("g.toml", good);
+  std::ostringstream out, errors;
+  EXPECT_EQ(ConvertCase(file, (dir.path / "case").string(), false, out, errors),
+            1);
+  EXPECT_NE(errors.str().find("elements.floor.plan_corners_m: a ground floor: "
+                              "the column files of a case folder have no "
+                              "place for its soil"),
+            std::string::npos)
+      << errors.str();
+  EXPECT_EQ(errors.str().find('\n'), errors.str().size() - 1);
 }
 
 }  // namespace

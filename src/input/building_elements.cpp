@@ -313,8 +313,8 @@ bool ReadGroundFloor(Reader& rd, const std::string& name, const TomlTable& t,
   const std::string roomsPath = KeyPath(KeyPath(t.path, "rooms"), roomName);
   const auto* face = faceNode->as_string();
   if (rooms.size() != 1 || face == nullptr || face->get() != kFaceWords[5]) {
-    return Fail(rd.r, PlaceOf(*faceNode, roomsPath),
-                "a ground floor bounds one room, on its \"floor\" face");
+    return FailValue(rd.r, *faceNode, roomsPath,
+                     "a ground floor bounds one room, on its \"floor\" face");
   }
   const Room& room = rd.model.rooms[rd.rooms[roomName]];
   const float floorZ = std::min(room.boxCorner[1].z, room.boxCorner[2].z);
