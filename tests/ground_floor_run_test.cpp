@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -183,6 +184,56 @@ std::string Replaced(std::string text, const std::string& from,
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// Air that follows 10 degC + 12 K cos(2 pi (t - 200.5) / 365), t in days
+// from the start of 1 January, each day at its mean.
+int YearWave(int dayOfYear, int, int element) {
+  if (element != 1) return 0;
+  const double daily =
+      10.0 + 12.0 * std::cos(2 * std::numbers::pi * (dayOfYear - 0.5 - 200.5) / 365);
+  return static_cast<int>(std::lround(daily * 10.0)) + 500;
+}
+
+// A room that exchanges heat only with a ground floor on 2 cm of soil and
+// that holds little heat follows the ground's temperature at that depth:
+// its mean over the half year about the wave's peak (days 110 to 291) is
+// the closed form's, which a date or phase taken wrongly would miss.
+TEST(GroundFloorRunTest, AnUnheatedRoomOnShallowSoilFollowsTheGroundsWave) {
+  TempDir dir;
+  const std::string weather = dir.Write("wave.dat", WeatherFileText(YearWave));
+  std::string text = Building(weather, "soil_thickness_m = 0.02");
+  text = Replaced(text, "days = 1460\nwarm_up_days = 1430",
+                  "days = 656\nwarm_up_days = 474");
+  text = Replaced(text, "conditioned = true", "conditioned = false");
+  auto s = std::make_unique<StartedRun>();
+  std::ostringstream console;
+  std::string err;
+  ASSERT_TRUE(StartBuildingTextRun(*s, text, "g.toml", "",
+                                   (dir.path / "out").string(), console,
+                                   console, &err))
+      << err << console.str();
+  KeptRecords kept;
+  KeepRecords(*s, kept, {});
+  ASSERT_TRUE(RunInMemory(*s, console, &err)) << err;
+  const SummaryFigures f = SummaryOfKept(*s, kept).figures[0][0];
+
+  const AnnualWave wave{10.0, 12.0, 200.5};
+  const double alpha = 2.0 / 2.0e6;
+  double sum = 0;
+  int n = 0;
+  for (int day = 109; day < 291; ++day) {
+    for (int h = 1; h <= 24; ++h, ++n) {
+      sum += GroundTemperature(wave, 0.02, alpha, day + h / 24.0);
+    }
+  }
+  const double expected = sum / n;  // 17.6 degC
+  std::printf("half-year mean air: closed form %.3f degC, run %.3f degC; "
+              "lowest %.2f, highest %.2f degC\n",
+              expected, f.meanAir, f.minAir, f.maxAir);
+  EXPECT_NEAR(f.meanAir, expected, 0.1);
+  EXPECT_NEAR(f.maxAir, 10.0 + 12.0 * std::exp(-0.02 / DampingDepth(alpha)),
+              0.15);
 }
 
 // What a ground floor cannot be: each refused with one line at its key.
