@@ -6,7 +6,9 @@
 // closed cavities and the outdoor air drawn through ventilated ones. Rows
 // are in W/m2 of the element.
 
+#include "model/calendar.h"
 #include "physics/cavity_convection.h"
+#include "physics/ground_temperature.h"
 #include "physics/psychrometrics.h"
 #include "physics/surface_coefficients.h"
 #include "balance/assembly.h"
@@ -287,6 +289,21 @@ double OutsideLongWave(Assembly& a, const WallConstruction& c,
          static_cast<double>(surface.outsideLongWaveHalfPrev) * net.Tprev[n];
 }
 
+// The undisturbed ground temperature at the depth of a floor's soil, K, at
+// the end of the sub-step and at the end of the one before.
+void GroundAtDepth(const Assembly& a, const BuildingElement& e, float* T,
+                   float* Tprev) {
+  const Clock& clock = a.in.clock;
+  const double day = DaysBefore365(clock.recordMonth) + clock.recordDay - 1 +
+                     static_cast<double>(clock.time) / 24.0;
+  const double step = static_cast<double>(a.in.run.TimeStep) / 86400.0;
+  const AnnualWave& wave = a.in.outdoor.airTemperatureWave;
+  *T = static_cast<float>(
+      GroundTemperature(wave, e.groundDepth, e.soilDiffusivity, day));
+  *Tprev = static_cast<float>(
+      GroundTemperature(wave, e.groundDepth, e.soilDiffusivity, day - step));
+}
+
 bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
              const HalfCells& h) {
   RoomNetwork& net = a.net;
@@ -364,6 +381,18 @@ bool BackRow(Assembly& a, const WallConstruction& c, int j, int n,
                                      otherEntry.solarAbsorptance),
                          c.glazingLayerAbsorption[1]);
       }
+    }
+  } else if (cls == kAdiabaticElement) {
+    // A floor on the ground: its soil's far side is held at the ground's
+    // temperature at that depth; an adiabatic element exchanges nothing.
+    const BuildingElement& e = a.in.model.elements[cls][entry.elementNumber];
+    if (e.onGround) {
+      float Tg = 0, TgPrev = 0;
+      GroundAtDepth(a, e, &Tg, &TgPrev);
+      const float half = e.groundConductance / 2.0f;
+      AddHeat(a, n, n, half);
+      rhs += static_cast<double>(half) * Tg +
+             static_cast<double>(half) * (TgPrev - net.Tprev[n]);
     }
   }
   AddHeatRhs(a, n, static_cast<float>(rhs));

@@ -244,6 +244,16 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
                 "have no place for its stated U and SHGC; give its panes as a "
                 "glazing construction to convert it");
   }
+  // Nor for the soil of a floor on the ground and the ground's temperature.
+  for (int n = 1; n <= model->elementCount[kAdiabaticElement]; ++n) {
+    const BuildingElement& e = model->elements[kAdiabaticElement][n];
+    if (!e.onGround) continue;
+    return stop(FieldPlaceMessage(
+        places, &e.corner, "a ground floor",
+        "a ground floor: the column files of a case folder have no place "
+        "for its soil and the ground's temperature under it; run the "
+        "building file itself"));
+  }
   if (const std::string refusal = MouldFinishRefusal(*model, places);
       !refusal.empty()) {
     return stop(refusal);

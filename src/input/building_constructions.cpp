@@ -248,7 +248,9 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
     return false;
   }
   // Sized before any field is filled: the places note the fields' addresses.
-  rd.model.constructions.resize(static_cast<int>(entries.size()));
+  // The ground floors' own constructions follow those of the file.
+  rd.model.constructions.resize(static_cast<int>(entries.size()) +
+                                CountGroundFloors(root));
   int i = 0;
   for (const auto& [name, t] : entries) {
     if (name == kNoConstruction) {

@@ -2,6 +2,8 @@
 // shading devices) and [elements] (each plane element's kind, construction,
 // corners, tilt and area, its openings and overhang, and the rooms it bounds
 // with the face of each room's box it lies on).
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 #include "input/building_reader.h"
 #include "input/building_words.h"
 #include "input/value_checks.h"
+#include "physics/ground_temperature.h"
 
 namespace hamsim::building_reader {
 
@@ -44,21 +47,33 @@ bool ReadOverhangs(Reader& rd, const TomlTable& root) {
 
 namespace {
 
+// The element types in words: the classifications', then a ground floor.
+std::vector<std::string> ElementTypeChoices() {
+  std::vector<std::string> words = kElementTypeWords;
+  words.push_back(kGroundFloorWord);
+  return words;
+}
+const int kGroundFloorChoice = kElementClasses + 1;
+
 // First pass: every element's kind, numbered within its kind in the order
 // of the file, so that openings may name elements further on.
 bool NumberElements(Reader& rd, const Entries& entries) {
+  const std::vector<std::string> words = ElementTypeChoices();
   for (const auto& [name, t] : entries) {
     int c = 0;
-    if (!Choice(rd.r, t, "type", true, kElementTypeWords, 0, &c)) return false;
+    if (!Choice(rd.r, t, "type", true, words, 0, &c)) return false;
+    const bool onGround = c == kGroundFloorChoice;
+    if (onGround) c = kAdiabaticElement;
     int& count = rd.model.elementCount[c];
-    rd.elements[name] = ElementRef{c, ++count};
+    rd.elements[name] = ElementRef{c, ++count, onGround};
     rd.r.places->names.elements[{c, count}] = name;
   }
   return true;
 }
 
-bool ReadCorners(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
-  const bool plan = c == kOrientedExteriorElement;
+bool ReadCorners(Reader& rd, const TomlTable& t, int c, bool onGround,
+                 BuildingElement& e) {
+  const bool plan = c == kOrientedExteriorElement || onGround;
   const char* key = plan ? "plan_corners_m" : "corners_m";
   const toml::node* node = t.table->get(key);
   const std::string path = KeyPath(t.path, key);
@@ -128,7 +143,14 @@ bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
 
 // The keys each kind of element takes besides type, construction and
 // rooms.
-bool ElementKeys(Reader& rd, const TomlTable& t, int c) {
+bool ElementKeys(Reader& rd, const TomlTable& t, int c, bool onGround) {
+  if (onGround) {
+    return OnlyKeys(rd.r, t, {"type", "construction", "rooms",
+                              "plan_corners_m", "area_m2", "moisture_inside",
+                              "exposed_perimeter_m", "wall_thickness_m",
+                              "soil_thickness_m", "soil_conductivity_W_per_mK",
+                              "soil_heat_capacity_J_per_m3K"});
+  }
   switch (c) {
     case kExteriorElement:
       return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
@@ -240,13 +262,163 @@ bool ReadBoundedRooms(Reader& rd, const TomlTable& t, int c, int n,
   return true;
 }
 
+// A value above 0 and at most `most`, or `def` when the key is left out.
+bool PositiveReal(Reader& rd, const TomlTable& t, const char* key, float def,
+                  float most, const char* what, float* value) {
+  if (!Real(rd.r, t, key, false, def, value)) return false;
+  if (*value > 0 && *value <= most) return true;
+  return FailValue(rd.r, *t.table->get(key), KeyPath(t.path, key),
+                   std::string(what) + " must be above 0 and at most " +
+                       ValueWords(most));
+}
+
+// The steady resistance of a floor's construction, m2 K/W, and whether it
+// can be told: a closed or ventilated cavity's depends on the run.
+bool SlabResistance(const WallConstruction& c, double* resistance) {
+  *resistance = 0;
+  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+    const Layer& layer = c.layers[k];
+    if (layer.divisions <= 0) continue;
+    if (layer.layerType == kVentilatedCavity ||
+        layer.layerType == kClosedCavity) {
+      return false;
+    }
+    if (layer.layerType == kFixedConductanceCavity) {
+      if (layer.conductivity > 0) *resistance += 1.0 / layer.conductivity;
+    } else if (layer.conductivity > 0) {
+      *resistance += static_cast<double>(layer.thickness) / layer.conductivity;
+    }
+  }
+  return true;
+}
+
+// A floor on the ground. It lies on its room's floor, faces down, and takes
+// a construction of its own: the one it names with a layer of soil below,
+// whose far side is held at the undisturbed ground temperature at its depth
+// through the outside surface resistance of ISO 13370. The soil layer's
+// conductivity is chosen so that the steady U of room-side resistance, slab,
+// soil and that resistance is ISO 13370's U of a slab on the ground, with
+// its edge losses over the exposed perimeter; its heat capacity is the
+// soil's.
+bool ReadGroundFloor(Reader& rd, const std::string& name, const TomlTable& t,
+                     BuildingElement& e) {
+  const toml::table& rooms = *t.table->get("rooms")->as_table();
+  std::string roomName;
+  const toml::node* faceNode = nullptr;
+  for (auto&& [key, node] : rooms) {
+    roomName = std::string(key.str());
+    faceNode = &node;
+    break;
+  }
+  const std::string roomsPath = KeyPath(KeyPath(t.path, "rooms"), roomName);
+  const auto* face = faceNode->as_string();
+  if (rooms.size() != 1 || face == nullptr || face->get() != kFaceWords[5]) {
+    return FailValue(rd.r, *faceNode, roomsPath,
+                     "a ground floor bounds one room, on its \"floor\" face");
+  }
+  const Room& room = rd.model.rooms[rd.rooms[roomName]];
+  const float floorZ = std::min(room.boxCorner[1].z, room.boxCorner[2].z);
+  e.corner[1].z = floorZ;
+  e.corner[2].z = floorZ;
+  e.tiltDegrees = 180;  // facing down
+  const toml::node& constructionNode = *t.table->get("construction");
+  const std::string constructionPath = KeyPath(t.path, "construction");
+  if (e.construction == 0) {
+    return FailValue(rd.r, constructionNode, constructionPath,
+                     "a ground floor is a slab with a construction");
+  }
+  const WallConstruction& slab = rd.model.constructions[e.construction];
+  double slabResistance = 0;
+  if (slab.kind == kGlazingKind || slab.layerCount < 1 ||
+      !SlabResistance(slab, &slabResistance)) {
+    return FailValue(rd.r, constructionNode, constructionPath,
+                     "a ground floor's construction is opaque and holds no "
+                     "closed or ventilated cavity (its steady resistance "
+                     "sets the soil's edge losses); give such air as a layer");
+  }
+  if (slab.layerCount >= kMaxLayers) {
+    return FailValue(rd.r, constructionNode, constructionPath,
+                     "a ground floor adds a layer of soil to its "
+                     "construction, which then holds at most " +
+                         std::to_string(kMaxLayers - 1) + " layers");
+  }
+  const float dx = std::fabs(e.corner[2].x - e.corner[1].x);
+  const float dy = std::fabs(e.corner[2].y - e.corner[1].y);
+  float perimeter = 0, wall = 0, thickness = 0, conductivity = 0, capacity = 0;
+  if (!PositiveReal(rd, t, "exposed_perimeter_m", 2 * (dx + dy), 1e6f,
+                    "the exposed perimeter", &perimeter) ||
+      !Real(rd.r, t, "wall_thickness_m", false, 0.3f, &wall) ||
+      !PositiveReal(rd, t, "soil_thickness_m", 1.0f, 10.0f,
+                    "the soil's thickness", &thickness) ||
+      !PositiveReal(rd, t, "soil_conductivity_W_per_mK", 2.0f, 10.0f,
+                    "the soil's conductivity", &conductivity) ||
+      !PositiveReal(rd, t, "soil_heat_capacity_J_per_m3K", 2.0e6f, 1.0e7f,
+                    "the soil's heat capacity", &capacity)) {
+    return false;
+  }
+  if (!(wall >= 0 && wall <= 2)) {
+    return FailValue(rd.r, *t.table->get("wall_thickness_m"),
+                     KeyPath(t.path, "wall_thickness_m"),
+                     "the walls' thickness at the floor's edge must be 0 to 2 m");
+  }
+  // ISO 13370: B' = A / (0.5 P), d_t = w + lambda (Rsi + Rf + Rse).
+  const double characteristic = e.area / (0.5 * perimeter);
+  const double dt = SlabEquivalentThickness(wall, conductivity, slabResistance);
+  const double u = SlabOnGroundU(conductivity, characteristic, dt);
+  // 1/U > d_t / lambda > Rsi + Rf + Rse: the soil keeps a resistance.
+  const double soilResistance = 1.0 / u - kGroundFloorInsideResistance -
+                                slabResistance - kGroundFloorOutsideResistance;
+
+  const int k = static_cast<int>(rd.constructions.size()) + ++rd.groundFloorsRead;
+  WallConstruction& own = rd.model.constructions[k];
+  own = slab;
+  Layer soil;
+  soil.layerType = kOrdinaryLayer;
+  soil.divisions = std::max(2, static_cast<int>(std::ceil(thickness / 0.2f - 1e-4f)));
+  soil.thickness = thickness;
+  soil.conductivity = static_cast<float>(thickness / soilResistance);
+  soil.capacityFactorA = capacity;
+  soil.capacityFactorB = 1;
+  // Moisture moves on into the soil as through the slab's lowest layer.
+  for (int l = own.layerCount; l >= 1; --l) {
+    if (own.layers[l].divisions <= 0) continue;
+    soil.moistureConductivity = own.layers[l].moistureConductivity;
+    soil.moistureCapacityRead = own.layers[l].moistureCapacityRead;
+    break;
+  }
+  own.layers[++own.layerCount] = soil;
+  rd.r.places->names.constructions[k] =
+      rd.r.places->names.constructions[e.construction] + "+soil of " + name;
+  e.construction = k;
+  e.onGround = true;
+  e.groundDepth = thickness;
+  e.soilDiffusivity = conductivity / capacity;
+  e.groundConductance = static_cast<float>(1.0 / kGroundFloorOutsideResistance);
+  e.groundU = static_cast<float>(u);
+  return true;
+}
+
 bool ReadElement(Reader& rd, const std::string& name, const TomlTable& t) {
   const ElementRef ref = rd.elements[name];
   const int c = ref.classification;
   BuildingElement& e = rd.model.elements[c][ref.number];
-  if (!ElementKeys(rd, t, c) || !ReadElementConstruction(rd, t, c, e) ||
-      !ReadCorners(rd, t, c, e)) {
+  if (!ElementKeys(rd, t, c, ref.onGround) ||
+      !ReadElementConstruction(rd, t, c, e) ||
+      !ReadCorners(rd, t, c, ref.onGround, e)) {
     return false;
+  }
+  if (ref.onGround) {
+    // Plan corners: the area of the plan.
+    const float area = std::fabs(e.corner[2].x - e.corner[1].x) *
+                       std::fabs(e.corner[2].y - e.corner[1].y);
+    bool moisture = false;
+    if (!Real(rd.r, t, "area_m2", false, area, &e.area) ||
+        !Boolean(rd.r, t, "moisture_inside", false, &moisture) ||
+        !ReadBoundedRooms(rd, t, c, ref.number, e)) {
+      return false;
+    }
+    e.moistureSwitch = moisture ? 1 : 0;
+    return ReadGroundFloor(rd, name, t, e);
   }
   const bool tilted = c == kExteriorElement || c == kWindow ||
                       c == kOrientedExteriorElement || c == kAdiabaticElement;
@@ -282,6 +454,21 @@ bool ReadElement(Reader& rd, const std::string& name, const TomlTable& t) {
 }
 
 }  // namespace
+
+int CountGroundFloors(const TomlTable& root) {
+  const toml::node* section = root.table->get("elements");
+  if (section == nullptr || !section->is_table()) return 0;
+  int count = 0;
+  for (auto&& [name, node] : *section->as_table()) {
+    const toml::table* element = node.as_table();
+    if (element == nullptr) continue;
+    const toml::node* type = element->get("type");
+    if (type != nullptr && type->value<std::string>() == kGroundFloorWord) {
+      ++count;
+    }
+  }
+  return count;
+}
 
 bool ReadElements(Reader& rd, const TomlTable& root) {
   TomlTable all;

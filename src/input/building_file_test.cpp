@@ -220,7 +220,7 @@ TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
       {"word outside its choices",
        "type = \"exterior wall\"",
        "type = \"outside wall\"",
-       "b.toml:34:8: elements.south.type = \"outside wall\": must be one of \"exterior wall\", \"interior wall\", \"interior slab\", \"roof or exterior floor\", \"adiabatic\", \"window\" or \"interior opening\""},
+       "b.toml:34:8: elements.south.type = \"outside wall\": must be one of \"exterior wall\", \"interior wall\", \"interior slab\", \"roof or exterior floor\", \"adiabatic\", \"window\", \"interior opening\" or \"ground floor\""},
       {"face outside its words",
        "office = \"south\"",
        "office = \"up\"",

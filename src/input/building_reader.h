@@ -47,6 +47,7 @@ struct Hourly {
 struct ElementRef {
   int classification = 0;
   int number = 0;
+  bool onGround = false;  // a ground floor: an adiabatic element on the soil
 };
 
 // One reading of a building file: where its messages and places go, what it
@@ -64,6 +65,7 @@ struct Reader {
   std::map<std::string, int> rooms;
   std::map<std::string, ElementRef> elements;
   std::map<std::string, Hourly> profiles;
+  int groundFloorsRead = 0;  // each has its construction after the file's
 };
 
 std::vector<std::string> NamesOf(const auto& table) {
@@ -140,6 +142,10 @@ bool ReadRooms(Reader& rd, const TomlTable& root);
 // openings and the rooms they bound.
 bool ReadOverhangs(Reader& rd, const TomlTable& root);
 bool ReadElements(Reader& rd, const TomlTable& root);
+/// The elements of type "ground floor" in the file: each gets a construction
+/// of its own (the one it names with the soil below), numbered after those
+/// of [constructions].
+int CountGroundFloors(const TomlTable& root);
 
 // building_airflows.cpp: [airflows] and [calendar].
 bool ReadAirflows(Reader& rd, const TomlTable& root);

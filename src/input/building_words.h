@@ -48,6 +48,9 @@ inline const std::vector<std::string> kElementTypeWords = {
     "adiabatic",
     "window",
     "interior opening"};
+/// The type of a floor on the ground: an adiabatic element whose
+/// construction continues into the soil.
+inline constexpr const char* kGroundFloorWord = "ground floor";
 /// Faces 1 to 6 of a room box, in the building's own frame (south is the
 /// face at the smaller y, which looks toward the building's axis azimuth).
 inline const std::vector<std::string> kFaceWords = {

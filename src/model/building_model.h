@@ -244,6 +244,14 @@ struct BuildingElement {
   float skyViewFactor = 0;
   float groundViewFactor = 0;
   float deviceViewFactor = 0;
+  // A floor on the ground: an adiabatic element whose construction (its own:
+  // the one named, with a layer of soil added below) ends at the undisturbed
+  // ground temperature at `groundDepth`, reached through `groundConductance`.
+  bool onGround = false;
+  float groundDepth = 0;        // m, the soil's far side below the slab
+  float soilDiffusivity = 0;    // m2/s, of the soil as given
+  float groundConductance = 0;  // W/(m2 K), the soil's far side to the ground
+  float groundU = 0;            // W/(m2 K), the slab's U with its edge losses
 };
 
 struct ShadingDevice {

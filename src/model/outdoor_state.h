@@ -4,6 +4,15 @@
 
 namespace hamsim {
 
+/// The year's wave of the outdoor air's daily mean temperature: its first
+/// harmonic, Tm + A cos(2 pi (t - peakDay) / 365) with t in days from the
+/// start of 1 January.
+struct AnnualWave {
+  double mean = 0;       // K
+  double amplitude = 0;  // K
+  double peakDay = 0;    // days from the start of 1 January to the peak
+};
+
 /// Outdoor quantities of the current sub-step, read by every room solution.
 struct OutdoorState {
   float OutdoorTemperature = 0;        // K
@@ -28,6 +37,9 @@ struct OutdoorState {
   float groundLongWaveTerm = 0;        // W/m2, (eps - 1) sigma To^4, this sub-step
   double previousNocturnal = 0;        // carried from the sub-step before
   double previousGroundLongWave = 0;   // carried from the sub-step before
+  // Fitted at start-up to the weather's year when the building has a floor
+  // on the ground; the soil's far side follows it.
+  AnnualWave airTemperatureWave{};
 };
 
 }  // namespace hamsim

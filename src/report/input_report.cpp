@@ -201,6 +201,15 @@ void WriteRoom(const RunParameters& run, const BuildingModel& model,
           << NumberAndName("construction", s.construction,
                            ConstructionNameOf(names, s.construction));
     }
+    if (s.classification == kAdiabaticElement) {
+      const BuildingElement& e = model.elements[s.classification][s.elementNumber];
+      if (e.onGround) {
+        out << ", a floor on the ground: U " << Format("%.3f", e.groundU)
+            << " W/(m2 K) with its edge losses (ISO 13370), the soil's far "
+               "side at the ground's temperature "
+            << Format("%.2f", e.groundDepth) << " m down";
+      }
+    }
     out << '\n';
   }
 }

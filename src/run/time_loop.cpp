@@ -72,6 +72,15 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
     *err = run.RoomFile + ": " + *err;
     return false;
   }
+  bool onGround = false;
+  for (int n = 1; n <= model.elementCount[kAdiabaticElement]; ++n) {
+    onGround = onGround || model.elements[kAdiabaticElement][n].onGround;
+  }
+  if (onGround &&
+      !AnnualAirTemperatureWave(files.weather, sim.weather, run.SitePressure,
+                                &sim.outdoor.airTemperatureWave, err)) {
+    return false;
+  }
   if (!PositionWeather(files.weather, run, sim.weather, sim.outdoor, err)) {
     return false;
   }

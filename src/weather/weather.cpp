@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/ground_temperature.h"
 #include "physics/psychrometrics.h"
 #include "physics/surface_coefficients.h"
 #include "common/units.h"
@@ -153,6 +154,25 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
   // No nocturnal radiation before the first sub-step: the sky at the air's
   // temperature.
   outdoor.PreviousSkyTemperature = outdoor.PreviousOutdoorTemperature;
+  return true;
+}
+
+bool AnnualAirTemperatureWave(InputFile& file, const WeatherState& weather,
+                              float P, AnnualWave* wave, std::string* err) {
+  std::array<double, kWeatherDaysPerFile> daily{};
+  WeatherDay day;
+  for (int d = 1; d <= kWeatherDaysPerFile; ++d) {
+    if (weather.year != nullptr) {
+      day = (*weather.year)[d];
+    } else if (!ReadWeatherLines(file, day, err)) {
+      return false;
+    }
+    double sum = 0;
+    for (int h = 1; h <= 24; ++h) sum += ConvertHour(day, h, P).temperature;
+    daily[static_cast<std::size_t>(d - 1)] = sum / 24;
+  }
+  if (weather.year == nullptr) RewindInputFile(file);
+  *wave = FitAnnualWave(daily.data());
   return true;
 }
 

@@ -70,6 +70,13 @@ bool PositionWeather(InputFile& file, const RunParameters& run,
                      WeatherState& weather, OutdoorState& outdoor,
                      std::string* err);
 
+/// The year's wave of the air's daily mean temperature over the 365 days of
+/// the weather (from memory, or read from the file's start and the file
+/// rewound), at the site's total pressure P (mmHg). A preparation step:
+/// the ground under a floor on the ground follows it.
+bool AnnualAirTemperatureWave(InputFile& file, const WeatherState& weather,
+                              float P, AnnualWave* wave, std::string* err);
+
 /// Reads the next day, wrapping to the first day after day 365.
 bool ReadWeatherDay(InputFile& file, WeatherState& weather, std::string* err);
 

@@ -246,6 +246,32 @@ TEST_F(WeatherFixture, MidYearStartReadsUpToTheDayBefore) {
   EXPECT_EQ(weather.day.values[24][1], 60);
 }
 
+// Air that follows 10 degC + 12 K cos(2 pi (t - 200.5) / 365), t in days,
+// with a daily swing of 4 K about each day's mean that the fit must not see.
+int YearWave(int dayOfYear, int hour, int element) {
+  if (element != 1) return 0;
+  const double pi = 3.14159265358979;
+  const double daily = 10.0 + 12.0 * std::cos(2 * pi * (dayOfYear - 0.5 - 200.5) / 365);
+  const double swing = 4.0 * std::cos(2 * pi * (hour - 14) / 24.0);
+  return static_cast<int>(std::lround((daily + swing) * 10.0)) + 500;
+}
+
+TEST_F(WeatherFixture, TheYearsWaveOfDailyMeansIsFittedAndTheFileRewound) {
+  Open(WeatherFileText(YearWave));
+  AnnualWave wave;
+  ASSERT_TRUE(AnnualAirTemperatureWave(file, weather, kStandardPressure,
+                                       &wave, &err)) << err;
+  EXPECT_NEAR(wave.mean, 283.15, 0.01);
+  EXPECT_NEAR(wave.amplitude, 12.0, 0.01);
+  EXPECT_NEAR(wave.peakDay, 200.5, 0.05);
+  // The run then reads the weather from its start.
+  run.StartMonth = 1;
+  run.StartDay = 2;
+  ASSERT_TRUE(PositionWeather(file, run, weather, outdoor, &err)) << err;
+  EXPECT_EQ(weather.day.month, 1);
+  EXPECT_EQ(weather.day.day, 1);
+}
+
 TEST_F(WeatherFixture, AFileShorterThanAYearStopsWhenTheDayIsMissing) {
   Open(WeatherFileText(DayCoded, 200));
   run.StartMonth = 12;
