@@ -414,6 +414,13 @@ TEST(BuildingFileRunTest, AFaultyFileStopsWithOneLineAndKeepsTheEarlierResult) {
        "2.7 m; an opening lies within its host element (to 1 cm)"},
       {"725650TYCST.epw", "missing.epw", nullptr,
        "weather/missing.epw: cannot open the file for reading"},
+      // The room's node limit, named by the room's key and an element.
+      {"thickness_m = 0.066, divisions = 2",
+       "thickness_m = 0.066, divisions = 200", nullptr,
+       "starter.toml: rooms.living: the room's elements need 831 nodes, and "
+       "a room holds at most 499 (the air's aside); they run out at element "
+       "\"north_wall\"; use fewer layer divisions in the constructions of "
+       "its elements\n"},
   };
   for (const auto& c : cases) {
     const std::string text = Replaced(good, c.from, c.to);

@@ -41,13 +41,13 @@ Supply SupplyOf(const StepInputs& in, const BalanceState& state, int from) {
   return s;
 }
 
-// Whether airflow record `k` touches the air row of this sub-step: it flows
-// now, or it flowed in the sub-step before and its last half is still due.
+// Whether airflow record `k`, one of the room's, touches the air row of this
+// sub-step: it flows now, or it flowed in the sub-step before and its last
+// half is still due.
 bool FlowsInto(const Assembly& a, int k) {
   const AirflowRecord& record = a.in.model.airflows[k];
-  return record.toRoom == a.r &&
-         (record.hourlyAirflow[a.in.clock.hour] != 0.0f ||
-          a.state.airflow[k].GPrev != 0.0f);
+  return record.hourlyAirflow[a.in.clock.hour] != 0.0f ||
+         a.state.airflow[k].GPrev != 0.0f;
 }
 
 // The share of the hour's internal gain that is radiated.
@@ -85,7 +85,7 @@ void AirExchange(Assembly& a) {
         InteriorConvection(in.run, a.room.surfaces[j].face, net.T[s], Ta) / 2.0f;
     exchange += 2.0 * a.layout.chain[j].area * surface.hHalf;
   }
-  for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
+  for (const int k : AirflowsInto(a.state, a.r)) {
     if (!FlowsInto(a, k)) continue;
     const AirflowRecord& record = in.model.airflows[k];
     const float Q = record.hourlyAirflow[in.clock.hour];
@@ -147,7 +147,7 @@ void AirRow(Assembly& a) {
   double rhs = static_cast<double>(C) * TaPrev + gain * airShare;
   net.airHeat.internalGain = gain * airShare;
 
-  for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
+  for (const int k : AirflowsInto(a.state, a.r)) {
     if (!FlowsInto(a, k)) continue;
     const AirflowState& flow = a.state.airflow[k];
     const Supply src = SupplyOf(in, a.state, in.model.airflows[k].fromRoom);
@@ -183,9 +183,8 @@ void AirRow(Assembly& a) {
 void AirflowHeat(Assembly& a) {
   const float Ta = a.net.T[a.air];
   const float TaPrev = a.net.Tprev[a.air];
-  for (int k = 1; k <= a.in.model.airflowRecordCount; ++k) {
+  for (const int k : AirflowsInto(a.state, a.r)) {
     AirflowState& flow = a.state.airflow[k];
-    if (a.in.model.airflows[k].toRoom != a.r) continue;
     if (!FlowsInto(a, k)) {
       flow.heat = 0;
       continue;
@@ -218,9 +217,8 @@ void CountAirHeat(Assembly& a) {
   }
   flows.outdoorAir = 0;
   flows.otherRoomAir = 0;
-  for (int k = 1; k <= a.in.model.airflowRecordCount; ++k) {
+  for (const int k : AirflowsInto(a.state, a.r)) {
     const AirflowRecord& record = a.in.model.airflows[k];
-    if (record.toRoom != a.r) continue;
     const double heat = a.state.airflow[k].heat;
     (record.fromRoom == 0 ? flows.outdoorAir : flows.otherRoomAir) += heat;
   }

@@ -17,7 +17,7 @@ void PrepareRoomContents(const RunParameters& run, BuildingModel& model) {
 }
 
 void PrepareSchedules(BuildingModel& model) {
-  for (int r = 1; r <= kMaxRooms; ++r) {
+  for (int r = 1; r <= model.scheduleGiven.count(); ++r) {
     if (!model.scheduleGiven[r]) continue;
     for (int h = 1; h <= kHoursPerDay; ++h) {
       RoomSchedule& s = model.schedules[r][h];

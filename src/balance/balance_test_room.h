@@ -110,8 +110,10 @@ struct BalanceTestRoom {
   std::unique_ptr<SolarState> solar = std::make_unique<SolarState>();
   BalanceFailure failure;
 
-  // `steps` sub-steps at the clock as it stands.
+  // `steps` sub-steps at the clock as it stands, with the airflows the
+  // model holds now.
   void Run(int steps) {
+    ListAirflowsInto(*model, *state);
     const StepInputs in{run, *model, clock, outdoor, *solar};
     for (int i = 0; i < steps; ++i) {
       ResetControl(*model, *state);

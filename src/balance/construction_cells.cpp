@@ -141,7 +141,7 @@ void CompleteCavities(WallConstruction& c) {
 void PrepareConstructions(const RunParameters& run, BuildingModel& model) {
   const float kappa = VapourPressureSlope(kReferenceTemperature,
                                           kReferenceHumidity);
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     WallConstruction& c = model.constructions[i];
     StartFromValuesRead(c);
     if (c.fixedPartComplete) DeriveCells(kappa, run, c);

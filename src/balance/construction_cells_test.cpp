@@ -64,9 +64,9 @@ TEST_F(ConstructionCellsTest, RecordCutShortGetsNoCellsAndKeepsItsValuesAsRead) 
   EXPECT_EQ(C(3).layers[1].cellConductance, 0);
   EXPECT_EQ(C(3).layers[1].cellHeatCapacity, 0);
   EXPECT_FLOAT_EQ(C(3).surfaceMoistureCoefficient[1], 0.005f);
-  for (int i = 4; i <= kMaxConstructions; ++i) {
-    EXPECT_EQ(C(i).layers[1].cellConductance, 0);
-  }
+  // The table ends with the record cut short.
+  EXPECT_EQ(model->constructions.count(), 3);
+  EXPECT_EQ(C(4).layers[1].cellConductance, 0);
 }
 
 TEST_F(ConstructionCellsTest, ClosedCavity) {

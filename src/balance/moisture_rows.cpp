@@ -349,9 +349,8 @@ void AirMoistureRow(Assembly& a) {
                 generation;
 
   const VapourLine line = LineAbout(Ta, phi, P, ps, airCapacity);
-  for (int k = 1; k <= in.model.airflowRecordCount; ++k) {
+  for (const int k : AirflowsInto(a.state, a.r)) {
     const AirflowRecord& record = in.model.airflows[k];
-    if (record.toRoom != a.r) continue;
     AirflowState& flow = a.state.airflow[k];
     const float Q = record.hourlyAirflow[in.clock.hour];
     if (Q == 0.0f) {

@@ -7,14 +7,76 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "physics/psychrometrics.h"
 #include "balance/assembly.h"
 
 namespace hamsim {
 
+void ListAirflowsInto(const BuildingModel& model, BalanceState& state) {
+  // A counting sort by receiving room, which keeps file order within a room
+  // and allocates nothing once the lists have had their size.
+  const auto rooms = static_cast<std::size_t>(model.roomCount);
+  state.airflow.resize(static_cast<std::size_t>(model.airflowRecordCount) + 1);
+  std::vector<int>& start = state.airflowStart;
+  start.assign(rooms + 2, 0);
+  for (int k = 1; k <= model.airflowRecordCount; ++k) {
+    const int to = model.airflows[k].toRoom;
+    if (to >= 1 && to <= model.roomCount) ++start[static_cast<std::size_t>(to) + 1];
+  }
+  for (std::size_t r = 1; r <= rooms + 1; ++r) start[r] += start[r - 1];
+  state.airflowInto.assign(static_cast<std::size_t>(start[rooms + 1]), 0);
+  for (int k = 1; k <= model.airflowRecordCount; ++k) {
+    const int to = model.airflows[k].toRoom;
+    if (to < 1 || to > model.roomCount) continue;
+    state.airflowInto[static_cast<std::size_t>(start[static_cast<std::size_t>(to)]++)] = k;
+  }
+  // Each start has moved on to the next room's: move them back.
+  for (std::size_t r = rooms; r >= 1; --r) start[r] = start[r - 1];
+}
+
+namespace {
+
+// Elements seen from two rooms, for the agreement test: each entry between
+// rooms with a chain, paired with the first entry of the same element in
+// every other room, rooms in order. The entries are looked up by element,
+// so that the cost grows with the building, not with its square.
+void ListSharedElements(const BuildingModel& model, BalanceState& state) {
+  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> seenBy;
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    for (int j = 1; j <= room.elementCount; ++j) {
+      if (state.layout[r].chain[j].first == 0) continue;
+      const RoomSurface& s = room.surfaces[j];
+      seenBy[{s.classification, s.elementNumber}].push_back({r, j});
+    }
+  }
+  state.shared.clear();
+  for (int r = 1; r <= model.roomCount; ++r) {
+    const Room& room = model.rooms[r];
+    for (int j = 1; j <= room.elementCount; ++j) {
+      const RoomSurface& entry = room.surfaces[j];
+      if (!IsBetweenRooms(entry.classification) || entry.construction == 0 ||
+          state.layout[r].chain[j].first == 0) {
+        continue;
+      }
+      int lastRoom = 0;
+      for (const auto& [r2, j2] : seenBy[{entry.classification, entry.elementNumber}]) {
+        if (r2 == r || r2 == lastRoom) continue;  // the first entry of a room
+        state.shared.push_back({r, j, r2, j2});
+        lastRoom = r2;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
-                    BalanceState& state, std::string* err) {
+                    BalanceState& state, std::string* err,
+                    const BuildingNames* names) {
   PrepareSolver(state.heat, run.Solver);
   PrepareSolver(state.moisture, run.Solver);
   const std::size_t rooms = static_cast<std::size_t>(model.roomCount) + 1;
@@ -22,7 +84,7 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
   state.room.resize(rooms);
   for (int r = 1; r <= model.roomCount; ++r) {
     RoomLayout& layout = state.layout[r];
-    if (!BuildRoomLayout(model, run, r, layout, err)) return false;
+    if (!BuildRoomLayout(model, run, r, layout, err, names)) return false;
     const int heatUnknowns = layout.elementNodes + 1;
     const int moistureUnknowns = layout.moistureNodes + 1;
     const bool heatPlanned =
@@ -39,7 +101,8 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                   state.layout[r].elementNodes + 1);
     }
   }
-  for (int k = 1; k <= kMaxConstructions; ++k) {
+  state.layers.assign(static_cast<std::size_t>(model.constructions.count()) + 1, {});
+  for (int k = 1; k <= model.constructions.count(); ++k) {
     for (int l = 1; l <= kMaxLayers; ++l) {
       const Layer& layer = model.constructions[k].layers[l];
       state.layers[k][l] = {layer.cellConductance,
@@ -47,30 +110,8 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
                             layer.cellMoistureCapacity};
     }
   }
-  // Elements seen from two rooms, for the agreement test.
-  state.shared.clear();
-  for (int r = 1; r <= model.roomCount; ++r) {
-    const Room& room = model.rooms[r];
-    for (int j = 1; j <= room.elementCount; ++j) {
-      const RoomSurface& entry = room.surfaces[j];
-      if (!IsBetweenRooms(entry.classification) || entry.construction == 0 ||
-          state.layout[r].chain[j].first == 0) {
-        continue;
-      }
-      for (int r2 = 1; r2 <= model.roomCount; ++r2) {
-        if (r2 == r) continue;
-        const Room& other = model.rooms[r2];
-        for (int j2 = 1; j2 <= other.elementCount; ++j2) {
-          if (other.surfaces[j2].classification == entry.classification &&
-              other.surfaces[j2].elementNumber == entry.elementNumber &&
-              state.layout[r2].chain[j2].first != 0) {
-            state.shared.push_back({r, j, r2, j2});
-            break;
-          }
-        }
-      }
-    }
-  }
+  ListAirflowsInto(model, state);
+  ListSharedElements(model, state);
   return true;
 }
 

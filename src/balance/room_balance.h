@@ -9,8 +9,9 @@
 // rooms are held at their set points, which turns the air temperature from
 // an unknown into a known value and yields the sensible load.
 
-#include <vector>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "balance/room_network.h"
 #include "numerics/room_system.h"
@@ -58,9 +59,18 @@ struct BalanceState {
   // the largest.
   std::vector<RoomLayout> layout;
   std::vector<RoomNetwork> room;
-  OneBased<OneBased<LayerCoefficients, kMaxLayers>, kMaxConstructions> layers{};
-  OneBased<AirflowState, kMaxAirflowRecords> airflow{};
+  // By construction number and by airflow record number (slot 0 spare),
+  // sized to the building at start-up: read and written for every node,
+  // they index without the checks of a table that grows.
+  std::vector<OneBased<LayerCoefficients, kMaxLayers>> layers;
+  std::vector<AirflowState> airflow;
   std::vector<SharedElement> shared;
+  // The airflow records into each room, in file order: those of room r are
+  // airflowInto[airflowStart[r]] up to (not including)
+  // airflowInto[airflowStart[r + 1]]. Built at start-up so that a room's
+  // air rows visit its own airflows only.
+  std::vector<int> airflowStart;
+  std::vector<int> airflowInto;
 
   RoomSystem heat;      // the temperatures of the room being solved
   RoomSystem moisture;  // its moisture potentials
@@ -71,6 +81,13 @@ struct BalanceState {
   // A_j h_j Phi_jk + A_k h_k Phi_kj (W/K), [j][k] with j < k.
   OneBased<OneBased<double, kMaxRoomSurfaces>, kMaxRoomSurfaces> pairSum{};
 };
+
+/// The airflow records into room r, in file order.
+inline std::span<const int> AirflowsInto(const BalanceState& state, int r) {
+  const auto first = static_cast<std::size_t>(state.airflowStart[static_cast<std::size_t>(r)]);
+  const auto last = static_cast<std::size_t>(state.airflowStart[static_cast<std::size_t>(r) + 1]);
+  return std::span<const int>(state.airflowInto).subspan(first, last - first);
+}
 
 /// What one sub-step of a room's solution reads.
 struct StepInputs {
@@ -122,10 +139,15 @@ struct BalanceFailure {
   float temperature = 0;
 };
 
+/// Each room's airflow records, in file order, as one list cut by room.
+/// PrepareBalance makes it; make it again when the model's airflows change.
+void ListAirflowsInto(const BuildingModel& model, BalanceState& state);
+
 /// Lays out every room's network at start-up. Fails with one line when a
 /// room cannot be modelled.
 bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
-                    BalanceState& state, std::string* err);
+                    BalanceState& state, std::string* err,
+                    const BuildingNames* names = nullptr);
 
 /// Every node of every room at the outdoor temperature `T` and relative
 /// humidity 0.7, current and previous.

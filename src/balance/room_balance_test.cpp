@@ -603,6 +603,7 @@ TEST_F(BoxFixture, AnAirflowThatStopsAndStartsCarriesItsHeatOnce) {
     model->airflows[1].hourlyAirflow[h] = on ? 360.0f : 0.0f;
     model->schedules[1][h].internalHeatGain = on ? 0.0f : 200.0f;
   }
+  ListAirflowsInto(*model, *state);
   const double capacity = (1205.856 + 10000.0) * 50.0 / run.TimeStep;  // W/K
   const double halfFlow = 0.5 * 1205.856 * 360.0 / 3600.0;              // W/K
   const StepInputs in{run, *model, clock, outdoor, *solar};
@@ -641,6 +642,7 @@ TEST_F(BoxFixture, KeptInverseFollowsASteppingAirflow) {
     model->airflows[1].hourlyAirflow[h] = h % 3 == 0 ? 400.0f : 50.0f * h;
     model->schedules[1][h].internalHeatGain = 500;
   }
+  ListAirflowsInto(*model, *state);
   std::string err;
   ASSERT_TRUE(PrepareBalance(*model, run, *twin, &err)) << err;
   InitialiseRooms(*model, 273.15f, *twin);
@@ -1296,6 +1298,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SolverCase>& info) {
       return std::string(info.param.name);
     });
+
+}  // namespace
+}  // namespace hamsim
+
+namespace hamsim {
+namespace {
+
+// Each room sees the airflows into it in file order, and a room without any
+// an empty list, also when the list is made again after a change.
+TEST(AirflowsInto, ListsEachRoomsAirflowsInFileOrder) {
+  auto model = std::make_unique<BuildingModel>();
+  auto state = std::make_unique<BalanceState>();
+  model->roomCount = 3;
+  for (const int to : {2, 1, 2, 3, 2}) {
+    model->airflows[++model->airflowRecordCount].toRoom = to;
+  }
+  ListAirflowsInto(*model, *state);
+  const auto listed = [&](int r) {
+    const std::span<const int> s = AirflowsInto(*state, r);
+    return std::vector<int>(s.begin(), s.end());
+  };
+  EXPECT_EQ(listed(1), std::vector<int>({2}));
+  EXPECT_EQ(listed(2), std::vector<int>({1, 3, 5}));
+  EXPECT_EQ(listed(3), std::vector<int>({4}));
+
+  model->airflowRecordCount = 2;
+  ListAirflowsInto(*model, *state);
+  EXPECT_EQ(listed(1), std::vector<int>({2}));
+  EXPECT_EQ(listed(2), std::vector<int>({1}));
+  EXPECT_TRUE(listed(3).empty());
+}
 
 }  // namespace
 }  // namespace hamsim

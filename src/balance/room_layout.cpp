@@ -25,6 +25,40 @@ bool Reversed(const RoomSurface& entry) {
          ((c == kInteriorWall || c == kInteriorOpening) && (f == 1 || f == 2));
 }
 
+// Temperature nodes of a construction's chain: one per division of each
+// layer that has divisions, and the far surface.
+int ChainNodes(const WallConstruction& c) {
+  int nodes = 0;
+  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+    if (c.layers[k].divisions > 0) nodes += c.layers[k].divisions;
+  }
+  return nodes == 0 ? 0 : nodes + 1;
+}
+
+// The node limit of room r in the building file's words: the room's key,
+// the nodes its elements need, the limit, and the element whose chain goes
+// beyond it.
+std::string NodeLimitError(const BuildingModel& model, const BuildingNames& names,
+                           int r, int entry, bool moisture) {
+  const Room& room = model.rooms[r];
+  const RoomSurface& s = room.surfaces[entry];
+  const std::string element = ElementNameOf(names, s.classification, s.elementNumber);
+  std::string text = "rooms." + RoomNameOf(names, r) + ": ";
+  if (moisture) {
+    text += "the moisture nodes of the room's elements";
+  } else {
+    int nodes = 0;
+    for (int j = 1; j <= room.elementCount; ++j) {
+      const int k = room.surfaces[j].construction;
+      if (k != 0) nodes += ChainNodes(model.constructions[k]);
+    }
+    text += "the room's elements need " + std::to_string(nodes) + " nodes";
+  }
+  return text + ", and a room holds at most " + std::to_string(kMaxNodes - 1) +
+         " (the air's aside); they run out at element \"" + element +
+         "\"; use fewer layer divisions in the constructions of its elements";
+}
+
 std::string EntryError(int room, int entry, const RoomSurface& s,
                        const std::string& problem) {
   return "room " + std::to_string(room) + ", entry " + std::to_string(entry) +
@@ -226,7 +260,8 @@ float CavityLength(const BuildingModel& model, const RunParameters& run,
 }
 
 bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
-                     int r, RoomLayout& layout, std::string* err) {
+                     int r, RoomLayout& layout, std::string* err,
+                     const BuildingNames* names) {
   layout.elementNodes = 0;
   layout.moistureNodes = 0;
   layout.moistureLevel = 0;
@@ -250,6 +285,10 @@ bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
     const WallConstruction& construction =
         model.constructions[entry.construction];
     if (!AppendChain(construction, chain.reversed, layout, chain)) {
+      if (names != nullptr) {
+        *err = NodeLimitError(model, *names, r, j, false);
+        return false;
+      }
       *err = EntryError(r, j, entry,
                         "the room's elements need more than " +
                             std::to_string(kMaxNodes - 1) +
@@ -262,6 +301,10 @@ bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
       layout.moistureLevel = std::max(layout.moistureLevel, chain.moistureFlag);
       if (chain.moistureFlag == 2 &&
           !AppendMoistureChain(construction, layout, chain)) {
+        if (names != nullptr) {
+          *err = NodeLimitError(model, *names, r, j, true);
+          return false;
+        }
         *err = EntryError(r, j, entry,
                           "the room's elements need more than " +
                               std::to_string(kMaxNodes - 1) +

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "input/building_names.h"
 #include "model/building_model.h"
 #include "numerics/matrix.h"
 #include "numerics/room_system.h"
@@ -190,9 +191,11 @@ struct RoomNetwork {
 
 /// Builds the node layout of room `room`. Fails with one line naming the
 /// room entry when the room cannot be modelled (too many nodes, a cavity
-/// height that has no rule).
+/// height that has no rule). With the building file's `names`, a room
+/// whose elements need more nodes than it holds is named by its key.
 bool BuildRoomLayout(const BuildingModel& model, const RunParameters& run,
-                     int room, RoomLayout& layout, std::string* err);
+                     int room, RoomLayout& layout, std::string* err,
+                     const BuildingNames* names = nullptr);
 
 /// Height of the air column in a type-3 or type-4 cavity of an entry; sets
 /// *known to false for a classification and face that have no rule.

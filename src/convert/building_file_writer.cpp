@@ -287,7 +287,7 @@ void WriteSite(const RunParameters& run, const std::string& weather,
 
 void WriteMaterials(const BuildingModel& model,
                     std::map<MaterialKey, std::string>* names, std::string& t) {
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     const WallConstruction& c = model.constructions[i];
     if (!Filled(c)) continue;
     for (int k = 1; k <= c.layerCount; ++k) {
@@ -353,7 +353,7 @@ std::string LayerLine(const WallConstruction& c, int k,
 void WriteConstructions(const BuildingModel& model,
                         const std::map<MaterialKey, std::string>& materials,
                         std::map<int, std::string>* names, std::string& t) {
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     const WallConstruction& c = model.constructions[i];
     if (!Filled(c)) continue;
     const std::string name = "construction_" + std::to_string(i);

@@ -248,6 +248,10 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
       !refusal.empty()) {
     return stop(refusal);
   }
+  if (const std::string refusal = ColumnCapacityRefusal(*model);
+      !refusal.empty()) {
+    return stop(source.string() + ": " + refusal);
+  }
   if (settings.resultFile.size() > 20) {
     return stop(source.string() + ": output.result_file = \"" +
                 settings.resultFile +

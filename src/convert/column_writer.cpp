@@ -5,6 +5,7 @@
 
 #include "common/fixed_field.h"
 #include "common/fixed_format.h"
+#include "input/building_words.h"
 
 namespace hamsim {
 
@@ -248,8 +249,17 @@ void WriteConstruction(int i, const WallConstruction& c, Writer& w) {
          std::to_string(i));
 }
 
+// "rooms: 1000 rooms; ..." for a table over its column limit.
+std::string TooLarge(const std::string& table, int found, const std::string& what,
+                     int limit, const std::string& where) {
+  return table + ": " + std::to_string(found) + " " + what +
+         ", and the column files of a case folder hold at most " +
+         std::to_string(limit) + " (" + where +
+         "); run the building file itself";
+}
+
 void WriteWall(const BuildingModel& model, Writer& w) {
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     const WallConstruction& c = model.constructions[i];
     if (c.layerCount < 1) break;
     WriteConstruction(i, c, w);
@@ -527,6 +537,37 @@ void WriteColumnFiles(const RunParameters& run, const BuildingModel& model,
   w.out.clear();
   WriteScheduleFile(model, w);
   files->schedule = std::move(w.out);
+}
+
+std::string ColumnCapacityRefusal(const BuildingModel& model) {
+  int constructions = 0;
+  for (int k = 1; k <= model.constructions.count(); ++k) {
+    if (model.constructions[k].layerCount >= 1) constructions = k;
+  }
+  if (constructions > kColumnConstructions) {
+    return TooLarge("constructions", constructions, "constructions",
+                    kColumnConstructions,
+                    "the wall file numbers them in 3 columns");
+  }
+  if (model.roomCount > kColumnRooms) {
+    return TooLarge("rooms", model.roomCount, "rooms", kColumnRooms,
+                    "the airflow and schedule files number them in 3 columns");
+  }
+  for (int c = 1; c <= kElementClasses; ++c) {
+    if (model.elementCount[c] > kColumnElementsOfAClass) {
+      return TooLarge("elements", model.elementCount[c],
+                      "elements of type \"" +
+                          kElementTypeWords[static_cast<std::size_t>(c)] + "\"",
+                      kColumnElementsOfAClass,
+                      "the element file counts each type in 4 columns");
+    }
+  }
+  if (model.shadingDeviceCount > kColumnShadingDevices) {
+    return TooLarge("overhangs", model.shadingDeviceCount, "overhangs",
+                    kColumnShadingDevices,
+                    "the element file counts them in 4 columns");
+  }
+  return "";
 }
 
 }  // namespace hamsim

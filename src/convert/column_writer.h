@@ -27,6 +27,22 @@ struct ColumnFiles {
   std::string schedule;
 };
 
+/// What the column files' number fields can hold: a construction's number
+/// in the wall file has 3 columns; a room's in the airflow and schedule
+/// files 3; the element file's counts of rooms, of the elements of each
+/// classification and of shading devices 4. (The layers of a construction,
+/// the entries of a room and the openings of an element are limited by the
+/// model itself, whatever the input.)
+inline constexpr int kColumnConstructions = 999;
+inline constexpr int kColumnRooms = 999;
+inline constexpr int kColumnElementsOfAClass = 9999;
+inline constexpr int kColumnShadingDevices = 9999;
+
+/// Empty when the column files can hold the building; otherwise one line
+/// that names the first table that does not fit (by its table in the
+/// building file), the number found and the limit.
+std::string ColumnCapacityRefusal(const BuildingModel& model);
+
 /// Writes the six texts. `run`'s file names are written as they stand (at
 /// most 20 characters each). The labels of the element file's rooms and
 /// elements (columns 1-13) are their `names`, cut to the columns; a room or

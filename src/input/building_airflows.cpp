@@ -13,9 +13,11 @@ bool ReadAirflows(Reader& rd, const TomlTable& root) {
   TomlTable all;
   Entries entries;
   if (!NamedSection(rd, root, "airflows", false, &all, &entries)) return false;
+  // Sized before any field is filled: the places note the fields' addresses.
+  rd.model.airflows.resize(static_cast<int>(entries.size()));
   int q = 0;
   for (const auto& [name, t] : entries) {
-    if (++q > kMaxAirflowRecords) return TooMany(rd, t, "airflow", kMaxAirflowRecords);
+    ++q;
     AirflowRecord& record = rd.model.airflows[q];
     std::string to, from;
     Hourly flow;

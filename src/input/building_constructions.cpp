@@ -208,9 +208,11 @@ bool ReadLayers(Reader& rd, const TomlTable& t, WallConstruction& c) {
     return FailValue(rd.r, *node, path, "must be a list of 1 to 12 layers");
   }
   if (layers->size() > static_cast<std::size_t>(kMaxLayers)) {
-    return FailValue(rd.r, *node, path,
-                     std::to_string(layers->size()) +
-                         " layers; a construction has at most 12");
+    // The count alone: a list this long would be shown cut short.
+    return Fail(rd.r, PlaceOf(*node, path),
+                std::to_string(layers->size()) +
+                    " layers; a construction has at most " +
+                    std::to_string(kMaxLayers));
   }
   c.layerCount = static_cast<int>(layers->size());
   NotePlace(*rd.r.places, &c.layerCount, PlaceOf(*node, path));
@@ -245,6 +247,8 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
   if (!NamedSection(rd, root, "constructions", true, &all, &entries)) {
     return false;
   }
+  // Sized before any field is filled: the places note the fields' addresses.
+  rd.model.constructions.resize(static_cast<int>(entries.size()));
   int i = 0;
   for (const auto& [name, t] : entries) {
     if (name == kNoConstruction) {
@@ -252,7 +256,7 @@ bool ReadConstructions(Reader& rd, const TomlTable& root) {
                   "\"none\" stands for no construction; give this one "
                   "another name");
     }
-    if (++i > kMaxConstructions) return TooMany(rd, t, "construction", kMaxConstructions);
+    ++i;
     WallConstruction& c = rd.model.constructions[i];
     c = WallConstruction{};
     rd.r.places->names.constructions[i] = name;

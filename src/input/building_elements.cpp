@@ -17,9 +17,11 @@ bool ReadOverhangs(Reader& rd, const TomlTable& root) {
   TomlTable all;
   Entries entries;
   if (!NamedSection(rd, root, "overhangs", false, &all, &entries)) return false;
+  // Sized before any field is filled: the places note the fields' addresses.
+  rd.model.shadingDevices.resize(static_cast<int>(entries.size()));
   int d = 0;
   for (const auto& [name, t] : entries) {
-    if (++d > kMaxShadingDevices) return TooMany(rd, t, "overhang", kMaxShadingDevices);
+    ++d;
     ShadingDevice& device = rd.model.shadingDevices[d];
     std::vector<double> start, end;
     if (!OnlyKeys(rd.r, t, {"start_m", "end_m", "height_m", "depth_m"}) ||
@@ -49,10 +51,6 @@ bool NumberElements(Reader& rd, const Entries& entries) {
     int c = 0;
     if (!Choice(rd.r, t, "type", true, kElementTypeWords, 0, &c)) return false;
     int& count = rd.model.elementCount[c];
-    if (count == kMaxElementNumber[static_cast<std::size_t>(c)]) {
-      return TooMany(rd, t, kElementTypeWords[static_cast<std::size_t>(c)].c_str(),
-                     kMaxElementNumber[static_cast<std::size_t>(c)]);
-    }
     rd.elements[name] = ElementRef{c, ++count};
     rd.r.places->names.elements[{c, count}] = name;
   }
@@ -96,9 +94,11 @@ bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
     return FailValue(rd.r, *node, path, "must be a list of element names");
   }
   if (list->size() > static_cast<std::size_t>(kMaxOpeningsPerElement)) {
-    return FailValue(rd.r, *node, path,
-                     std::to_string(list->size()) +
-                         " openings; an element holds at most 11");
+    // The count alone: a list this long would be shown cut short.
+    return Fail(rd.r, PlaceOf(*node, path),
+                std::to_string(list->size()) +
+                    " openings; an element holds at most " +
+                    std::to_string(kMaxOpeningsPerElement));
   }
   const int wanted = c == kExteriorElement ? kWindow : kInteriorOpening;
   for (std::size_t k = 0; k < list->size(); ++k) {
@@ -222,7 +222,10 @@ bool ReadBoundedRooms(Reader& rd, const TomlTable& t, int c, int n,
     Room& room = rd.model.rooms[s.room];
     if (room.elementCount == kMaxRoomSurfaces) {
       return Fail(rd.r, s.at,
-                  "the room already lists 50 elements, as many as a room holds");
+                  "this would be element " +
+                      std::to_string(kMaxRoomSurfaces + 1) +
+                      " of the room; a room holds at most " +
+                      std::to_string(kMaxRoomSurfaces) + " elements");
     }
     const int j = ++room.elementCount;
     RoomSurface& entry = room.surfaces[j];
@@ -285,6 +288,10 @@ bool ReadElements(Reader& rd, const TomlTable& root) {
   Entries entries;
   if (!NamedSection(rd, root, "elements", true, &all, &entries) || !NumberElements(rd, entries)) {
     return false;
+  }
+  // Sized before any field is filled: the places note the fields' addresses.
+  for (int c = 1; c <= kElementClasses; ++c) {
+    rd.model.elements[c].resize(rd.model.elementCount[c]);
   }
   for (const auto& [name, t] : entries) {
     if (!ReadElement(rd, name, t)) return false;

@@ -197,6 +197,12 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
   if (entries.empty()) {
     return Fail(rd.r, PlaceOf(*all.table, all.path), "a building has a room or more");
   }
+  // Sized before any field is filled: the places note the fields' addresses.
+  const int rooms = static_cast<int>(entries.size());
+  rd.model.rooms.resize(rooms);
+  rd.model.schedules.resize(rooms);
+  rd.model.scheduleGiven.resize(rooms);
+  rd.model.scheduleFileLine.resize(rooms);
   int r = 0;
   for (const auto& [name, t] : entries) {
     if (name == kOutdoors) {
@@ -204,7 +210,7 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
                   "\"outdoors\" stands for the outdoor air; give the room "
                   "another name");
     }
-    if (++r > kMaxRooms) return TooMany(rd, t, "room", kMaxRooms);
+    ++r;
     Room& room = rd.model.rooms[r];
     if (!OnlyKeys(rd.r, t,
                   {"corners_m", "origin_m", "size_m", "volume_m3",

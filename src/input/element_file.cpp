@@ -11,31 +11,25 @@ namespace {
 constexpr int kSections = 10;
 constexpr int kCountWidth = 4;
 
-// What the header counts, in file order.
+// What the header counts, in file order. Each count has 4 columns: the
+// file holds at most 9999 records of each kind.
 struct Section {
   const char* countName;  // for messages
   int classification;     // 0 for rooms, devices and spare rectangles
-  int capacity;           // 0 = not kept, no limit
 };
 
 constexpr std::array<Section, kSections + 1> kSectionsInOrder = {{
-    {"", 0, 0},
-    {"number of rooms", 0, kMaxRooms},
-    {"number of exterior elements", kExteriorElement,
-     kMaxElementNumber[kExteriorElement]},
-    {"number of windows", kWindow, kMaxElementNumber[kWindow]},
-    {"number of interior walls", kInteriorWall,
-     kMaxElementNumber[kInteriorWall]},
-    {"number of interior openings", kInteriorOpening,
-     kMaxElementNumber[kInteriorOpening]},
-    {"number of interior slabs", kInteriorSlab,
-     kMaxElementNumber[kInteriorSlab]},
-    {"number of oriented exterior elements", kOrientedExteriorElement,
-     kMaxElementNumber[kOrientedExteriorElement]},
-    {"number of adiabatic elements", kAdiabaticElement,
-     kMaxElementNumber[kAdiabaticElement]},
-    {"number of shading devices", 0, kMaxShadingDevices},
-    {"number of spare rectangles", 0, 0},
+    {"", 0},
+    {"number of rooms", 0},
+    {"number of exterior elements", kExteriorElement},
+    {"number of windows", kWindow},
+    {"number of interior walls", kInteriorWall},
+    {"number of interior openings", kInteriorOpening},
+    {"number of interior slabs", kInteriorSlab},
+    {"number of oriented exterior elements", kOrientedExteriorElement},
+    {"number of adiabatic elements", kAdiabaticElement},
+    {"number of shading devices", 0},
+    {"number of spare rectangles", 0},
 }};
 constexpr int kDeviceSection = 9;
 constexpr int kSpareSection = 10;
@@ -126,13 +120,6 @@ bool ReadHeader(InputFile& file, std::array<int, kSections + 1>& counts,
                  err)) {
       return false;
     }
-    if (section.capacity != 0 && counts[k] > section.capacity) {
-      *err = FieldError(file, first, last, FieldName{section.countName},
-                        std::to_string(counts[k]) +
-                            " records, but the building holds at most " +
-                            std::to_string(section.capacity));
-      return false;
-    }
   }
   return true;
 }
@@ -160,6 +147,11 @@ struct ReferenceLimits {
   int windows = 0;   // classification 6 elements
   int openings = 0;  // classification 7 elements
 };
+
+// A construction number has 5 columns; a number beyond the wall file's
+// records names an empty construction, which the checks after the reading
+// report.
+constexpr int kHighestConstructionNumber = 99999;
 
 bool ReadElement(InputFile& file, int c, int n, int announced,
                  const ReferenceLimits& limits, BuildingElement& e,
@@ -208,7 +200,8 @@ bool ReadElement(InputFile& file, int c, int n, int announced,
       !ReadRecordInt(file, 17, 21, "construction", record, n, &e.construction,
                      err) ||
       !CheckReference(file, 17, 21, "construction", record, n, e.construction,
-                      kMaxConstructions, "the constructions of the wall file",
+                      kHighestConstructionNumber,
+                      "the construction numbers the field holds",
                       err)) {
     return false;
   }

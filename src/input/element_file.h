@@ -48,9 +48,9 @@ struct ElementFileProgress {
 /// (counts of 0 or less held as 0). Returns true when the file was read
 /// whole; otherwise *err holds one line naming the file and line:
 ///  - a missing record or a field that is not a number of its kind;
-///  - a count beyond the capacity of its table;
-///  - a construction, shading device or opening number beyond its table or
+///  - a construction number below 0, a shading device or opening number
 ///    beyond the records the header announces.
+/// The tables take as many records as the header's 4-column counts announce.
 /// `*progress` tells what was read either way.
 bool ReadElementFile(InputFile& file, BuildingModel& model,
                      ElementFileProgress* progress, std::string* err);

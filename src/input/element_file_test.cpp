@@ -144,15 +144,15 @@ TEST_F(ElementFileTest, ReportsInputBeyondTheTablesAndBrokenFiles) {
   const Case cases[] = {
       {"empty file", "",
        "element.dat: the file ends after line 0; still required: the header"},
-      {"too many rooms", Header({71, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-       "element.dat, line 1, columns 1-4 (number of rooms): 71 records, but "
-       "the building holds at most 70"},
-      {"too many windows", Header({0, 0, 51, 0, 0, 0, 0, 0, 0, 0}),
-       "line 1, columns 9-12 (number of windows)"},
-      {"too many slabs", Header({0, 0, 0, 0, 0, 71, 0, 0, 0, 0}),
-       "line 1, columns 21-24 (number of interior slabs)"},
-      {"too many devices", Header({0, 0, 0, 0, 0, 0, 0, 0, 31, 0}),
-       "line 1, columns 33-36 (number of shading devices)"},
+      // The counts hold what their 4 columns hold: the reading goes on to
+      // the records they announce.
+      {"many rooms", Header({9999, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+       "element.dat: the file ends after line 1; still required: room 1 of "
+       "9999"},
+      {"many windows", Header({0, 0, 300, 0, 0, 0, 0, 0, 0, 0}),
+       "still required: window 1 of 300, line 1 of 2"},
+      {"many devices", Header({0, 0, 0, 0, 0, 0, 0, 0, 301, 0}),
+       "still required: shading device 1 of 301"},
       {"missing room record", Header({2, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + room,
        "the file ends after line 2; still required: room 2 of 2"},
       {"missing element line",
@@ -165,9 +165,9 @@ TEST_F(ElementFileTest, ReportsInputBeyondTheTablesAndBrokenFiles) {
        "line 2, columns 22-29 (y1 of room 1): not a number"},
       {"construction beyond the table",
        Header({0, 0, 0, 0, 0, 1, 0, 0, 0, 0}) +
-           GridLine("slab", kBox3x4, "", "1.") + SecondLine(51),
-       "line 3, columns 17-21 (construction of interior slab 1): 51 lies "
-       "outside 0 to 50"},
+           GridLine("slab", kBox3x4, "", "1.") + SecondLine(-1),
+       "line 3, columns 17-21 (construction of interior slab 1): -1 lies "
+       "outside 0 to 99999 (the construction numbers the field holds)"},
       {"device beyond those announced",
        Header({0, 0, 1, 0, 0, 0, 0, 0, 1, 0}) +
            GridLine("win", kWall1x1, "90.", "1.") + SecondLine(1, 2),

@@ -113,12 +113,11 @@ bool ReadRoomEntry(InputFile& file, int r, int j, BuildingModel& model,
   }
   s.fileLine = file.lineNumber;
 
-  bool& listed = reading.listed[s.face][s.classification][s.elementNumber];
-  if (listed) {
+  if (!reading.listed.insert({s.face, s.classification, s.elementNumber})
+           .second) {
     ReportDuplicateEntry(console, r, j, s.classification, s.elementNumber);
     reading.duplicates = true;
   }
-  listed = true;
   model.rooms[r].surfaces[j] = s;
   return true;
 }

@@ -16,6 +16,7 @@
 // factors and radiant exchange tables.
 
 #include <array>
+#include <set>
 #include <ostream>
 #include <string>
 
@@ -26,12 +27,9 @@ namespace hamsim {
 
 /// What the reader remembers from entry to entry: which (face,
 /// classification, element number) triples the file has listed so far, and
-/// whether one was listed twice. Large: create it on the heap.
+/// whether one was listed twice.
 struct RoomFileReading {
-  std::array<std::array<std::array<bool, kMaxElementsOfAnyClass + 1>,
-                        kElementClasses + 1>,
-             kBoxFaces + 1>
-      listed{};
+  std::set<std::array<int, 3>> listed;
   bool duplicates = false;
 };
 

@@ -192,7 +192,7 @@ void StoreSchedule(const ScheduleRecord& record, BuildingModel& model) {
 
 bool ReadAirflowFile(InputFile& file, BuildingModel& model, std::string* err) {
   model.airflowRecordCount = 0;
-  for (int q = 1; q <= kMaxAirflowRecords; ++q) {
+  for (int q = 1;; ++q) {
     AirflowRecord record;
     bool complete = false;
     if (!ReadAirflowRecord(file, model.roomCount, record, &complete, err)) {

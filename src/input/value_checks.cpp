@@ -452,7 +452,7 @@ float SimpleUValue(const WallConstruction& c) {
 
 void CheckWallValues(const std::string& fileName, const BuildingModel& model,
                      ValueFindings* findings) {
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     const WallConstruction& c = model.constructions[i];
     if (!c.fixedPartComplete) continue;
     const std::size_t faultsBefore = findings->faults.size();

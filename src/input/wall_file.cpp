@@ -229,12 +229,15 @@ bool ReadWallFile(InputFile& file, BuildingModel& model, std::ostream& console,
                   std::string* err) {
   bool inputError = false;
 
-  for (int i = 1; i <= kMaxConstructions; ++i) {
-    WallConstruction& c = model.constructions[i];
-    c = WallConstruction{};
-    const RecordRead record = ReadFixedPart(file, i, c, err);
+  model.constructions.resize(0);
+  for (int i = 1;; ++i) {
+    WallConstruction read;
+    const RecordRead record = ReadFixedPart(file, i, read, err);
     if (record == RecordRead::kFailed) return false;
-    if (record == RecordRead::kCutShort) continue;
+    // A record cut short keeps what was read; the file ends with it.
+    if (read.fileLine != 0) model.constructions[i] = read;
+    if (record == RecordRead::kCutShort) break;
+    WallConstruction& c = model.constructions[i];
 
     c.fixedPartComplete = true;
     bool hasCavity = false;

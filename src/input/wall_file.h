@@ -1,8 +1,8 @@
 #pragma once
-// Reader of the wall construction file: the 50 layered constructions of the
+// Reader of the wall construction file: the layered constructions of the
 // building, as written.
 //
-// The file holds one record per construction number, read always 50 times:
+// The file holds one record per construction number, read until it ends:
 //   - a fixed part of 10 lines: a header (kind, solar absorptance and
 //     emissivity of both sides, surface moisture coefficients, layer count),
 //     eight lines of twelve 10-column layer fields (type, divisions,
@@ -12,8 +12,9 @@
 //     a cavity block: 7 lines (face emissivities, face conductances, air
 //     velocity, closed flag, separator), 9 for glazing, whose block starts
 //     with the layers' solar absorptance and transmittance.
-// A file that ends early leaves the remaining constructions empty; a record
-// cut short keeps what was read, with `fixedPartComplete` false.
+// A record cut short keeps what was read, with `fixedPartComplete` false,
+// and ends the table; a construction number beyond the table reads as an
+// empty construction.
 //
 // The reader fills the fields as written, in the file's units; where set-up
 // later converts a value, the reader fills its `...Read` field. The cell
@@ -36,7 +37,7 @@ namespace hamsim {
 ///    *err.
 ///  - Layer data that disagree with the layer count (error 101) or cavity
 ///    divisions that do not suit the cavity type (error 102) are written to
-///    `console` as message groups; all 50 records are still read and
+///    `console` as message groups; every record is still read and
 ///    checked, then the result is false with *err left empty.
 bool ReadWallFile(InputFile& file, BuildingModel& model, std::ostream& console,
                   std::string* err);

@@ -84,7 +84,9 @@ TEST_F(WallFileTest, ShortFileLeavesTheRestEmptyWithoutError) {
   EXPECT_EQ(console.str(), "");
   EXPECT_EQ(C(3).layerCount, 1);
   EXPECT_TRUE(C(3).fixedPartComplete);
-  for (int i = 4; i <= kMaxConstructions; ++i) {
+  // The table ends with the file; a number beyond it reads as empty.
+  EXPECT_EQ(model->constructions.count(), 3);
+  for (int i = 4; i <= 50; ++i) {
     EXPECT_FALSE(C(i).fixedPartComplete);
     EXPECT_EQ(C(i).kind, 0);
     EXPECT_EQ(C(i).layerCount, 0);
@@ -174,7 +176,7 @@ TEST_F(WallFileTest, OneLayerCanOffendBothWays) {
 }
 
 TEST_F(WallFileTest, ReadsAllRecordsAndReportsEveryConstructionInOrder) {
-  std::vector<Record> records(kMaxConstructions);
+  std::vector<Record> records(50);
   records[1] = Opaque({kBrick, {0}, kBrick}, 3);
   records[39] = Opaque({kBrick, {5, 2, "0.030"}}, 2);
   records[39].cavityBlock = CavityBlock({}, false);

@@ -1,8 +1,9 @@
 #pragma once
 // The one description of the building that every computing step reads.
 //
-// Fixed-capacity tables, filled once during set-up in file order (wall,
-// element, room, airflow, schedule files) and read-only during the time loop.
+// Tables sized to the building, filled once during set-up in file order
+// (wall, element, room, airflow, schedule files) and read-only during the
+// time loop.
 // Every table is 1-based like the numbers in the input files: slot 0 exists
 // but stays unused, so `rooms[3]` is room 3. A reference of 0 means none
 // (no construction, no device, no opening, no adjoining room, outdoor air).
@@ -20,22 +21,13 @@
 namespace hamsim {
 
 
-inline constexpr int kMaxConstructions = 50;
 inline constexpr int kMaxLayers = 12;
-inline constexpr int kMaxRooms = 70;
 inline constexpr int kMaxRoomSurfaces = 50;
 inline constexpr int kElementClasses = 7;
-inline constexpr int kMaxElementsOfAnyClass = 100;
 inline constexpr int kMaxOpeningsPerElement = 11;
-inline constexpr int kMaxShadingDevices = 30;
-inline constexpr int kMaxAirflowRecords = 500;
 inline constexpr int kHoursPerDay = 24;
 inline constexpr int kBoxFaces = 6;
 inline constexpr int kSides = 2;
-
-/// Element numbers each classification allows, indexed by classification.
-inline constexpr std::array<int, kElementClasses + 1> kMaxElementNumber = {
-    0, 100, 100, 70, 50, 50, 50, 50};
 
 /// Classifications of building elements.
 enum ElementClass : int {
@@ -283,36 +275,36 @@ struct RoomSchedule {
   float moistureGeneration = 0;       // amount per second
 };
 
-/// The building description. Large (several MB with the radiant tables):
-/// create it once at start-up, never on the stack.
+/// The building description. Its tables hold as many rooms, elements,
+/// constructions, devices and airflows as the building has: the readers
+/// size them as they read, and they stay as read during the time loop.
 struct BuildingModel {
-  OneBased<WallConstruction, kMaxConstructions> constructions{};
+  OneBasedTable<WallConstruction> constructions{};
 
   int roomCount = 0;
-  OneBased<Room, kMaxRooms> rooms{};
+  OneBasedTable<Room> rooms{};
   /// Radiant exchange tables per room number.
-  OneBased<RoomRadiation, kMaxRooms> radiation{};
+  OneBasedTable<RoomRadiation> radiation{};
 
   /// Element counts from the element file header, by classification.
   OneBased<int, kElementClasses> elementCount{};
   /// elements[classification][element number].
-  OneBased<OneBased<BuildingElement, kMaxElementsOfAnyClass>, kElementClasses>
-      elements{};
+  OneBased<OneBasedTable<BuildingElement>, kElementClasses> elements{};
 
   int shadingDeviceCount = 0;
-  OneBased<ShadingDevice, kMaxShadingDevices> shadingDevices{};
+  OneBasedTable<ShadingDevice> shadingDevices{};
 
   int airflowRecordCount = 0;
-  OneBased<AirflowRecord, kMaxAirflowRecords> airflows{};
+  OneBasedTable<AirflowRecord> airflows{};
 
   OneBased<int, 12> MonthOperationCode{};
   OneBased<int, 7> WeekdayFlag{};
-  OneBased<OneBased<RoomSchedule, kHoursPerDay>, kMaxRooms> schedules{};
-  /// Rooms the schedule file gives a record for.
-  OneBased<bool, kMaxRooms> scheduleGiven{};
+  OneBasedTable<OneBased<RoomSchedule, kHoursPerDay>> schedules{};
+  /// Rooms the schedule file gives a record for (1 = given).
+  OneBasedTable<char> scheduleGiven{};
   /// The first line of each room's record in the schedule file, for
   /// messages.
-  OneBased<int, kMaxRooms> scheduleFileLine{};
+  OneBasedTable<int> scheduleFileLine{};
 };
 
 /// All fields zero, as before the wall file is read.

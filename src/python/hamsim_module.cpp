@@ -212,7 +212,7 @@ py::dict RunFacts(const RunParameters& run) {
 py::dict ReportFigures(const StartedRun& s) {
   const BuildingModel& model = *s.model;
   py::list constructions;
-  for (int k = 1; k <= kMaxConstructions; ++k) {
+  for (int k = 1; k <= model.constructions.count(); ++k) {
     const WallConstruction& c = model.constructions[k];
     if (c.layerCount <= 0) continue;
     SurfaceCoefficients used;

@@ -6,7 +6,7 @@ namespace hamsim {
 
 void PrepareSolarOptics(BuildingModel& model) {
   GlazingOptics optics;
-  for (int i = 1; i <= kMaxConstructions; ++i) {
+  for (int i = 1; i <= model.constructions.count(); ++i) {
     WallConstruction& c = model.constructions[i];
     c.solarAbsorptance = c.solarAbsorptanceRead;
     for (int s = 1; s <= kSides; ++s) {

@@ -24,7 +24,7 @@ class ConstructionOpticsTest : public WallFileFixture {
 };
 
 TEST_F(ConstructionOpticsTest, OpaqueReflectsWhatItDoesNotAbsorb) {
-  // Construction 1 complete, 2 cut short after its thickness line, 3 to 50
+  // Construction 1 complete, 2 cut short after its thickness line, 3
   // beyond the end of the file.
   Record r = Opaque({kBrick}, 1);
   r.header.absorptance1 = "70";  // implied decimals: 0.70
@@ -38,11 +38,7 @@ TEST_F(ConstructionOpticsTest, OpaqueReflectsWhatItDoesNotAbsorb) {
     EXPECT_FLOAT_EQ(C(i).solarReflectance[2], 0.40f) << i;
     EXPECT_EQ(C(i).solarTransmittance, 0) << i;
   }
-  for (int i = 3; i <= kMaxConstructions; ++i) {
-    EXPECT_EQ(C(i).solarAbsorptance[1], 0);
-    EXPECT_EQ(C(i).solarReflectance[1], 1);
-    EXPECT_EQ(C(i).solarReflectance[2], 1);
-  }
+  EXPECT_EQ(model->constructions.count(), 2);
 }
 
 TEST_F(ConstructionOpticsTest, SinglePaneIsDescribedByTheHeader) {

@@ -19,7 +19,7 @@ namespace hamsim {
 struct SolarState {
   DailySun daily;   // declination and equation of time of the day
   SunPosition sun;  // of the sub-step; the azimuth survives the night
-  OneBased<RoomSolar, kMaxRooms> entry{};
+  OneBasedTable<RoomSolar> entry{};  // by room, sized at set-up
   // Work storage.
   GlazingOptics glazing;
   TransmittedSolarWork transmitted;

@@ -323,7 +323,7 @@ void WriteInputReport(const RunParameters& run, const BuildingModel& model,
       << 100 - run.RadiantGainPercent << " % to the air\n"
       << "  comfort (PMV, PPD) of an occupant with "
       << OccupantWords(run.ComfortOccupant) << "\n\n";
-  for (int k = 1; k <= kMaxConstructions; ++k) {
+  for (int k = 1; k <= model.constructions.count(); ++k) {
     if (model.constructions[k].layerCount > 0) {
       WriteConstruction(run, source.names, k, model.constructions[k], out);
       WriteStatedPerformance(source, k, model.constructions[k], out);
@@ -342,7 +342,7 @@ void WriteInputFigures(const RunParameters& run, const BuildingModel& model,
          "volume_m3,floor_area_m2,exterior_wall_area_m2,window_area_m2,"
          "window_to_wall_ratio,ua_W_per_K,outdoor_air_changes_per_h,"
          "other_room_air_changes_per_h\n";
-  for (int k = 1; k <= kMaxConstructions; ++k) {
+  for (int k = 1; k <= model.constructions.count(); ++k) {
     const WallConstruction& c = model.constructions[k];
     if (c.layerCount <= 0) continue;
     SurfaceCoefficients used;

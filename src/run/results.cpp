@@ -115,7 +115,7 @@ void Accumulate(LoadSummary& summary, const RunParameters& run,
   }
 }
 
-void WriteValueLines(const std::array<const OneBased<float, kMaxRooms>*,
+void WriteValueLines(const std::array<const OneBasedTable<float>*,
                                       kLoadKinds>& values,
                      int roomCount, std::ostream& out) {
   std::string line;
@@ -130,6 +130,20 @@ void WriteValueLines(const std::array<const OneBased<float, kMaxRooms>*,
 }
 
 }  // namespace
+
+void SizeLoadSummary(LoadSummary& summary, int roomCount) {
+  const auto sized = [roomCount](OneBasedTable<float>& t) {
+    t.resize(0);
+    t.resize(roomCount);
+  };
+  for (int kind = 0; kind < kLoadKinds; ++kind) {
+    sized(summary.total[static_cast<std::size_t>(kind)]);
+    sized(summary.MonthEndSnapshot[static_cast<std::size_t>(kind)]);
+    for (OneBasedTable<float>& month : summary.MonthlyLoads[static_cast<std::size_t>(kind)]) {
+      sized(month);
+    }
+  }
+}
 
 void StepOutput(LoadSummary& summary, const RunParameters& run,
                 const Clock& clock, const OutdoorState& outdoor,

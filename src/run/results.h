@@ -33,7 +33,7 @@ struct RoomStepResult {
   float moistureLoad = 0;      // g/s, positive when moisture is supplied
 };
 
-using RoomStepResults = OneBased<RoomStepResult, kMaxRooms>;
+using RoomStepResults = OneBasedTable<RoomStepResult>;  // by room
 
 enum LoadKind { kSensibleHeating = 0, kSensibleCooling, kLatentHeating,
                 kLatentCooling, kLoadKinds };
@@ -49,16 +49,19 @@ struct WideValue {
 /// Load totals in MJ per room, from the moment writing starts.
 struct LoadSummary {
   bool WritingOn = false;
-  std::array<OneBased<float, kMaxRooms>, kLoadKinds> total{};
-  std::array<OneBased<float, kMaxRooms>, kLoadKinds> MonthEndSnapshot{};
-  std::array<OneBased<OneBased<float, kMaxRooms>, 12>, kLoadKinds>
-      MonthlyLoads{};
+  // By room: sized by SizeLoadSummary before the time loop.
+  std::array<OneBasedTable<float>, kLoadKinds> total{};
+  std::array<OneBasedTable<float>, kLoadKinds> MonthEndSnapshot{};
+  std::array<OneBased<OneBasedTable<float>, 12>, kLoadKinds> MonthlyLoads{};
   std::string line;  // reused for every record
   // Room values too wide for their fields (written as asterisks), and where
   // the first of them fell.
   long wideValues = 0;
   WideValue firstWide;
 };
+
+/// Every room table of the summary sized to `roomCount` rooms, all zero.
+void SizeLoadSummary(LoadSummary& summary, int roomCount);
 
 /// The words for a run's wide values, for a warning at its end: how many,
 /// and the first of them.

@@ -341,7 +341,10 @@ bool StartBuilding(StartedRun& s, const std::string& name,
     s.buildingFile = name;
   }
   if (s.epw != nullptr) s.sim->weather.year = &s.epw->days;
-  if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err)) return false;
+  if (!StartSimulation(s.run, *s.model, s.files, *s.sim, err,
+                       &s.places.names)) {
+    return false;
+  }
   WarnOfAnotherCalendar(s, warnings);
   return true;
 }

@@ -59,9 +59,16 @@ int DayOperationMode(const BuildingModel& model, int month, int weekday) {
 }
 
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
-                     RunFiles& files, Simulation& sim, std::string* err) {
+                     RunFiles& files, Simulation& sim, std::string* err,
+                     const BuildingNames* names) {
   sim.clock = Clock{};
-  if (!PrepareBalance(model, run, sim.balance, err)) {
+  // The room tables the loop writes, sized to the building.
+  sim.solar.entry.resize(model.roomCount);
+  sim.comfort.resize(model.roomCount);
+  sim.roomResults.resize(model.roomCount);
+  sim.roomRecord.resize(model.roomCount);
+  SizeLoadSummary(sim.summary, model.roomCount);
+  if (!PrepareBalance(model, run, sim.balance, err, names)) {
     *err = run.RoomFile + ": " + *err;
     return false;
   }

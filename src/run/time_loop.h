@@ -50,7 +50,7 @@ struct Simulation {
   BalanceState balance;
   BalanceFailure failure;  // why the balance stopped the run, if it did
   SolarState solar;
-  OneBased<RoomComfort, kMaxRooms> comfort{};
+  OneBasedTable<RoomComfort> comfort{};  // by room, as the tables below
   RoomStepResults roomResults;  // what each room reports for the sub-step
   LoadSummary summary;
   // The loads of all rooms over the output period, kWh, each by its own
@@ -72,7 +72,7 @@ struct Simulation {
   // run kept in memory writes none.
   bool writeResultFile = true;
   RecordSink sink;
-  OneBased<RoomRecord, kMaxRooms> roomRecord{};  // of the record just made
+  OneBasedTable<RoomRecord> roomRecord{};  // of the record just made
   long recordsTaken = 0;  // by the sink
 };
 
@@ -111,8 +111,10 @@ int DayOperationMode(const BuildingModel& model, int month, int weekday);
 
 /// Lays out the rooms' networks, positions the weather file and sets the
 /// initial state of every room.
+/// With a building file's `names`, its rooms are named by their keys.
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
-                     RunFiles& files, Simulation& sim, std::string* err);
+                     RunFiles& files, Simulation& sim, std::string* err,
+                     const BuildingNames* names = nullptr);
 
 /// Runs the days of the period, then writes the summaries. Returns false when
 /// the run has to stop early; *err then holds a file-layer message, or is

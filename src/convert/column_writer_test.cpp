@@ -1,0 +1,47 @@
+#include "convert/column_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hamsim {
+namespace {
+
+// Each table at its column limit fits; one more is refused, naming the table
+// of the building file, the number found and the limit. The first table
+// that does not fit is the one named.
+TEST(ColumnCapacityRefusal, NamesTheFirstTableBeyondItsColumns) {
+  auto model = std::make_unique<BuildingModel>();
+  model->roomCount = kColumnRooms;
+  model->elementCount[kWindow] = kColumnElementsOfAClass;
+  model->shadingDeviceCount = kColumnShadingDevices;
+  model->constructions.resize(kColumnConstructions + 1);
+  for (int k = 1; k <= kColumnConstructions; ++k) {
+    model->constructions[k].layerCount = 1;
+  }
+  EXPECT_EQ(ColumnCapacityRefusal(*model), "");
+
+  model->shadingDeviceCount = kColumnShadingDevices + 1;
+  EXPECT_EQ(ColumnCapacityRefusal(*model),
+            "overhangs: 10000 overhangs, and the column files of a case folder "
+            "hold at most 9999 (the element file counts them in 4 columns); "
+            "run the building file itself");
+  model->elementCount[kWindow] = kColumnElementsOfAClass + 1;
+  EXPECT_EQ(ColumnCapacityRefusal(*model),
+            "elements: 10000 elements of type \"window\", and the column files "
+            "of a case folder hold at most 9999 (the element file counts each "
+            "type in 4 columns); run the building file itself");
+  model->roomCount = kColumnRooms + 1;
+  EXPECT_EQ(ColumnCapacityRefusal(*model),
+            "rooms: 1000 rooms, and the column files of a case folder hold at "
+            "most 999 (the airflow and schedule files number them in 3 "
+            "columns); run the building file itself");
+  model->constructions[kColumnConstructions + 1].layerCount = 1;
+  EXPECT_EQ(ColumnCapacityRefusal(*model),
+            "constructions: 1000 constructions, and the column files of a case "
+            "folder hold at most 999 (the wall file numbers them in 3 "
+            "columns); run the building file itself");
+}
+
+}  // namespace
+}  // namespace hamsim
