@@ -285,8 +285,9 @@ bool RoomsAgree(const BalanceState& state) {
 }
 
 void ShiftAirflows(const BuildingModel& model, BalanceState& state) {
-  for (int k = 1; k <= model.airflowRecordCount; ++k) {
-    AirflowState& f = state.airflow[k];
+  // The airflows listed at start-up, each into its room.
+  for (const int k : state.airflowInto) {
+    AirflowState& f = state.airflow[static_cast<std::size_t>(k)];
     f.GPrev = f.G;
     f.GsrcPrev = f.Gsrc;
     const RoomNetwork& room = state.room[model.airflows[k].toRoom];

@@ -547,6 +547,7 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
     InitialiseRooms(*model, 291.15f, *state);
     model->airflowRecordCount = 0;
     Supply(*model, 0, 1, 100.0f);
+    ListAirflowsInto(*model, *state);
     Condition(mode, 293.15f, 297.15f, 300.0f);
     const StepInputs in{run, *model, clock, outdoor, *solar};
     double loads = 0, loadMagnitude = 0, gains = 0, leaves = 0;

@@ -93,6 +93,42 @@ std::string Changed(std::string text, const std::string& from,
   return text.replace(at, from.size(), to);
 }
 
+// The tables take as many rooms, elements, overhangs and airflows as the
+// file gives, and every value keeps the key that gave it: here 300 rooms
+// side by side, each with a window under an overhang and air from the next.
+TEST(BuildingFileTest, TablesTakeWhatTheBuildingHas) {
+  const int rooms = 300;
+  std::string text = kBuilding;
+  for (int i = 1; i <= rooms; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string x0 = std::to_string(10 + 4 * i), x1 = std::to_string(14 + 4 * i);
+    text += "\n[rooms.r" + n + "]\ncorners_m = [[" + x0 + ", 0, 0], [" + x1 +
+            ", 6, 3]]\n"
+            "[overhangs.o" + n + "]\nstart_m = [" + x0 + ", 0]\nend_m = [" + x1 +
+            ", 0]\nheight_m = 2.8\ndepth_m = 0.5\n"
+            "[elements.w" + n + "]\ntype = \"window\"\nconstruction = \"wall\"\n"
+            "rooms = { r" + n + " = \"south\" }\ncorners_m = [[" + x0 + ", 0, 1], [" +
+            x1 + ", 0, 2]]\noverhang = \"o" + n + "\"\n"
+            "[airflows.a" + n + "]\nto = \"r" + n + "\"\nfrom = \"" +
+            (i == 1 ? std::string("outdoors") : "r" + std::to_string(i - 1)) +
+            "\"\nflow_m3_per_h = 30\n";
+  }
+  const auto r = ReadText(text);
+  ASSERT_TRUE(r->ok) << r->err;
+  const BuildingModel& m = *r->model;
+  ASSERT_EQ(m.roomCount, rooms + 2);
+  EXPECT_EQ(m.elementCount[kWindow], rooms);
+  EXPECT_EQ(m.shadingDeviceCount, rooms);
+  ASSERT_EQ(m.airflowRecordCount, rooms + 1);
+  EXPECT_EQ(m.airflows[rooms + 1].toRoom, rooms + 2);
+  EXPECT_EQ(m.airflows[rooms + 1].fromRoom, rooms + 1);
+  EXPECT_EQ(m.elements[kWindow][rooms].shadingDevice, rooms);
+  EXPECT_EQ(m.rooms[rooms + 2].surfaces[1].elementNumber, rooms);
+  const SourcePlace* at = FindPlace(r->places, &m.airflows[rooms + 1].hourlyAirflow[1]);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->path, "airflows.a" + std::to_string(rooms) + ".flow_m3_per_h");
+}
+
 TEST(BuildingFileTest, FillsTheTablesByNameInTheOrderOfTheFile) {
   const auto r = ReadText(kBuilding);
   ASSERT_TRUE(r->ok) << r->err;
