@@ -7,6 +7,7 @@
 #include "common/units.h"
 #include "input/field_places.h"
 #include "radiation/device_shadow.h"
+#include "radiation/fin_shadow.h"
 #include "radiation/view_factors.h"
 
 namespace hamsim {
@@ -220,6 +221,11 @@ bool PrepareElements(const RunParameters& run, const ElementFileProgress& read,
                        &warnings);
       WriteZeroDistanceWarnings(console, warnings);
       TakeDeviceViewFactorFromSky(e, factor);
+    }
+  }
+  for (int c : {kExteriorElement, kWindow}) {
+    for (int n = 1; n <= model.elementCount[c]; ++n) {
+      TakeFinViewFactors(model, model.elements[c][n]);
     }
   }
   return true;
