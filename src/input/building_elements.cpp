@@ -74,6 +74,7 @@ bool ReadFins(Reader& rd, const TomlTable& root) {
       return Fail(rd.r, PlaceOf(*t.table->get("top_m"), KeyPath(t.path, "top_m")),
                   "the fin's top must lie above its bottom");
     }
+    NotePlace(*rd.r.places, &fin.side, PlaceOf(*t.table, t.path));
     rd.fins[name] = n;
   }
   return true;
