@@ -516,6 +516,23 @@ TEST(BuildingFileRunTest, ConvertRefusesAMouldFinishTheColumnsCannotHold) {
   EXPECT_EQ(ran.status, 0) << ran.errors;
 }
 
+// The column files' devices are overhangs: a building with side fins (the
+// validation case 630) does not become a case folder; one line names the
+// first fin and nothing is written.
+TEST(BuildingFileRunTest, ConvertRefusesSideFins) {
+  TempDir dir;
+  fs::copy_file(fs::path(HAMSIM_SOURCE_DIR) / "validation" / "ashrae140" /
+                    "630" / "case.toml",
+                dir.path / "case.toml");
+  const Ran ran = Hamsim(dir.path, "convert case.toml case");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.errors,
+            "hamsim: case.toml:116:1: fins.fin_left: the column files of a "
+            "case folder hold overhangs only, no side fins; run the building "
+            "file itself, or leave [fins] out to convert it\n");
+  EXPECT_FALSE(fs::exists(dir.path / "case"));
+}
+
 TEST(BuildingFileRunTest, ConvertNeedsAFolderAndABuildingFile) {
   TempDir dir;
   fs::copy(kCases / "two_rooms_heating", dir.path / "case",
