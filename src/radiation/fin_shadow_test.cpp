@@ -198,5 +198,24 @@ TEST(FinShadow, FinOffTheEdgeAndAboveTheWindow) {
   EXPECT_FLOAT_EQ(above.sky, above.total);
 }
 
+// The factor to a fin is the sum of the factors to its pieces, whether a
+// piece lies beside the window, reaches past its head or lies wholly below
+// it; and what each piece hides of the sky and of the ground adds up the
+// same way.
+TEST(FinShadow, FinPiecesAddUpToTheWholeFin) {
+  const float W = 1.5f, zlo = 1.0f, zhi = 2.5f, g = 0.2f, D = 0.7f;
+  const float cuts[][3] = {{0.0f, 1.8f, 3.2f}, {1.2f, 2.0f, 2.4f},
+                           {0.2f, 0.6f, 3.0f}, {1.0f, 2.5f, 4.0f}};
+  for (const auto& c : cuts) {
+    const FinViewFactors whole = FinViewFactor(W, zlo, zhi, g, D, c[0], c[2]);
+    const FinViewFactors low = FinViewFactor(W, zlo, zhi, g, D, c[0], c[1]);
+    const FinViewFactors high = FinViewFactor(W, zlo, zhi, g, D, c[1], c[2]);
+    EXPECT_NEAR(low.total + high.total, whole.total, 1e-5) << c[0] << " " << c[1];
+    EXPECT_NEAR(low.sky + high.sky, whole.sky, 1e-4) << c[0] << " " << c[1];
+    EXPECT_GE(whole.sky, 0.0f);
+    EXPECT_LE(whole.sky, whole.total);
+  }
+}
+
 }  // namespace
 }  // namespace hamsim
