@@ -1,7 +1,8 @@
 // Reads the building's elements from the building file: [overhangs] (the
-// shading devices) and [elements] (each plane element's kind, construction,
-// corners, tilt and area, its openings and overhang, and the rooms it bounds
-// with the face of each room's box it lies on).
+// shading devices), [fins] (side fins) and [elements] (each plane element's
+// kind, construction, corners, tilt and area, its openings, overhang and
+// fins, and the rooms it bounds with the face of each room's box it lies
+// on).
 #include <cmath>
 #include <cstddef>
 #include <map>
