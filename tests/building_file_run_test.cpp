@@ -533,6 +533,29 @@ TEST(BuildingFileRunTest, ConvertRefusesSideFins) {
   EXPECT_FALSE(fs::exists(dir.path / "case"));
 }
 
+// Fins are laid out along the wall face the element lies on: an element
+// said to lie on a face whose plane it is not in stops the check at its
+// room's face key, with or without an overhang.
+TEST(BuildingFileRunTest, FinsBesideAnElementOffItsFaceStopTheCheck) {
+  TempDir dir;
+  const fs::path cases =
+      fs::path(HAMSIM_SOURCE_DIR) / "validation" / "ashrae140";
+  fs::create_directories(dir.path / "weather");
+  fs::create_directories(dir.path / "630");
+  fs::copy(cases / "weather" / "tmy3.dat", dir.path / "weather");
+  std::string text = Slurp(cases / "630" / "case.toml");
+  text = Replaced(text, "rooms = { zone = \"east\" }",
+                  "rooms = { zone = \"south\" }");
+  text = Replaced(text, "overhang = \"over_e\"\n", "");
+  dir.Write("630/case.toml", text);
+  const Ran ran = Hamsim(dir.path / "630", "check case.toml");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.errors,
+            "hamsim: case.toml:" + Where(text, "\"south\" }\ncorners_m = [[8, 1.5") +
+                ": elements.window_e.rooms.zone: window 2: element beside "
+                "side fins does not lie in the plane of a wall face 1 to 4\n");
+}
+
 TEST(BuildingFileRunTest, ConvertNeedsAFolderAndABuildingFile) {
   TempDir dir;
   fs::copy(kCases / "two_rooms_heating", dir.path / "case",

@@ -128,6 +128,14 @@ constexpr int kFinStrips = 200;
 
 }  // namespace
 
+bool FinsOnWallFace(const BuildingElement& element, int face) {
+  if (element.fins.empty()) return true;
+  const Point3& p1 = element.corner[1];
+  const Point3& p2 = element.corner[2];
+  return ((face == 1 || face == 3) && p1.y == p2.y) ||
+         ((face == 2 || face == 4) && p1.x == p2.x);
+}
+
 FinShadowLayout LayoutFins(const BuildingModel& model,
                            const BuildingElement& element, int face) {
   FinShadowLayout g;

@@ -55,6 +55,11 @@ struct FinShadowLayout {
 FinShadowLayout LayoutFins(const BuildingModel& model,
                            const BuildingElement& element, int face);
 
+/// Whether an element listing fins lies in the plane of wall face `face`:
+/// constant y on faces 1 and 3, constant x on faces 2 and 4. An element
+/// without fins always passes.
+bool FinsOnWallFace(const BuildingElement& element, int face);
+
 /// Sunlit fraction of the element of `layout` (vertical, outward azimuth
 /// `azimuth`) for the sun at `sun`: its area outside the shadows of the fins
 /// and the overhang over its whole area. The part above the overhang's
