@@ -533,6 +533,51 @@ TEST(BuildingFileRunTest, ConvertRefusesSideFins) {
   EXPECT_FALSE(fs::exists(dir.path / "case"));
 }
 
+// Annual heating and cooling (kWh) of the first room, from summary.csv.
+std::pair<double, double> AnnualLoads(const fs::path& summaryCsv) {
+  std::istringstream in(Slurp(summaryCsv));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("all,1,", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+    return {std::stod(cells.at(4)), std::stod(cells.at(6))};
+  }
+  ADD_FAILURE() << "no year row in " << summaryCsv;
+  return {0.0, 0.0};
+}
+
+// Case 630 for a year three ways: fins a millimetre deep shade and hide next
+// to nothing, so the loads are those of the overhangs alone; fins a metre
+// deep take sun off the east and west windows, less cooling and more
+// heating.
+TEST(BuildingFileRunTest, FinsShadeInProportionToTheirDepth) {
+  TempDir dir;
+  const fs::path cases =
+      fs::path(HAMSIM_SOURCE_DIR) / "validation" / "ashrae140";
+  fs::create_directories(dir.path / "weather");
+  fs::copy(cases / "weather" / "tmy3.dat", dir.path / "weather");
+  const std::string fins = Slurp(cases / "630" / "case.toml");
+  const std::string thin =
+      Replaced(fins, "depth_m = 1\ndistance_m", "depth_m = 0.001\ndistance_m");
+  const std::string none =
+      Replaced(fins, "fins = [\"fin_left\", \"fin_right\"]\n", "");
+  std::map<std::string, std::pair<double, double>> loads;
+  for (const auto& [name, text] :
+       {std::pair{"fins", fins}, std::pair{"thin", thin}, std::pair{"none", none}}) {
+    fs::create_directories(dir.path / name);
+    dir.Write(std::string(name) + "/case.toml", text);
+    const Ran ran = Hamsim(dir.path / name, "run case.toml --quiet --output .");
+    ASSERT_EQ(ran.status, 0) << name << ": " << ran.errors;
+    loads[name] = AnnualLoads(dir.path / name / "summary.csv");
+  }
+  EXPECT_NEAR(loads["thin"].first, loads["none"].first, 0.002 * loads["none"].first);
+  EXPECT_NEAR(loads["thin"].second, loads["none"].second, 0.002 * loads["none"].second);
+  EXPECT_LT(loads["fins"].second, 0.9 * loads["none"].second);
+  EXPECT_GT(loads["fins"].first, loads["none"].first);
+}
+
 // Fins are laid out along the wall face the element lies on: an element
 // said to lie on a face whose plane it is not in stops the check at its
 // room's face key, with or without an overhang.
