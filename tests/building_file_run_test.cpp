@@ -516,6 +516,91 @@ TEST(BuildingFileRunTest, ConvertRefusesAMouldFinishTheColumnsCannotHold) {
   EXPECT_EQ(ran.status, 0) << ran.errors;
 }
 
+// The column files' devices are overhangs: a building with side fins (the
+// validation case 630) does not become a case folder; one line names the
+// first fin and nothing is written.
+TEST(BuildingFileRunTest, ConvertRefusesSideFins) {
+  TempDir dir;
+  fs::copy_file(fs::path(HAMSIM_SOURCE_DIR) / "validation" / "ashrae140" /
+                    "630" / "case.toml",
+                dir.path / "case.toml");
+  const Ran ran = Hamsim(dir.path, "convert case.toml case");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.errors,
+            "hamsim: case.toml:116:1: fins.fin_left: the column files of a "
+            "case folder hold overhangs only, no side fins; run the building "
+            "file itself, or leave [fins] out to convert it\n");
+  EXPECT_FALSE(fs::exists(dir.path / "case"));
+}
+
+// Annual heating and cooling (kWh) of the first room, from summary.csv.
+std::pair<double, double> AnnualLoads(const fs::path& summaryCsv) {
+  std::istringstream in(Slurp(summaryCsv));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("all,1,", 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+    return {std::stod(cells.at(4)), std::stod(cells.at(6))};
+  }
+  ADD_FAILURE() << "no year row in " << summaryCsv;
+  return {0.0, 0.0};
+}
+
+// Case 630 for a year three ways: fins a millimetre deep shade and hide next
+// to nothing, so the loads are those of the overhangs alone; fins a metre
+// deep take sun off the east and west windows, less cooling and more
+// heating.
+TEST(BuildingFileRunTest, FinsShadeInProportionToTheirDepth) {
+  TempDir dir;
+  const fs::path cases =
+      fs::path(HAMSIM_SOURCE_DIR) / "validation" / "ashrae140";
+  fs::create_directories(dir.path / "weather");
+  fs::copy(cases / "weather" / "tmy3.dat", dir.path / "weather");
+  const std::string fins = Slurp(cases / "630" / "case.toml");
+  const std::string thin =
+      Replaced(fins, "depth_m = 1\ndistance_m", "depth_m = 0.001\ndistance_m");
+  const std::string none =
+      Replaced(fins, "fins = [\"fin_left\", \"fin_right\"]\n", "");
+  std::map<std::string, std::pair<double, double>> loads;
+  for (const auto& [name, text] :
+       {std::pair{"fins", fins}, std::pair{"thin", thin}, std::pair{"none", none}}) {
+    fs::create_directories(dir.path / name);
+    dir.Write(std::string(name) + "/case.toml", text);
+    const Ran ran = Hamsim(dir.path / name, "run case.toml --quiet --output .");
+    ASSERT_EQ(ran.status, 0) << name << ": " << ran.errors;
+    loads[name] = AnnualLoads(dir.path / name / "summary.csv");
+  }
+  EXPECT_NEAR(loads["thin"].first, loads["none"].first, 0.002 * loads["none"].first);
+  EXPECT_NEAR(loads["thin"].second, loads["none"].second, 0.002 * loads["none"].second);
+  EXPECT_LT(loads["fins"].second, 0.9 * loads["none"].second);
+  EXPECT_GT(loads["fins"].first, loads["none"].first);
+}
+
+// Fins are laid out along the wall face the element lies on: an element
+// said to lie on a face whose plane it is not in stops the check at its
+// room's face key, with or without an overhang.
+TEST(BuildingFileRunTest, FinsBesideAnElementOffItsFaceStopTheCheck) {
+  TempDir dir;
+  const fs::path cases =
+      fs::path(HAMSIM_SOURCE_DIR) / "validation" / "ashrae140";
+  fs::create_directories(dir.path / "weather");
+  fs::create_directories(dir.path / "630");
+  fs::copy(cases / "weather" / "tmy3.dat", dir.path / "weather");
+  std::string text = Slurp(cases / "630" / "case.toml");
+  text = Replaced(text, "rooms = { zone = \"east\" }",
+                  "rooms = { zone = \"south\" }");
+  text = Replaced(text, "overhang = \"over_e\"\n", "");
+  dir.Write("630/case.toml", text);
+  const Ran ran = Hamsim(dir.path / "630", "check case.toml");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.errors,
+            "hamsim: case.toml:" + Where(text, "\"south\" }\ncorners_m = [[8, 1.5") +
+                ": elements.window_e.rooms.zone: window 2: element beside "
+                "side fins does not lie in the plane of a wall face 1 to 4\n");
+}
+
 TEST(BuildingFileRunTest, ConvertNeedsAFolderAndABuildingFile) {
   TempDir dir;
   fs::copy(kCases / "two_rooms_heating", dir.path / "case",

@@ -254,6 +254,14 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
         "for its soil and the ground's temperature under it; run the "
         "building file itself"));
   }
+  // The element file's devices are overhangs only.
+  if (model->fins.count() > 0) {
+    return stop(FieldPlaceMessage(
+        places, &model->fins[1].side, "a side fin",
+        "the column files of a case folder hold overhangs only, no side "
+        "fins; run the building file itself, or leave [fins] out to "
+        "convert it"));
+  }
   if (const std::string refusal = MouldFinishRefusal(*model, places);
       !refusal.empty()) {
     return stop(refusal);

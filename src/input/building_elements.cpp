@@ -1,7 +1,8 @@
 // Reads the building's elements from the building file: [overhangs] (the
-// shading devices) and [elements] (each plane element's kind, construction,
-// corners, tilt and area, its openings and overhang, and the rooms it bounds
-// with the face of each room's box it lies on).
+// shading devices), [fins] (side fins) and [elements] (each plane element's
+// kind, construction, corners, tilt and area, its openings, overhang and
+// fins, and the rooms it bounds with the face of each room's box it lies
+// on).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -45,6 +46,43 @@ bool ReadOverhangs(Reader& rd, const TomlTable& root) {
   return true;
 }
 
+bool ReadFins(Reader& rd, const TomlTable& root) {
+  TomlTable all;
+  Entries entries;
+  if (!NamedSection(rd, root, "fins", false, &all, &entries)) return false;
+  rd.model.fins.resize(static_cast<int>(entries.size()));
+  int n = 0;
+  for (const auto& [name, t] : entries) {
+    ++n;
+    SideFin& fin = rd.model.fins[n];
+    if (!OnlyKeys(rd.r, t, {"side", "depth_m", "distance_m", "bottom_m",
+                            "top_m"}) ||
+        !Choice(rd.r, t, "side", true, kFinSideWords, 0, &fin.side) ||
+        !Real(rd.r, t, "depth_m", true, 0, &fin.depth) ||
+        !Real(rd.r, t, "distance_m", false, 0, &fin.distance) ||
+        !Real(rd.r, t, "bottom_m", true, 0, &fin.bottom) ||
+        !Real(rd.r, t, "top_m", true, 0, &fin.top)) {
+      return false;
+    }
+    if (!(fin.depth > 0.0f)) {
+      return Fail(rd.r, PlaceOf(*t.table->get("depth_m"), KeyPath(t.path, "depth_m")),
+                  "the fin's depth must be above 0 m");
+    }
+    if (!(fin.distance >= 0.0f)) {
+      return Fail(rd.r, PlaceOf(*t.table->get("distance_m"), KeyPath(t.path, "distance_m")),
+                  "the fin's distance from the element's edge must be 0 m "
+                  "or more");
+    }
+    if (!(fin.top > fin.bottom)) {
+      return Fail(rd.r, PlaceOf(*t.table->get("top_m"), KeyPath(t.path, "top_m")),
+                  "the fin's top must lie above its bottom");
+    }
+    NotePlace(*rd.r.places, &fin.side, PlaceOf(*t.table, t.path));
+    rd.fins[name] = n;
+  }
+  return true;
+}
+
 namespace {
 
 // The element types in words: the classifications', then a ground floor.
@@ -54,6 +92,47 @@ std::vector<std::string> ElementTypeChoices() {
   return words;
 }
 const int kGroundFloorChoice = kElementClasses + 1;
+
+// The fins an exterior wall or window lists, by name. Fins stand beside an
+// upright element in the plane of a wall.
+bool ReadElementFins(Reader& rd, const TomlTable& t, BuildingElement& e) {
+  const toml::node* node = t.table->get("fins");
+  if (node == nullptr) return true;
+  const std::string path = KeyPath(t.path, "fins");
+  const auto* list = node->as_array();
+  if (list == nullptr) {
+    return FailValue(rd.r, *node, path, "must be a list of fin names");
+  }
+  if (list->size() > static_cast<std::size_t>(kMaxFinsPerElement)) {
+    return Fail(rd.r, PlaceOf(*node, path),
+                std::to_string(list->size()) +
+                    " fins; an element lists at most " +
+                    std::to_string(kMaxFinsPerElement));
+  }
+  const Point3& p1 = e.corner[1];
+  const Point3& p2 = e.corner[2];
+  if (!list->empty() &&
+      (std::fabs(e.tiltDegrees - 90.0f) > 0.5f || !(p1.x == p2.x || p1.y == p2.y))) {
+    return Fail(rd.r, PlaceOf(*node, path),
+                "fins stand only beside an upright element (tilt_deg 90) "
+                "lying in a plane of constant x or constant y");
+  }
+  for (std::size_t k = 0; k < list->size(); ++k) {
+    const toml::node& item = *list->get(k);
+    const std::string itemPath = IndexPath(path, k);
+    const auto* name = item.as_string();
+    if (name == nullptr) {
+      return FailValue(rd.r, item, itemPath, "must be the name of a fin");
+    }
+    const auto found = rd.fins.find(name->get());
+    if (found == rd.fins.end()) {
+      return FailValue(rd.r, item, itemPath,
+                       NoSuchName("fin", name->get(), rd.fins));
+    }
+    e.fins.push_back(found->second);
+  }
+  return true;
+}
 
 // First pass: every element's kind, numbered within its kind in the order
 // of the file, so that openings may name elements further on.
@@ -155,10 +234,10 @@ bool ElementKeys(Reader& rd, const TomlTable& t, int c, bool onGround) {
     case kExteriorElement:
       return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
                                 "tilt_deg", "area_m2", "moisture_inside",
-                                "overhang", "openings"});
+                                "overhang", "fins", "openings"});
     case kWindow:
       return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
-                                "tilt_deg", "area_m2", "overhang"});
+                                "tilt_deg", "area_m2", "overhang", "fins"});
     case kInteriorWall:
       return OnlyKeys(rd.r, t, {"type", "construction", "rooms", "corners_m",
                                 "area_m2", "moisture_inside", "openings"});
@@ -445,6 +524,9 @@ bool ReadElement(Reader& rd, const std::string& name, const TomlTable& t) {
       return false;
     }
     e.shadingDevice = rd.overhangs[device];
+  }
+  if ((c == kExteriorElement || c == kWindow) && !ReadElementFins(rd, t, e)) {
+    return false;
   }
   if ((c == kExteriorElement || c == kInteriorWall) &&
       !ReadOpenings(rd, t, c, e)) {

@@ -76,12 +76,12 @@ bool ReadAll(Reader& rd, const toml::table& document) {
   const TomlTable root{&document, ""};
   return OnlyKeys(rd.r, root,
                   {"run", "site", "weather", "output", "materials",
-                   "constructions", "overhangs", "rooms", "elements",
+                   "constructions", "overhangs", "fins", "rooms", "elements",
                    "profiles", "airflows", "calendar", "comfort"}) &&
          ReadRun(rd, root) && ReadSite(rd, root) && ReadWeather(rd, root) &&
          ReadOutput(rd, root) && ReadComfort(rd, root) &&
          ReadMaterials(rd, root) &&
-         ReadConstructions(rd, root) && ReadOverhangs(rd, root) &&
+         ReadConstructions(rd, root) && ReadOverhangs(rd, root) && ReadFins(rd, root) &&
          ReadProfiles(rd, root) && ReadRooms(rd, root) &&
          ReadElements(rd, root) && CheckLayerProfiles(rd) &&
          ReadAirflows(rd, root) &&
@@ -114,7 +114,7 @@ bool ReadBuildingText(const std::string& text, const std::string& name,
   run.WallFile = run.ElementFile = run.RoomFile = run.AirflowFile =
       run.ScheduleFile = name;
   Reader rd{TomlReading{name, &places, err}, run, model, settings, folder,
-            {}, {}, {}, {}, {}, {}};
+            {}, {}, {}, {}, {}, {}, {}};
   return ReadAll(rd, parsed.table());
 }
 

@@ -16,10 +16,11 @@
 //   [constructions.C] two surfaces and the layers, by material name; or a
 //                    window by its U-value and SHGC
 //   [overhangs.O]    shading devices
+//   [fins.F]         side fins beside walls and windows
 //   [rooms.R]        the box, volume, contents and the hourly schedule
 //   [elements.E]     every plane element: kind in words, construction by
 //                    name, corners, tilt, area, the rooms it bounds (room
-//                    name = face), openings and overhang by name
+//                    name = face), openings, overhang and fins by name
 //   [profiles]       named lists of 24 hourly values
 //   [airflows.A]     air into a room from a room or from outdoors
 //   [calendar]       operation of each month and the operating weekdays

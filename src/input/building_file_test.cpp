@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "input/control_file.h"
 #include "model/occupant.h"
@@ -293,6 +294,56 @@ TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
 // [comfort] gives the occupant of the rooms' comfort; each key left out,
 // or the whole table, keeps its default, and the ends of each range are
 // accepted.
+// Side fins: read by name into the fin table, listed by the walls and
+// windows beside them; each fault stops the reading at its key.
+TEST(BuildingFileTest, FinsStandBesideUprightWallsAndWindows) {
+  const std::string fins =
+      "[fins.west_fin]\nside = \"left\"\ndepth_m = 0.6\nbottom_m = 0\n"
+      "top_m = 2.5\n\n[fins.east_fin]\nside = \"right\"\ndepth_m = 0.4\n"
+      "distance_m = 0.2\nbottom_m = 1\ntop_m = 2\n\n[rooms.office]";
+  const std::string text =
+      Changed(Changed(kBuilding, "[rooms.office]", fins),
+              "corners_m = [[0, 0, 0], [4, 0, 2.5]]\n",
+              "corners_m = [[0, 0, 0], [4, 0, 2.5]]\n"
+              "fins = [\"east_fin\", \"west_fin\"]\n");
+  const auto r = ReadText(text);
+  ASSERT_TRUE(r->ok) << r->err;
+  ASSERT_EQ(r->model->fins.count(), 2);
+  const SideFin& west = r->model->fins[1];
+  EXPECT_EQ(west.side, kLeftFin);
+  EXPECT_FLOAT_EQ(west.depth, 0.6f);
+  EXPECT_FLOAT_EQ(west.distance, 0.0f);
+  EXPECT_FLOAT_EQ(west.top, 2.5f);
+  const SideFin& east = r->model->fins[2];
+  EXPECT_EQ(east.side, kRightFin);
+  EXPECT_FLOAT_EQ(east.distance, 0.2f);
+  EXPECT_FLOAT_EQ(east.bottom, 1.0f);
+  EXPECT_EQ(r->model->elements[kExteriorElement][1].fins,
+            (std::vector<int>{2, 1}));
+
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } faults[] = {
+      {"side = \"left\"", "side = \"up\"",
+       "b.toml:28:8: fins.west_fin.side = \"up\": must be one of \"left\" or \"right\""},
+      {"depth_m = 0.6", "depth_m = 0",
+       "b.toml:29:11: fins.west_fin.depth_m: the fin's depth must be above 0 m"},
+      {"top_m = 2.5", "top_m = -1",
+       "b.toml:31:9: fins.west_fin.top_m: the fin's top must lie above its bottom"},
+      {"fins = [\"east_fin\",", "fins = [\"north_fin\",",
+       "b.toml:51:9: elements.south.fins[0] = \"north_fin\": no fin of this name"},
+      {"[4, 0, 2.5]]\nfins", "[4, 0, 2.5]]\ntilt_deg = 60\nfins",
+       "b.toml:52:8: elements.south.fins: fins stand only beside an upright element (tilt_deg 90) lying in a plane of constant x or constant y"},
+  };
+  for (const auto& f : faults) {
+    const auto bad = ReadText(Changed(text, f.from, f.to));
+    EXPECT_FALSE(bad->ok) << f.to;
+    EXPECT_EQ(bad->err, f.message);
+  }
+}
+
 TEST(BuildingFileTest, ComfortTableGivesTheOccupant) {
   EXPECT_EQ(ReadText(kBuilding)->run.ComfortOccupant, Occupant{});
   const auto partial = ReadText(kBuilding + "[comfort]\nair_speed_m_per_s = 0\n");

@@ -62,6 +62,7 @@ struct Reader {
   std::map<std::string, Material> materials;
   std::map<std::string, int> constructions;
   std::map<std::string, int> overhangs;
+  std::map<std::string, int> fins;
   std::map<std::string, int> rooms;
   std::map<std::string, ElementRef> elements;
   std::map<std::string, Hourly> profiles;
@@ -141,6 +142,8 @@ bool ReadRooms(Reader& rd, const TomlTable& root);
 // building_elements.cpp: [overhangs] and [elements], with their corners,
 // openings and the rooms they bound.
 bool ReadOverhangs(Reader& rd, const TomlTable& root);
+/// [fins]: side fins beside exterior walls and windows.
+bool ReadFins(Reader& rd, const TomlTable& root);
 bool ReadElements(Reader& rd, const TomlTable& root);
 /// The elements of type "ground floor" in the file: each gets a construction
 /// of its own (the one it names with the soil below), numbered after those

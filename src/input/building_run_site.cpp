@@ -217,7 +217,8 @@ bool CheckLayerProfiles(Reader& rd) {
     const BuildingElement& e =
         rd.model.elements[it->second.classification][it->second.number];
     bool layered = false;
-    if (e.construction >= 1 && e.construction <= rd.model.constructions.count()) {
+    if (e.construction >= 1 &&
+        e.construction <= rd.model.constructions.count()) {
       const WallConstruction& c = rd.model.constructions[e.construction];
       for (int l = 1; l <= std::min(c.layerCount, kMaxLayers); ++l) {
         layered = layered || c.layers[l].divisions > 0;

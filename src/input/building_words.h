@@ -53,6 +53,8 @@ inline const std::vector<std::string> kElementTypeWords = {
 inline constexpr const char* kGroundFloorWord = "ground floor";
 /// Faces 1 to 6 of a room box, in the building's own frame (south is the
 /// face at the smaller y, which looks toward the building's axis azimuth).
+// Index 1 = kLeftFin, 2 = kRightFin.
+inline const std::vector<std::string> kFinSideWords = {"", "left", "right"};
 inline const std::vector<std::string> kFaceWords = {
     "", "south", "west", "north", "east", "floor", "ceiling"};
 /// Month operation codes 0 to 3.

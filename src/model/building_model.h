@@ -15,6 +15,7 @@
 // as-read fields, and the preparation steps of the start-up derive the rest.
 
 #include <array>
+#include <vector>
 
 #include "common/one_based.h"
 
@@ -235,6 +236,7 @@ struct BuildingElement {
   int construction = 0;
   int moistureSwitch = 0;
   int shadingDevice = 0;
+  std::vector<int> fins;  // side fins beside it, by number (building file)
   OneBased<int, kMaxOpeningsPerElement> openings{};
   OneBased<int, 2> unusedPair{};
   // Prepared:
@@ -258,6 +260,21 @@ struct ShadingDevice {
   float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
   int fileLine = 0;  // the device's line in the element file, for messages
 };
+
+/// A vertical fin standing out at right angles from the wall beside an
+/// exterior wall or window (building file only). Lengths in m; heights in
+/// the building's coordinates, like the elements' corners.
+struct SideFin {
+  int side = 0;          // kLeftFin or kRightFin, as seen from outside
+  float depth = 0;       // out from the wall
+  float distance = 0;    // from the element's side edge to the fin
+  float bottom = 0;      // height of its lower end
+  float top = 0;         // height of its upper end
+};
+inline constexpr int kLeftFin = 1;
+inline constexpr int kRightFin = 2;
+/// Fins one element may list.
+inline constexpr int kMaxFinsPerElement = 4;
 
 struct AirflowRecord {
   int fileLine = 0;  // the record's first line in the airflow file
@@ -301,6 +318,8 @@ struct BuildingModel {
 
   int shadingDeviceCount = 0;
   OneBasedTable<ShadingDevice> shadingDevices{};
+
+  OneBasedTable<SideFin> fins{};
 
   int airflowRecordCount = 0;
   OneBasedTable<AirflowRecord> airflows{};

@@ -7,6 +7,7 @@
 #include "common/units.h"
 #include "input/field_places.h"
 #include "radiation/device_shadow.h"
+#include "radiation/fin_shadow.h"
 #include "radiation/view_factors.h"
 
 namespace hamsim {
@@ -222,6 +223,11 @@ bool PrepareElements(const RunParameters& run, const ElementFileProgress& read,
       TakeDeviceViewFactorFromSky(e, factor);
     }
   }
+  for (int c : {kExteriorElement, kWindow}) {
+    for (int n = 1; n <= model.elementCount[c]; ++n) {
+      TakeFinViewFactors(model, model.elements[c][n]);
+    }
+  }
   return true;
 }
 
@@ -241,16 +247,21 @@ bool PrepareRoomEntry(const RunParameters& run, const std::string& fileName,
   if (s.classification != kExteriorElement && s.classification != kWindow) {
     return true;
   }
-  const DeviceGeometryError error = PrepareDeviceShadow(model, r, j);
-  if (error == DeviceGeometryError::kNone) return true;
   const BuildingElement& e = model.elements[s.classification][s.elementNumber];
+  DeviceGeometryError error = PrepareDeviceShadow(model, r, j);
+  if (error == DeviceGeometryError::kNone && !FinsOnWallFace(e, s.face)) {
+    error = DeviceGeometryError::kFinsNotOnWallFace;
+  }
+  if (error == DeviceGeometryError::kNone) return true;
   *err = ErrorOnField(places, &entry.face, fileName, s.fileLine, 11, 15,
                       FieldName{"face of entry", j, "of room", r},
                       std::string(ElementClassName(s.classification)) + " " +
                           std::to_string(s.elementNumber) +
-                          " under shading device " +
-                          std::to_string(e.shadingDevice) + ": " +
-                          DeviceGeometryErrorText(error));
+                          (error == DeviceGeometryError::kFinsNotOnWallFace
+                               ? std::string()
+                               : " under shading device " +
+                                     std::to_string(e.shadingDevice)) +
+                          ": " + DeviceGeometryErrorText(error));
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "radiation/anisotropic_sky.h"
+#include "radiation/fin_shadow.h"
 
 namespace hamsim {
 
@@ -139,9 +140,14 @@ void ExteriorIrradiance(const BuildingModel& model, int room, int position,
     diffuse += sky.directNormal * sun.sinAltitude * groundReflectance *
                e.groundViewFactor;
   }
-  const float f = entry.classification == kOrientedExteriorElement
-                      ? 1.0f
-                      : SunlitFraction(entry.deviceShadow, sun, e.tilt, e.azimuth);
+  float f = 1.0f;
+  if (entry.classification == kOrientedExteriorElement) {
+    // always wholly sunlit
+  } else if (!e.fins.empty()) {
+    f = SunlitFractionWithFins(LayoutFins(model, e, entry.face), sun, e.azimuth);
+  } else {
+    f = SunlitFraction(entry.deviceShadow, sun, e.tilt, e.azimuth);
+  }
   out.cosIncidence = cosTheta;
   out.sunlitFraction = f;
   out.directSunlit = f * direct;

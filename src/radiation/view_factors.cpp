@@ -150,6 +150,9 @@ const char* DeviceGeometryErrorText(DeviceGeometryError error) {
     case DeviceGeometryError::kNotOnWallFace:
       return "element under a shading device does not lie in the plane of "
              "a wall face 1 to 4";
+    case DeviceGeometryError::kFinsNotOnWallFace:
+      return "element beside side fins does not lie in the plane of a wall "
+             "face 1 to 4";
   }
   return "unknown error";
 }

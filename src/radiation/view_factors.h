@@ -59,6 +59,7 @@ enum class DeviceGeometryError {
   kZeroElementSize,       // no width or no height
   kDeviceBelowElementTop, // the device's underside is below the element top
   kNotOnWallFace,         // shadow layout: not in the plane of face 1 to 4
+  kFinsNotOnWallFace,     // the same for an element beside side fins
 };
 
 /// The words of an error, to be placed in an input-error line.

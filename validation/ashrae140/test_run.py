@@ -256,5 +256,26 @@ class VariantsTest(unittest.TestCase):
         self.assertNotIn("Annual heating", text)
 
 
+class BuildingFileCases(unittest.TestCase):
+    def test_options_set_the_run_keys_of_each_building_file_case(self):
+        import shutil
+        import tempfile
+        for case in ("630", "930"):
+            with self.subTest(case=case), tempfile.TemporaryDirectory() as d:
+                path = os.path.join(d, run.BUILDING_FILE)
+                shutil.copy(os.path.join(run.HERE, case, run.BUILDING_FILE), path)
+                run.with_key_options(path)
+                with open(path, encoding="utf-8") as f:
+                    lines = f.read().split("\n")
+                for key, value in run.OPTIONS_KEYS.items():
+                    self.assertIn(f"{key} = {value}", lines)
+
+    def test_cases_without_ranges_say_so(self):
+        summary = run.summarise(run.parse_result(ONE_ROOM))
+        text = run.table("630", summary)
+        self.assertIn("| not available |", text)
+        self.assertNotIn("| not available |", run.table("620", summary))
+
+
 if __name__ == "__main__":
     unittest.main()
