@@ -77,6 +77,41 @@ void AppendCsvFixed(std::string& out, double value, int decimals) {
   if (length > 0) out.append(text, static_cast<std::size_t>(length));
 }
 
+void AppendCsvField(std::string& out, double value, int decimals) {
+  out += ',';
+  AppendCsvFixed(out, value, decimals);
+}
+
+void AppendCsvField(std::string& out, long value) {
+  char text[24];
+  text[0] = ',';
+  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
+int SplitCsvRow(std::string_view line, std::vector<std::string>& quoted,
+                std::string_view* cells, int capacity) {
+  int count = 0;
+  if (line.find('"') != std::string_view::npos) {
+    SplitCsvLine(std::string(line), quoted);
+    for (const std::string& cell : quoted) {
+      if (count == capacity) return capacity + 1;
+      cells[count++] = cell;
+    }
+    return count;
+  }
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = line.find(',', begin);
+    if (count == capacity) return capacity + 1;
+    cells[count++] = line.substr(
+        begin, end == std::string_view::npos ? std::string_view::npos
+                                             : end - begin);
+    if (end == std::string_view::npos) return count;
+    begin = end + 1;
+  }
+}
+
 void SplitCsvLine(const std::string& line, std::vector<std::string>& cells) {
   cells.clear();
   std::string cell;

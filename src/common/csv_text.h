@@ -21,9 +21,23 @@ std::string CsvText(std::string_view text);
 /// rounds to zero is written without a sign.
 void AppendCsvFixed(std::string& out, double value, int decimals);
 
+/// Appends a comma and then `value` as `AppendCsvFixed` writes it.
+void AppendCsvField(std::string& out, double value, int decimals);
+
+/// Appends a comma and then the whole number `value`.
+void AppendCsvField(std::string& out, long value);
+
 /// The cells of one CSV line; a quoted cell may hold commas and doubled
 /// quotes.
 void SplitCsvLine(const std::string& line, std::vector<std::string>& cells);
+
+/// The cells of one line of a records file as views into `line`, at most
+/// `capacity` of them into `cells`; a line with quotes is unquoted into
+/// `quoted`, which the views then point into. Gives the number of cells,
+/// capacity + 1 for a line with more. The records files hold some hundred
+/// thousand rows a year, so a line without quotes is split without copying.
+int SplitCsvRow(std::string_view line, std::vector<std::string>& quoted,
+                std::string_view* cells, int capacity);
 
 /// The number a whole cell holds; false for an empty cell or other text.
 bool CsvNumber(const std::string& text, double* value);

@@ -12,51 +12,6 @@ namespace hamsim {
 
 namespace {
 
-// `value` rounded to `decimals` (at most 3) digits after the point, as
-// AppendCsvFixed writes it: the file holds some million numbers a year, so
-// the rounded value is written as a whole number of thousandths (or
-// hundredths, tenths) with the point put in.
-void AppendFixed(std::string& out, double value, int decimals) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0};
-  const double scaled = value * kScale[decimals];
-  if (!(std::abs(scaled) < 1e15)) {
-    AppendCsvFixed(out, value, decimals);
-    return;
-  }
-  long long whole = std::llround(scaled);
-  if (whole < 0) {
-    out += '-';
-    whole = -whole;
-  }
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-  int count = static_cast<int>(end - digits);
-  if (count <= decimals) {  // leading zeros: 0.00x
-    out += '0';
-    out += '.';
-    out.append(static_cast<std::size_t>(decimals - count), '0');
-    out.append(digits, end);
-    return;
-  }
-  out.append(digits, end - decimals);
-  if (decimals > 0) {
-    out += '.';
-    out.append(end - decimals, end);
-  }
-}
-
-void Field(std::string& out, double value, int decimals) {
-  out += ',';
-  AppendFixed(out, value, decimals);
-}
-
-void Field(std::string& out, long value) {
-  char text[24];
-  text[0] = ',';
-  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
-  out.append(text, end);
-}
-
 // Columns of the file, in order.
 enum Column : int {
   kRecordColumn = 0, kMonthColumn, kDayColumn, kHourColumn, kStepColumn,
@@ -79,28 +34,28 @@ void AppendElementRecordRow(std::string& out, long record, const Clock& clock,
                             std::string_view roomCell, const ElementRecord& e) {
   char text[24];
   out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
-  Field(out, clock.recordMonth);
-  Field(out, clock.recordDay);
-  Field(out, clock.hour);
-  Field(out, clock.subStep);
+  AppendCsvField(out, clock.recordMonth);
+  AppendCsvField(out, clock.recordDay);
+  AppendCsvField(out, clock.hour);
+  AppendCsvField(out, clock.subStep);
   out += ',';
   out += elementCell;
   out += ',';
   out += roomCell;
-  Field(out, e.surfaceTemperature, 2);
+  AppendCsvField(out, e.surfaceTemperature, 2);
   if (e.humidityKnown) {
-    Field(out, e.relativeHumidity, 2);
-    Field(out, e.vapourPressure, 1);
-    Field(out, e.roomDewPoint, 2);
-    Field(out, e.condensation, 3);
+    AppendCsvField(out, e.relativeHumidity, 2);
+    AppendCsvField(out, e.vapourPressure, 1);
+    AppendCsvField(out, e.roomDewPoint, 2);
+    AppendCsvField(out, e.condensation, 3);
   } else {
     out += ",,,,";
   }
   out += ',';
-  if (e.hasTemperatureFactor) AppendFixed(out, e.temperatureFactor, 3);
+  if (e.hasTemperatureFactor) AppendCsvFixed(out, e.temperatureFactor, 3);
   out += ',';
-  if (e.humidityKnown) AppendFixed(out, e.mouldIndex, 3);
-  Field(out, e.fromRoomAir ? 1L : 0L);
+  if (e.humidityKnown) AppendCsvFixed(out, e.mouldIndex, 3);
+  AppendCsvField(out, e.fromRoomAir ? 1L : 0L);
   out += '\n';
 }
 
@@ -115,32 +70,7 @@ struct Cells {
 };
 
 void SplitRow(std::string_view line, Cells& cells) {
-  cells.count = 0;
-  if (line.find('"') != std::string_view::npos) {
-    // A quoted name: the careful way.
-    SplitCsvLine(std::string(line), cells.quoted);
-    for (const std::string& cell : cells.quoted) {
-      if (cells.count == kColumns) {
-        ++cells.count;  // too many
-        return;
-      }
-      cells.at[cells.count++] = cell;
-    }
-    return;
-  }
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = line.find(',', begin);
-    if (cells.count == kColumns) {
-      ++cells.count;  // too many
-      return;
-    }
-    cells.at[cells.count++] = line.substr(
-        begin, end == std::string_view::npos ? std::string_view::npos
-                                             : end - begin);
-    if (end == std::string_view::npos) return;
-    begin = end + 1;
-  }
+  cells.count = SplitCsvRow(line, cells.quoted, cells.at, kColumns);
 }
 
 // A number as the file writes it (`PlainCsvNumber`); other forms go to

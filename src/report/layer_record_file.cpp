@@ -11,18 +11,6 @@ namespace hamsim {
 
 namespace {
 
-void Field(std::string& out, double value, int decimals) {
-  out += ',';
-  AppendCsvFixed(out, value, decimals);
-}
-
-void Field(std::string& out, long value) {
-  char text[24];
-  text[0] = ',';
-  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
-  out.append(text, end);
-}
-
 // Columns of the file, in order.
 enum Column : int {
   kRecordColumn = 0, kMonthColumn, kDayColumn, kHourColumn, kStepColumn,
@@ -45,19 +33,19 @@ void AppendLayerRecordRow(std::string& out, long record, const Clock& clock,
                           const LayerNodeRecord& n) {
   char text[24];
   out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
-  Field(out, clock.recordMonth);
-  Field(out, clock.recordDay);
-  Field(out, clock.hour);
-  Field(out, clock.subStep);
+  AppendCsvField(out, clock.recordMonth);
+  AppendCsvField(out, clock.recordDay);
+  AppendCsvField(out, clock.hour);
+  AppendCsvField(out, clock.subStep);
   out += ',';
   out += elementCell;
-  Field(out, static_cast<long>(n.node));
-  Field(out, n.position, 4);
-  Field(out, n.thickness, 4);
-  Field(out, n.temperature, 2);
+  AppendCsvField(out, static_cast<long>(n.node));
+  AppendCsvField(out, n.position, 4);
+  AppendCsvField(out, n.thickness, 4);
+  AppendCsvField(out, n.temperature, 2);
   if (n.humidityKnown) {
-    Field(out, n.relativeHumidity, 2);
-    Field(out, n.moistureChange, 4);
+    AppendCsvField(out, n.relativeHumidity, 2);
+    AppendCsvField(out, n.moistureChange, 4);
   } else {
     out += ",,";
   }

@@ -24,18 +24,6 @@ ElementGroup GroupOf(const RoomSurface& entry) {
 
 namespace {
 
-void Field(std::string& out, double value, int decimals) {
-  out += ',';
-  AppendCsvFixed(out, value, decimals);
-}
-
-void Field(std::string& out, long value) {
-  char text[24];
-  text[0] = ',';
-  const auto end = std::to_chars(text + 1, text + sizeof text, value).ptr;
-  out.append(text, end);
-}
-
 // A text field (see common/csv_text.h).
 void TextField(std::string& out, const std::string& text) {
   out += ',';
@@ -65,40 +53,40 @@ void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
                          const RoomRecord& room) {
   char text[24];
   out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
-  Field(out, clock.recordMonth);
-  Field(out, clock.recordDay);
-  Field(out, clock.hour);
-  Field(out, clock.subStep);
-  Field(out, r);
+  AppendCsvField(out, clock.recordMonth);
+  AppendCsvField(out, clock.recordDay);
+  AppendCsvField(out, clock.hour);
+  AppendCsvField(out, clock.subStep);
+  AppendCsvField(out, static_cast<long>(r));
   TextField(out, name);
-  Field(out, room.air, 2);
+  AppendCsvField(out, room.air, 2);
   if (std::isnan(room.relativeHumidity)) {
     out += ',';  // not computed
   } else {
-    Field(out, room.relativeHumidity, 2);
+    AppendCsvField(out, room.relativeHumidity, 2);
   }
-  Field(out, room.sensibleLoad, 2);
-  Field(out, room.latentLoad, 2);
-  Field(out, room.conditioned ? 1 : 0);
+  AppendCsvField(out, room.sensibleLoad, 2);
+  AppendCsvField(out, room.latentLoad, 2);
+  AppendCsvField(out, room.conditioned ? 1L : 0L);
   out += ',';
   if (room.heats) AppendCsvFixed(out, room.heatingSetpoint, 2);
   out += ',';
   if (room.cools) AppendCsvFixed(out, room.coolingSetpoint, 2);
   if (room.comfortKnown) {
-    Field(out, room.pmv, 3);
-    Field(out, room.ppd, 2);
-    Field(out, room.meanRadiant, 2);
-    Field(out, room.operative, 2);
+    AppendCsvField(out, room.pmv, 3);
+    AppendCsvField(out, room.ppd, 2);
+    AppendCsvField(out, room.meanRadiant, 2);
+    AppendCsvField(out, room.operative, 2);
   } else {
     out += ",,,,";
   }
-  for (double convection : room.convection) Field(out, convection, 2);
-  Field(out, room.outdoorAir, 2);
-  Field(out, room.otherRoomAir, 2);
-  Field(out, room.internalGain, 2);
-  Field(out, room.storedChange, 2);
-  Field(out, room.radiantGain, 2);
-  Field(out, room.solarAbsorbed, 2);
+  for (double convection : room.convection) AppendCsvField(out, convection, 2);
+  AppendCsvField(out, room.outdoorAir, 2);
+  AppendCsvField(out, room.otherRoomAir, 2);
+  AppendCsvField(out, room.internalGain, 2);
+  AppendCsvField(out, room.storedChange, 2);
+  AppendCsvField(out, room.radiantGain, 2);
+  AppendCsvField(out, room.solarAbsorbed, 2);
   out += '\n';
 }
 
@@ -128,32 +116,7 @@ struct RowCells {
 };
 
 void SplitRow(const std::string& line, RowCells& cells) {
-  cells.count = 0;
-  if (line.find('"') != std::string::npos) {
-    SplitCsvLine(line, cells.quoted);
-    for (const std::string& cell : cells.quoted) {
-      if (cells.count == kColumns) {
-        ++cells.count;  // too many
-        return;
-      }
-      cells.at[cells.count++] = cell;
-    }
-    return;
-  }
-  const std::string_view text(line);
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = text.find(',', begin);
-    if (cells.count == kColumns) {
-      ++cells.count;  // too many
-      return;
-    }
-    cells.at[cells.count++] = text.substr(
-        begin, end == std::string_view::npos ? std::string_view::npos
-                                             : end - begin);
-    if (end == std::string_view::npos) return;
-    begin = end + 1;
-  }
+  cells.count = SplitCsvRow(line, cells.quoted, cells.at, kColumns);
 }
 
 bool Number(std::string_view text, double* value) {
