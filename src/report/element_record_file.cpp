@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/csv_text.h"
+#include "report/record_time.h"
 
 namespace hamsim {
 
@@ -32,12 +33,7 @@ void AppendElementRecordHeader(std::string& out) {
 void AppendElementRecordRow(std::string& out, long record, const Clock& clock,
                             std::string_view elementCell,
                             std::string_view roomCell, const ElementRecord& e) {
-  char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
-  AppendCsvField(out, clock.recordMonth);
-  AppendCsvField(out, clock.recordDay);
-  AppendCsvField(out, clock.hour);
-  AppendCsvField(out, clock.subStep);
+  AppendRecordTime(out, record, clock);
   out += ',';
   out += elementCell;
   out += ',';

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/csv_text.h"
+#include "report/record_time.h"
 
 namespace hamsim {
 
@@ -31,12 +32,7 @@ void AppendLayerRecordHeader(std::string& out) {
 void AppendLayerRecordRow(std::string& out, long record, const Clock& clock,
                           std::string_view elementCell,
                           const LayerNodeRecord& n) {
-  char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
-  AppendCsvField(out, clock.recordMonth);
-  AppendCsvField(out, clock.recordDay);
-  AppendCsvField(out, clock.hour);
-  AppendCsvField(out, clock.subStep);
+  AppendRecordTime(out, record, clock);
   out += ',';
   out += elementCell;
   AppendCsvField(out, static_cast<long>(n.node));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/csv_text.h"
+#include "report/record_time.h"
 #include "common/fixed_format.h"
 #include "common/units.h"
 
@@ -51,12 +52,7 @@ void AppendRoomRecordHeader(std::string& out) {
 void AppendRoomRecordRow(std::string& out, long record, const Clock& clock,
                          int r, const std::string& name,
                          const RoomRecord& room) {
-  char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, record).ptr);
-  AppendCsvField(out, clock.recordMonth);
-  AppendCsvField(out, clock.recordDay);
-  AppendCsvField(out, clock.hour);
-  AppendCsvField(out, clock.subStep);
+  AppendRecordTime(out, record, clock);
   AppendCsvField(out, static_cast<long>(r));
   TextField(out, name);
   AppendCsvField(out, room.air, 2);
