@@ -187,13 +187,7 @@ bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
   if (list == nullptr) {
     return FailValue(rd.r, *node, path, "must be a list of element names");
   }
-  if (list->size() > static_cast<std::size_t>(kMaxOpeningsPerElement)) {
-    // The count alone: a list this long would be shown cut short.
-    return Fail(rd.r, PlaceOf(*node, path),
-                std::to_string(list->size()) +
-                    " openings; an element holds at most " +
-                    std::to_string(kMaxOpeningsPerElement));
-  }
+  e.openings.resize(static_cast<int>(list->size()));
   const int wanted = c == kExteriorElement ? kWindow : kInteriorOpening;
   for (std::size_t k = 0; k < list->size(); ++k) {
     const toml::node& item = *list->get(k);

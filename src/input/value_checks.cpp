@@ -362,7 +362,7 @@ void CheckElement(const std::string& file, int c, int n,
   if (c != kExteriorElement && c != kInteriorWall) return;
   const int openingClass = c == kExteriorElement ? kWindow : kInteriorOpening;
   float openings = 0;
-  for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+  for (int k = 1; k <= e.openings.count(); ++k) {
     const int o = e.openings[k];
     if (o > 0) openings += model.elements[openingClass][o].area;
   }
