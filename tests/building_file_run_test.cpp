@@ -268,6 +268,38 @@ TEST(BuildingFileRunTest, AWallHoldsTwentyWindows) {
   EXPECT_EQ(Hamsim(s.dir.path, "convert starter.toml case").status, 0);
 }
 
+// A construction holds as many layers as it lists: the starter's walls with
+// their fibreglass in twelve layers (fourteen in all) check to the U of the
+// fibreglass in one and run. A case folder's wall file has twelve fields
+// for them: convert refuses the construction by its key path.
+TEST(BuildingFileRunTest, AConstructionHoldsFourteenLayers) {
+  Starter s;
+  const std::string one =
+      "  { material = \"fibreglass\", thickness_m = 0.066, divisions = 2 },\n";
+  std::string twelve;
+  for (int k = 0; k < 12; ++k) {
+    twelve += "  { material = \"fibreglass\", thickness_m = 0.0055 },\n";
+  }
+  s.Write(Replaced(s.Text(), one, twelve));
+  const Ran check = Hamsim(s.dir.path, "check starter.toml");
+  ASSERT_EQ(check.status, 0) << check.errors;
+  EXPECT_NE(check.out.find("construction 1 \"wall\": U 0.482 W/(m2 K)"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("  layer 14: solid, 9 mm"), std::string::npos);
+  const Ran ran = Hamsim(s.dir.path, "run starter.toml --quiet");
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+
+  const Ran convert = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(convert.status, 1);
+  EXPECT_EQ(convert.errors,
+            "hamsim: starter.toml: constructions.wall.layers: 14 layers, and "
+            "the column files of a case folder hold at most 12 (the wall "
+            "file's layer lines hold 12 fields of 10 columns); run the "
+            "building file itself\n");
+  EXPECT_FALSE(fs::exists(s.dir.path / "case"));
+}
+
 // The input report and the page name the building file, its weather (an EPW
 // file, with the place it names) and the site; the input report names the
 // constructions, rooms and elements as the file does.

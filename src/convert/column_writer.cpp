@@ -558,6 +558,15 @@ std::string ColumnCapacityRefusal(const BuildingModel& model,
                     kColumnConstructions,
                     "the wall file numbers them in 3 columns");
   }
+  for (int k = 1; k <= constructions; ++k) {
+    const WallConstruction& c = model.constructions[k];
+    if (c.layerCount <= kColumnLayers) continue;
+    const std::string name = ConstructionNameOf(names, k);
+    return TooLarge(name.empty() ? "construction " + std::to_string(k)
+                                 : KeyPath(KeyPath("constructions", name), "layers"),
+                    c.layerCount, "layers", kColumnLayers,
+                    "the wall file's layer lines hold 12 fields of 10 columns");
+  }
   if (model.roomCount > kColumnRooms) {
     return TooLarge("rooms", model.roomCount, "rooms", kColumnRooms,
                     "the airflow and schedule files number them in 3 columns");

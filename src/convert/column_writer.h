@@ -13,6 +13,7 @@
 
 #include "input/building_names.h"
 #include "input/element_file.h"
+#include "input/wall_file.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
 
@@ -31,10 +32,10 @@ struct ColumnFiles {
 /// What the column files' number fields can hold: a construction's number
 /// in the wall file has 3 columns; a room's in the airflow and schedule
 /// files 3; the element file's counts of rooms, of the elements of each
-/// classification and of shading devices 4. (The layers of a construction,
-/// the entries of a room are limited by the model itself, whatever the
-/// input.) An element's openings go on one line of eleven fields
-/// (`kColumnOpeningsPerElement`).
+/// classification and of shading devices 4. (The entries of a room are
+/// limited by the model itself, whatever the input.) A construction's
+/// layers go on lines of twelve fields (`kColumnLayers`), an element's
+/// openings on one line of eleven (`kColumnOpeningsPerElement`).
 inline constexpr int kColumnConstructions = 999;
 inline constexpr int kColumnRooms = 999;
 inline constexpr int kColumnElementsOfAClass = 9999;

@@ -22,7 +22,6 @@
 namespace hamsim {
 
 
-inline constexpr int kMaxLayers = 12;
 inline constexpr int kMaxRoomSurfaces = 50;
 inline constexpr int kElementClasses = 7;
 inline constexpr int kHoursPerDay = 24;
@@ -154,9 +153,11 @@ struct WallConstruction {
   OneBased<float, kSides> surfaceMoistureCoefficient{};
   OneBased<float, kSides> solarReflectance{};
   float solarTransmittance = 0;  // for radiation arriving on side 2
-  OneBased<OneBased<float, kMaxLayers>, kSides> glazingLayerAbsorption{};
+  OneBased<OneBasedTable<float>, kSides> glazingLayerAbsorption{};
   int layerCount = 0;
-  OneBased<Layer, kMaxLayers> layers{};
+  // Slots 1..layerCount hold the layers; a wall file fills all twelve of
+  // its columns, a building file as many as it lists.
+  OneBasedTable<Layer> layers;
   OneBased<MouldFinish, kSides> mouldFinish{};  // by side
 };
 
