@@ -214,6 +214,92 @@ TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   EXPECT_NE(check.out.find("window-to-wall ratio 0.16"), std::string::npos);
 }
 
+// The starter with its south wall holding `count` windows of 0.25 x 1.5 m
+// side by side, 0.4 m apart, in place of its two.
+std::string StarterWithWindows(const std::string& starter, int count) {
+  const std::size_t from = starter.find("[elements.window_west]");
+  const std::size_t to = starter.find("[elements.west_wall]");
+  std::string list, windows;
+  for (int k = 1; k <= count; ++k) {
+    const double x = 0.1 + 0.4 * (k - 1);
+    const std::string name = "window_" + std::to_string(k);
+    list += (k > 1 ? ", \"" : "\"") + name + "\"";
+    windows += "[elements." + name + "]\ntype = \"window\"\n"
+               "construction = \"double_glazing\"\n"
+               "rooms = { living = \"south\" }\ncorners_m = [[" +
+               std::to_string(x) + ", 0, 0.5], [" + std::to_string(x + 0.25) +
+               ", 0, 2.0]]\n\n";
+  }
+  return Replaced(starter.substr(0, from), "[\"window_west\", \"window_east\"]",
+                  "[" + list + "]") +
+         windows + starter.substr(to);
+}
+
+// A wall holds as many windows as the building file lists: twenty on the
+// starter's south wall check and run, and take their 7.5 m2 off its
+// 21.6 m2 (the other walls' 54 m2 whole). A case folder's element file has
+// eleven fields for them: convert refuses the wall by its key path.
+TEST(BuildingFileRunTest, AWallHoldsTwentyWindows) {
+  Starter s;
+  const std::string starter = s.Text();
+  s.Write(StarterWithWindows(starter, 20));
+  const Ran check = Hamsim(s.dir.path, "check starter.toml");
+  ASSERT_EQ(check.status, 0) << check.errors;
+  EXPECT_NE(check.out.find("window-to-wall ratio 0.10 (windows 7.50 m2, "
+                           "exterior walls 68.10 m2)"),
+            std::string::npos)
+      << check.out;
+  const Ran ran = Hamsim(s.dir.path, "run starter.toml --quiet");
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+  EXPECT_NE(Slurp(s.dir.path / "starter" / "result.txt")
+                .find("heating & cooling load of period"),
+            std::string::npos);
+
+  const Ran convert = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(convert.status, 1);
+  EXPECT_EQ(convert.errors,
+            "hamsim: starter.toml: elements.south_wall.openings: 20 openings, and the column "
+                "files of a case folder hold at most 11 (the element file's "
+                "openings line holds 11 fields of 4 columns); run the "
+                "building file itself\n");
+  EXPECT_FALSE(fs::exists(s.dir.path / "case"));
+
+  s.Write(StarterWithWindows(starter, 11));
+  EXPECT_EQ(Hamsim(s.dir.path, "convert starter.toml case").status, 0);
+}
+
+// A construction holds as many layers as it lists: the starter's walls with
+// their fibreglass in twelve layers (fourteen in all) check to the U of the
+// fibreglass in one and run. A case folder's wall file has twelve fields
+// for them: convert refuses the construction by its key path.
+TEST(BuildingFileRunTest, AConstructionHoldsFourteenLayers) {
+  Starter s;
+  const std::string one =
+      "  { material = \"fibreglass\", thickness_m = 0.066, divisions = 2 },\n";
+  std::string twelve;
+  for (int k = 0; k < 12; ++k) {
+    twelve += "  { material = \"fibreglass\", thickness_m = 0.0055 },\n";
+  }
+  s.Write(Replaced(s.Text(), one, twelve));
+  const Ran check = Hamsim(s.dir.path, "check starter.toml");
+  ASSERT_EQ(check.status, 0) << check.errors;
+  EXPECT_NE(check.out.find("construction 1 \"wall\": U 0.482 W/(m2 K)"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("  layer 14: solid, 9 mm"), std::string::npos);
+  const Ran ran = Hamsim(s.dir.path, "run starter.toml --quiet");
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+
+  const Ran convert = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(convert.status, 1);
+  EXPECT_EQ(convert.errors,
+            "hamsim: starter.toml: constructions.wall.layers: 14 layers, and "
+            "the column files of a case folder hold at most 12 (the wall "
+            "file's layer lines hold 12 fields of 10 columns); run the "
+            "building file itself\n");
+  EXPECT_FALSE(fs::exists(s.dir.path / "case"));
+}
+
 // The input report and the page name the building file, its weather (an EPW
 // file, with the place it names) and the site; the input report names the
 // constructions, rooms and elements as the file does.

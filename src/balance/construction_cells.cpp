@@ -17,7 +17,7 @@ constexpr double kCavityRadiationConstant = 1.134e-7;
 // balance uses.
 void StartFromValuesRead(WallConstruction& c) {
   c.surfaceMoistureCoefficient = c.surfaceMoistureCoefficientRead;
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= c.layers.count(); ++k) {
     Layer& layer = c.layers[k];
     layer.moistureCapacity = layer.moistureCapacityRead;
     layer.faceEmissivity = layer.faceEmissivityRead;
@@ -80,11 +80,11 @@ void DeriveCells(float kappa, const RunParameters& run, WallConstruction& c) {
         c.surfaceMoistureCoefficient[s] * 1000.0f * kappa;
   }
   bool hasCavity = false;
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= c.layers.count(); ++k) {
     if (DeriveLayerCells(k, kappa, run, c)) hasCavity = true;
   }
   if (!hasCavity) return;
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= c.layers.count(); ++k) {
     Layer& layer = c.layers[k];
     for (int s = 1; s <= kSides; ++s) {
       layer.cavityFaceMoistureConductance[s] =
@@ -98,7 +98,7 @@ void DeriveCells(float kappa, const RunParameters& run, WallConstruction& c) {
 // Radiative, convective and moisture conductances of the cavities of one
 // construction at the reference temperature.
 void CompleteCavities(WallConstruction& c) {
-  const int n = std::min(c.layerCount, kMaxLayers);
+  const int n = std::min(c.layerCount, c.layers.count());
   const float tr = kReferenceTemperature;
   for (int k = 1; k <= n; ++k) {
     Layer& layer = c.layers[k];

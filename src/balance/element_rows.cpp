@@ -121,7 +121,7 @@ void CavityVentilation(Assembly& a, const WallConstruction& c,
 // `flux` times each layer's share `perLayer`, divided among the nodes of the
 // layer by the part of it each node stands for.
 void SpreadOverLayers(Assembly& a, const ElementChain& chain, float flux,
-                      const OneBased<float, kMaxLayers>& perLayer) {
+                      const OneBasedTable<float>& perLayer) {
   if (flux == 0.0f) return;
   for (int n = chain.first; n <= chain.last; ++n) {
     const ChainNode& node = a.layout.node[n];

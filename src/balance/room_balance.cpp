@@ -103,8 +103,10 @@ bool PrepareBalance(const BuildingModel& model, const RunParameters& run,
   }
   state.layers.assign(static_cast<std::size_t>(model.constructions.count()) + 1, {});
   for (int k = 1; k <= model.constructions.count(); ++k) {
-    for (int l = 1; l <= kMaxLayers; ++l) {
-      const Layer& layer = model.constructions[k].layers[l];
+    const OneBasedTable<Layer>& layers = model.constructions[k].layers;
+    state.layers[k].resize(static_cast<std::size_t>(layers.count()) + 1);
+    for (int l = 1; l <= layers.count(); ++l) {
+      const Layer& layer = layers[l];
       state.layers[k][l] = {layer.cellConductance,
                             layer.cellMoistureConductance,
                             layer.cellMoistureCapacity};

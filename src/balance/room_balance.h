@@ -62,7 +62,8 @@ struct BalanceState {
   // By construction number and by airflow record number (slot 0 spare),
   // sized to the building at start-up: read and written for every node,
   // they index without the checks of a table that grows.
-  std::vector<OneBased<LayerCoefficients, kMaxLayers>> layers;
+  // layers[k][l]: layer l of construction k, slots 0..its layer slots.
+  std::vector<std::vector<LayerCoefficients>> layers;
   std::vector<AirflowState> airflow;
   std::vector<SharedElement> shared;
   // The airflow records into each room, in file order: those of room r are

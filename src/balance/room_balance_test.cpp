@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,15 @@
 
 namespace hamsim {
 namespace {
+
+// A per-layer table from its slots, slot 0 first, as a fixed array's
+// braces gave it.
+OneBasedTable<float> PerLayer(std::initializer_list<float> slots) {
+  OneBasedTable<float> table(static_cast<int>(slots.size()) - 1);
+  int k = 0;
+  for (const float v : slots) table[k++] = v;
+  return table;
+}
 
 // A box room of 4 x 5 x 2.5 m bounded by six elements of one construction:
 // four walls of classification `wallClass` and, for floor and ceiling,
@@ -256,14 +267,14 @@ TEST_F(BoxFixture, SunAbsorbedInWindowLayersEntersOnce) {
   Build(kAdiabaticElement, kAdiabaticElement);
   TwoPaneWindow(model->constructions[2], run.TimeStep);
   WallConstruction& w = model->constructions[2];
-  w.glazingLayerAbsorption[2] = {0, 0.1f, 0, 0.05f};
+  w.glazingLayerAbsorption[2] = PerLayer({0, 0.1f, 0, 0.05f});
   Place(1, kWindow, 1, 2);
   std::string err;
   ASSERT_TRUE(PrepareBalance(*model, run, *state, &err)) << err;
   EntrySolar& sun = solar->entry[1][1];
   sun.directSunlit = sun.directSunlitPrev = 200.0f;
   sun.diffuse = sun.diffusePrev = 100.0f;
-  sun.directLayerFraction = {0, 0.2f, 0, 0.1f};
+  sun.directLayerFraction = PerLayer({0, 0.2f, 0, 0.1f});
   Run(3000);
   const double absorbed = 200.0 * (0.2 + 0.1) + 100.0 * (0.1 + 0.05);
   const RoomNetwork& n = state->room[1];

@@ -5,11 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "balance/computed_box_test.h"
 #include "physics/surface_coefficients.h"
 
 namespace hamsim {
 namespace {
+
+// A per-layer table from its slots, slot 0 first, as a fixed array's
+// braces gave it.
+OneBasedTable<float> PerLayer(std::initializer_list<float> slots) {
+  OneBasedTable<float> table(static_cast<int>(slots.size()) - 1);
+  int k = 0;
+  for (const float v : slots) table[k++] = v;
+  return table;
+}
 
 struct WindowSunCase {
   const char* name;
@@ -31,14 +42,14 @@ TEST_P(WindowLayerSunTest, WhatTheLayersAbsorbLeavesThroughTheOuterSurface) {
   TwoPaneWindow(model->constructions[2], run.TimeStep);
   WallConstruction& w = model->constructions[2];
   // Shares of the sun arriving on the room side (1) and outdoors (2).
-  w.glazingLayerAbsorption[1] = {0, 0.06f, 0, 0.09f};
-  w.glazingLayerAbsorption[2] = {0, 0.1f, 0, 0.05f};
+  w.glazingLayerAbsorption[1] = PerLayer({0, 0.06f, 0, 0.09f});
+  w.glazingLayerAbsorption[2] = PerLayer({0, 0.1f, 0, 0.05f});
   model->rooms[1].surfaces[1].solarAbsorptance = 0.15f;
   const BuildingElement& e = Place(1, kWindow, 1, 2);
   EntrySolar& sun = solar->entry[1][1];
   sun.directSunlit = sun.directSunlitPrev = c.direct;
   sun.diffuse = sun.diffusePrev = c.diffuse;
-  sun.directLayerFraction = {0, 0.2f, 0, 0.1f};
+  sun.directLayerFraction = PerLayer({0, 0.2f, 0, 0.1f});
   sun.AbsorbedSolarFlux = sun.AbsorbedSolarFluxPrev = c.roomSide / 4;
   sun.AbsorbedDiffuseFlux = sun.AbsorbedDiffuseFluxPrev = c.roomSide / 4;
   Start(273.15f);

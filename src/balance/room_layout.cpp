@@ -29,7 +29,7 @@ bool Reversed(const RoomSurface& entry) {
 // layer that has divisions, and the far surface.
 int ChainNodes(const WallConstruction& c) {
   int nodes = 0;
-  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+  for (int k = 1; k <= std::min(c.layerCount, c.layers.count()); ++k) {
     if (c.layers[k].divisions > 0) nodes += c.layers[k].divisions;
   }
   return nodes == 0 ? 0 : nodes + 1;
@@ -70,7 +70,7 @@ std::string EntryError(int room, int entry, const RoomSurface& s,
 // exceed its node capacity.
 bool AppendChain(const WallConstruction& c, bool reversed, RoomLayout& layout,
                  ElementChain& chain) {
-  const int count = std::min(c.layerCount, kMaxLayers);
+  const int count = std::min(c.layerCount, c.layers.count());
   const int nearFace = reversed ? 2 : 1;
   const int farFace = reversed ? 1 : 2;
   int previous = 0;     // last layer that had divisions

@@ -73,7 +73,7 @@ TEST_F(LayoutFixture, DivisionsGiveNodesAndTheLastLayerTheBackSurface) {
 TEST_F(LayoutFixture, SolarSharesOfEachLayerAddUpToOne) {
   ASSERT_TRUE(Lay({{kGlassPane, 2}, {kThinLayer8, 0}, {kAirLayer, 1},
                    {kGlassPane, 3}}));
-  std::array<float, kMaxLayers + 1> total{};
+  std::array<float, 5> total{};  // slot 0 and the four layers
   for (int n = 1; n <= layout->elementNodes; ++n) {
     const ChainNode& node = layout->node[n];
     total[node.left] += node.solarShareLeft;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace hamsim {
@@ -23,14 +24,24 @@ class OneBasedTable {
  public:
   OneBasedTable() = default;
   explicit OneBasedTable(int count) { resize(count); }
+  OneBasedTable(const OneBasedTable&) = default;
+  OneBasedTable& operator=(const OneBasedTable&) = default;
+  // A table moved from is left empty.
+  OneBasedTable(OneBasedTable&& other) noexcept
+      : slots_(std::move(other.slots_)), size_(std::exchange(other.size_, 0)) {}
+  OneBasedTable& operator=(OneBasedTable&& other) noexcept {
+    slots_ = std::move(other.slots_);
+    size_ = std::exchange(other.size_, 0);
+    other.slots_.clear();
+    return *this;
+  }
 
   /// The highest index held, 0 for an empty table.
-  int count() const {
-    return slots_.empty() ? 0 : static_cast<int>(slots_.size()) - 1;
-  }
+  int count() const { return size_ == 0 ? 0 : static_cast<int>(size_) - 1; }
   /// Slots 1..count, new ones empty, slots kept up to the smaller length.
   void resize(int count) {
     slots_.resize(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
+    size_ = slots_.size();
   }
   /// Every slot set to `value` (the spare one too, as std::array::fill).
   void fill(const T& value) {
@@ -45,18 +56,24 @@ class OneBasedTable {
 
   T& operator[](int i) {
     const auto at = static_cast<std::size_t>(i);
-    if (at >= slots_.size()) slots_.resize(at + 1);
+    if (at >= size_) {
+      slots_.resize(at + 1);
+      size_ = slots_.size();
+    }
     return slots_[at];
   }
   const T& operator[](int i) const {
     const auto at = static_cast<std::size_t>(i);
-    return at < slots_.size() ? slots_[at] : kEmpty;
+    return at < size_ ? slots_[at] : kEmpty;
   }
 
  private:
   // Set up with the program, so that a read needs no guard.
   inline static const T kEmpty{};
   std::vector<T> slots_;
+  // slots_.size(), held so that the check of a read is one comparison (the
+  // vector's size divides by the slot's size).
+  std::size_t size_ = 0;
 };
 
 }  // namespace hamsim

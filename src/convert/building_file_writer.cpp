@@ -480,7 +480,7 @@ bool WriteElement(const BuildingModel& model, const FileNames& names,
   if (c == kExteriorElement || c == kInteriorWall) {
     const int held = c == kExteriorElement ? kWindow : kInteriorOpening;
     std::string list;
-    for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+    for (int k = 1; k <= e.openings.count(); ++k) {
       if (e.openings[k] == 0) continue;
       if (!list.empty()) list += ", ";
       list += Quote(names.Element(held, e.openings[k]));

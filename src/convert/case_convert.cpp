@@ -266,7 +266,7 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
       !refusal.empty()) {
     return stop(refusal);
   }
-  if (const std::string refusal = ColumnCapacityRefusal(*model);
+  if (const std::string refusal = ColumnCapacityRefusal(*model, places.names);
       !refusal.empty()) {
     return stop(source.string() + ": " + refusal);
   }

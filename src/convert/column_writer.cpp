@@ -6,6 +6,7 @@
 #include "common/fixed_field.h"
 #include "common/fixed_format.h"
 #include "input/building_words.h"
+#include "input/toml_fields.h"
 
 namespace hamsim {
 
@@ -323,9 +324,16 @@ void WriteElementRecord(const BuildingModel& model, const BuildingNames& names,
   w.End(l);
   if (c == kExteriorElement || c == kInteriorWall) {
     l.text = "  openings";
-    for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+    // Each in its slot's field; a table of more slots than fields (empty
+    // ones among them) closed up, the openings in their order.
+    const bool closeUp = e.openings.count() > kColumnOpeningsPerElement;
+    int field = 0;
+    for (int k = 1; k <= e.openings.count(); ++k) {
+      if (closeUp && e.openings[k] == 0) continue;
+      field = closeUp ? field + 1 : k;
+      if (field > kColumnOpeningsPerElement) break;  // refused beforehand
       if (e.openings[k] != 0) {
-        w.Int(l, 18 + 4 * (k - 1), 21 + 4 * (k - 1), e.openings[k],
+        w.Int(l, 18 + 4 * (field - 1), 21 + 4 * (field - 1), e.openings[k],
               what + " opening");
       }
     }
@@ -539,7 +547,8 @@ void WriteColumnFiles(const RunParameters& run, const BuildingModel& model,
   files->schedule = std::move(w.out);
 }
 
-std::string ColumnCapacityRefusal(const BuildingModel& model) {
+std::string ColumnCapacityRefusal(const BuildingModel& model,
+                                  const BuildingNames& names) {
   int constructions = 0;
   for (int k = 1; k <= model.constructions.count(); ++k) {
     if (model.constructions[k].layerCount >= 1) constructions = k;
@@ -548,6 +557,15 @@ std::string ColumnCapacityRefusal(const BuildingModel& model) {
     return TooLarge("constructions", constructions, "constructions",
                     kColumnConstructions,
                     "the wall file numbers them in 3 columns");
+  }
+  for (int k = 1; k <= constructions; ++k) {
+    const WallConstruction& c = model.constructions[k];
+    if (c.layerCount <= kColumnLayers) continue;
+    const std::string name = ConstructionNameOf(names, k);
+    return TooLarge(name.empty() ? "construction " + std::to_string(k)
+                                 : KeyPath(KeyPath("constructions", name), "layers"),
+                    c.layerCount, "layers", kColumnLayers,
+                    "the wall file's layer lines hold 12 fields of 10 columns");
   }
   if (model.roomCount > kColumnRooms) {
     return TooLarge("rooms", model.roomCount, "rooms", kColumnRooms,
@@ -560,6 +578,21 @@ std::string ColumnCapacityRefusal(const BuildingModel& model) {
                           kElementTypeWords[static_cast<std::size_t>(c)] + "\"",
                       kColumnElementsOfAClass,
                       "the element file counts each type in 4 columns");
+    }
+  }
+  for (const int c : {kExteriorElement, kInteriorWall}) {
+    for (int n = 1; n <= model.elementCount[c]; ++n) {
+      const OneBasedTable<int>& openings = model.elements[c][n].openings;
+      int held = 0;
+      for (int k = 1; k <= openings.count(); ++k) held += openings[k] != 0;
+      if (held <= kColumnOpeningsPerElement) continue;
+      const std::string name = ElementNameOf(names, c, n);
+      return TooLarge(
+          name.empty() ? std::string(kElementTypeWords[static_cast<std::size_t>(c)]) +
+                             " " + std::to_string(n)
+                       : KeyPath(KeyPath("elements", name), "openings"),
+          held, "openings", kColumnOpeningsPerElement,
+          "the element file's openings line holds 11 fields of 4 columns");
     }
   }
   if (model.shadingDeviceCount > kColumnShadingDevices) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "input/building_names.h"
+#include "input/element_file.h"
+#include "input/wall_file.h"
 #include "model/building_model.h"
 #include "model/run_parameters.h"
 
@@ -30,9 +32,10 @@ struct ColumnFiles {
 /// What the column files' number fields can hold: a construction's number
 /// in the wall file has 3 columns; a room's in the airflow and schedule
 /// files 3; the element file's counts of rooms, of the elements of each
-/// classification and of shading devices 4. (The layers of a construction,
-/// the entries of a room and the openings of an element are limited by the
-/// model itself, whatever the input.)
+/// classification and of shading devices 4. (The entries of a room are
+/// limited by the model itself, whatever the input.) A construction's
+/// layers go on lines of twelve fields (`kColumnLayers`), an element's
+/// openings on one line of eleven (`kColumnOpeningsPerElement`).
 inline constexpr int kColumnConstructions = 999;
 inline constexpr int kColumnRooms = 999;
 inline constexpr int kColumnElementsOfAClass = 9999;
@@ -40,8 +43,10 @@ inline constexpr int kColumnShadingDevices = 9999;
 
 /// Empty when the column files can hold the building; otherwise one line
 /// that names the first table that does not fit (by its table in the
-/// building file), the number found and the limit.
-std::string ColumnCapacityRefusal(const BuildingModel& model);
+/// building file; an element by its key path, with its name from `names`),
+/// the number found and the limit.
+std::string ColumnCapacityRefusal(const BuildingModel& model,
+                                  const BuildingNames& names);
 
 /// Writes the six texts. `run`'s file names are written as they stand (at
 /// most 20 characters each). The labels of the element file's rooms and

@@ -205,16 +205,11 @@ bool ReadLayers(Reader& rd, const TomlTable& t, WallConstruction& c) {
   if (node == nullptr) return Fail(rd.r, MissingPlace(t, "layers"), kRequired);
   const toml::array* layers = node->as_array();
   if (layers == nullptr || layers->empty()) {
-    return FailValue(rd.r, *node, path, "must be a list of 1 to 12 layers");
-  }
-  if (layers->size() > static_cast<std::size_t>(kMaxLayers)) {
-    // The count alone: a list this long would be shown cut short.
-    return Fail(rd.r, PlaceOf(*node, path),
-                std::to_string(layers->size()) +
-                    " layers; a construction has at most " +
-                    std::to_string(kMaxLayers));
+    return FailValue(rd.r, *node, path, "must be a list of layers, at least one");
   }
   c.layerCount = static_cast<int>(layers->size());
+  // Sized before any place is noted at a layer's fields.
+  c.layers.resize(c.layerCount);
   NotePlace(*rd.r.places, &c.layerCount, PlaceOf(*node, path));
   NotePlace(*rd.r.places, &c.layers, PlaceOf(*node, path));
   for (int k = 1; k <= c.layerCount; ++k) {

@@ -187,13 +187,7 @@ bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
   if (list == nullptr) {
     return FailValue(rd.r, *node, path, "must be a list of element names");
   }
-  if (list->size() > static_cast<std::size_t>(kMaxOpeningsPerElement)) {
-    // The count alone: a list this long would be shown cut short.
-    return Fail(rd.r, PlaceOf(*node, path),
-                std::to_string(list->size()) +
-                    " openings; an element holds at most " +
-                    std::to_string(kMaxOpeningsPerElement));
-  }
+  e.openings.resize(static_cast<int>(list->size()));
   const int wanted = c == kExteriorElement ? kWindow : kInteriorOpening;
   for (std::size_t k = 0; k < list->size(); ++k) {
     const toml::node& item = *list->get(k);
@@ -355,7 +349,7 @@ bool PositiveReal(Reader& rd, const TomlTable& t, const char* key, float def,
 // can be told: a closed or ventilated cavity's depends on the run.
 bool SlabResistance(const WallConstruction& c, double* resistance) {
   *resistance = 0;
-  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+  for (int k = 1; k <= std::min(c.layerCount, c.layers.count()); ++k) {
     const Layer& layer = c.layers[k];
     if (layer.divisions <= 0) continue;
     if (layer.layerType == kVentilatedCavity ||
@@ -414,12 +408,6 @@ bool ReadGroundFloor(Reader& rd, const std::string& name, const TomlTable& t,
                      "a ground floor's construction is opaque and holds no "
                      "closed or ventilated cavity (its steady resistance "
                      "sets the soil's edge losses); give such air as a layer");
-  }
-  if (slab.layerCount >= kMaxLayers) {
-    return FailValue(rd.r, constructionNode, constructionPath,
-                     "a ground floor adds a layer of soil to its "
-                     "construction, which then holds at most " +
-                         std::to_string(kMaxLayers - 1) + " layers");
   }
   const float dx = std::fabs(e.corner[2].x - e.corner[1].x);
   const float dy = std::fabs(e.corner[2].y - e.corner[1].y);

@@ -246,10 +246,6 @@ TEST(BuildingFileTest, EachFaultIsOneLineWithItsPlaceAndKeyPath) {
        "{ material = \"board\", thickness_m = 0.05 },",
        "{ material = \"board\", thickness_m = 0.05 },\n  { type = \"closed cavity\", material = \"board\", thickness_m = 0.02, divisions = 2 },",
        "b.toml:25:81: constructions.wall.layers[1].divisions = 2: a closed cavity has 1 division"},
-      {"one layer beyond the twelve a construction holds",
-       "  { material = \"board\", thickness_m = 0.05 },\n",
-       "  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n  { material = \"board\", thickness_m = 0.05 },\n",
-       "b.toml:23:10: constructions.wall.layers: 13 layers; a construction has at most 12"},
       {"too few hourly values",
        "flow_m3_per_h = 30",
        "flow_m3_per_h = [30, 30]",
@@ -334,6 +330,10 @@ TEST(BuildingFileTest, FinsStandBesideUprightWallsAndWindows) {
        "b.toml:31:9: fins.west_fin.top_m: the fin's top must lie above its bottom"},
       {"fins = [\"east_fin\",", "fins = [\"north_fin\",",
        "b.toml:51:9: elements.south.fins[0] = \"north_fin\": no fin of this name"},
+      // Their shadows are combined exactly, every overlap counted: four
+      // fins to an element.
+      {"fins = [\"east_fin\",", "fins = [\"east_fin\", \"east_fin\", \"east_fin\", \"east_fin\",",
+       "b.toml:51:8: elements.south.fins: 5 fins; an element lists at most 4"},
       {"[4, 0, 2.5]]\nfins", "[4, 0, 2.5]]\ntilt_deg = 60\nfins",
        "b.toml:52:8: elements.south.fins: fins stand only beside an upright element (tilt_deg 90) lying in a plane of constant x or constant y"},
   };

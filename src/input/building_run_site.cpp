@@ -220,7 +220,7 @@ bool CheckLayerProfiles(Reader& rd) {
     if (e.construction >= 1 &&
         e.construction <= rd.model.constructions.count()) {
       const WallConstruction& c = rd.model.constructions[e.construction];
-      for (int l = 1; l <= std::min(c.layerCount, kMaxLayers); ++l) {
+      for (int l = 1; l <= std::min(c.layerCount, c.layers.count()); ++l) {
         layered = layered || c.layers[l].divisions > 0;
       }
     }

@@ -74,6 +74,33 @@ bool CheckReference(const InputFile& file, int first, int last,
   return false;
 }
 
+// An openings line holds its openings in columns 18-61: a whole number
+// other than 0 in the four columns after them, where a twelfth would go,
+// is refused rather than dropped. (Other text there is a note.)
+bool NoOpeningBeyondTheLine(const InputFile& file, const char* record,
+                            int number, std::string* err) {
+  const int first = OpeningFirst(kColumnOpeningsPerElement + 1);
+  const int last = OpeningLast(kColumnOpeningsPerElement + 1);
+  if (file.line.size() < static_cast<std::size_t>(first)) return true;
+  std::string text = file.line.substr(static_cast<std::size_t>(first - 1),
+                                      static_cast<std::size_t>(last - first + 1));
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+      text.find_first_not_of('0') == std::string::npos) {
+    return true;
+  }
+  const std::string name = std::string("openings of ") + record;
+  *err = FieldError(file, first, last, FieldName{name.c_str(), number},
+                    text + " would be opening " +
+                        std::to_string(kColumnOpeningsPerElement + 1) +
+                        ", and the line holds at most " +
+                        std::to_string(kColumnOpeningsPerElement) +
+                        " (columns 18-61); a building file's element holds "
+                        "any number");
+  return false;
+}
+
 // What a missing line should have held: "window 3 of 4, line 2 of 2".
 std::string Required(const char* record, int number, int announced,
                      int line = 1, int lines = 1) {
@@ -228,7 +255,7 @@ bool ReadElement(InputFile& file, int c, int n, int announced,
     const char* whatHighest = windows
                                   ? "the windows the header announces"
                                   : "the interior openings the header announces";
-    for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+    for (int k = 1; k <= kColumnOpeningsPerElement; ++k) {
       const std::string field = "opening " + std::to_string(k);
       if (!ReadRecordInt(file, OpeningFirst(k), OpeningLast(k), field.c_str(),
                          record, n, &e.openings[k], err) ||
@@ -238,6 +265,7 @@ bool ReadElement(InputFile& file, int c, int n, int announced,
         return false;
       }
     }
+    if (!NoOpeningBeyondTheLine(file, record, n, err)) return false;
   }
   return true;
 }

@@ -32,6 +32,10 @@
 
 namespace hamsim {
 
+/// Openings line 3 of an element record holds: eleven 4-column fields in
+/// columns 18-61. (A building file's elements hold any number.)
+inline constexpr int kColumnOpeningsPerElement = 11;
+
 /// A classification's name for messages ("window"); "element" outside 1..7.
 const char* ElementClassName(int classification);
 

@@ -185,6 +185,15 @@ TEST_F(ElementFileTest, ReportsInputBeyondTheTablesAndBrokenFiles) {
            GridLine("wall", kWall1x1, "90.", "4.") + SecondLine(1) +
            OpeningsLine({-1}),
        "(opening 1 of interior wall 1): -1 lies outside 0 to 0"},
+      // A twelfth opening after the line's eleven fields is refused, not
+      // dropped.
+      {"twelfth opening",
+       Header({0, 1, 0, 0, 0, 0, 0, 0, 0, 0}) +
+           GridLine("ext", kWall1x1, "90.", "4.") + SecondLine(1) +
+           OpeningsLine({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}),
+       "line 4, columns 62-65 (openings of exterior element 1): 5 would be "
+       "opening 12, and the line holds at most 11 (columns 18-61); a "
+       "building file's element holds any number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "common/units.h"
 #include "input/element_file.h"
 #include "input/field_places.h"
+#include "input/wall_file.h"
 
 namespace hamsim {
 
@@ -64,7 +65,7 @@ enum WallLine : int {
 };
 
 bool HasCavityBlock(const WallConstruction& c) {
-  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+  for (int k = 1; k <= std::min(c.layerCount, c.layers.count()); ++k) {
     const Layer& layer = c.layers[k];
     if (layer.divisions != 0 && IsCavityLayer(layer.layerType)) return true;
   }
@@ -99,12 +100,15 @@ void CheckHeader(const std::string& file, int i, const WallConstruction& c,
                  &c.surfaceMoistureCoefficientRead[side]},
                 c.surfaceMoistureCoefficientRead[side]);
   }
-  if (c.layerCount < 0 || c.layerCount > kMaxLayers) {
+  // A wall file's record holds the twelve layers of its columns, a building
+  // file's construction as many as it lists.
+  if (c.layerCount < 0 ||
+      c.layerCount > std::max(c.layers.count(), kColumnLayers)) {
     Add(f, kFault,
         {file, line, 46, 48, FieldName{"layer count of construction", i},
          &c.layerCount},
         std::to_string(c.layerCount) + " layers; a construction has 0 to " +
-            std::to_string(kMaxLayers));
+            std::to_string(kColumnLayers));
   }
 }
 
@@ -189,7 +193,7 @@ void CheckLayer(const std::string& file, int i, int k,
 // emissivities toward side 1.
 void WarnOfDarkPaneFaces(const std::string& file, int i, int line,
                          const WallConstruction& c, ValueFindings* f) {
-  const int n = std::min(c.layerCount, kMaxLayers);
+  const int n = std::min(c.layerCount, c.layers.count());
   for (int k = 2; k < n; ++k) {
     if (!IsCavityLayer(c.layers[k].layerType)) continue;
     // The pane before the gap faces it with side 2, the pane after with side 1.
@@ -213,7 +217,7 @@ void CheckCavityBlock(const std::string& file, int i,
                       const WallConstruction& c, ValueFindings* f) {
   const bool glazing = c.kind == kGlazingKind;
   int line = c.fileLine + kCavityBlockLine;
-  const int n = std::min(c.layerCount, kMaxLayers);
+  const int n = std::min(c.layerCount, c.layers.count());
   if (glazing) {
     for (int k = 1; k <= n; ++k) {
       const Layer& layer = c.layers[k];
@@ -362,7 +366,7 @@ void CheckElement(const std::string& file, int c, int n,
   if (c != kExteriorElement && c != kInteriorWall) return;
   const int openingClass = c == kExteriorElement ? kWindow : kInteriorOpening;
   float openings = 0;
-  for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+  for (int k = 1; k <= e.openings.count(); ++k) {
     const int o = e.openings[k];
     if (o > 0) openings += model.elements[openingClass][o].area;
   }
@@ -438,7 +442,7 @@ bool ConstructionFilled(const WallConstruction& c) {
 
 float SimpleUValue(const WallConstruction& c) {
   double resistance = kSurfaceResistances;
-  for (int k = 1; k <= std::min(c.layerCount, kMaxLayers); ++k) {
+  for (int k = 1; k <= std::min(c.layerCount, c.layers.count()); ++k) {
     const Layer& layer = c.layers[k];
     if (layer.divisions <= 0 || !(layer.conductivity > 0)) continue;
     if (layer.layerType == kFixedConductanceCavity) {
@@ -457,7 +461,7 @@ void CheckWallValues(const std::string& fileName, const BuildingModel& model,
     if (!c.fixedPartComplete) continue;
     const std::size_t faultsBefore = findings->faults.size();
     CheckHeader(fileName, i, c, findings);
-    const int n = std::min(c.layerCount, kMaxLayers);
+    const int n = std::min(c.layerCount, c.layers.count());
     for (int k = 1; k <= n; ++k) {
       if (c.layers[k].layerType != kNoLayer) CheckLayer(fileName, i, k, c, findings);
     }

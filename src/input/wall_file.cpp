@@ -24,7 +24,7 @@ bool NextRecordLine(InputFile& file) {
 // Reads one 10-column field of every layer from the current line.
 bool ReadLayerInts(const InputFile& file, int construction, const char* what,
                    int Layer::*field, WallConstruction& c, std::string* err) {
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= kColumnLayers; ++k) {
     if (!ReadInt(file, FirstColumn(k), LastColumn(k),
                  FieldName{what, k, "of construction", construction},
                  &(c.layers[k].*field), err)) {
@@ -37,7 +37,7 @@ bool ReadLayerInts(const InputFile& file, int construction, const char* what,
 bool ReadLayerReals(const InputFile& file, int construction, const char* what,
                     int decimals, float Layer::*field, WallConstruction& c,
                     std::string* err) {
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= kColumnLayers; ++k) {
     if (!ReadReal(file, FirstColumn(k), LastColumn(k), decimals,
                   FieldName{what, k, "of construction", construction},
                   &(c.layers[k].*field), err)) {
@@ -51,7 +51,7 @@ bool ReadLayerSideReals(const InputFile& file, int construction,
                         const char* what, int side,
                         OneBased<float, kSides> Layer::*field,
                         WallConstruction& c, std::string* err) {
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= kColumnLayers; ++k) {
     if (!ReadReal(file, FirstColumn(k), LastColumn(k), 3,
                   FieldName{what, k, side == 1 ? "side 1 of construction"
                                                 : "side 2 of construction",
@@ -68,7 +68,7 @@ bool ReadLayerSideReals(const InputFile& file, int construction,
 bool CheckGlazingCavityPositions(const InputFile& file, int construction,
                                  const WallConstruction& c, std::string* err) {
   if (c.kind != kGlazingKind) return true;
-  const int n = std::min(c.layerCount, kMaxLayers);
+  const int n = std::min(c.layerCount, c.layers.count());
   for (int k = 1; k <= n; ++k) {
     if (!IsCavityLayer(c.layers[k].layerType) || (k > 1 && k < n)) continue;
     *err = FieldError(
@@ -242,7 +242,7 @@ bool ReadWallFile(InputFile& file, BuildingModel& model, std::ostream& console,
     c.fixedPartComplete = true;
     bool hasCavity = false;
     bool layerCountReported = false;
-    for (int k = 1; k <= kMaxLayers; ++k) {
+    for (int k = 1; k <= kColumnLayers; ++k) {
       if (CheckLayer(i, k, c, &layerCountReported, &inputError, console)) {
         hasCavity = true;
       }

@@ -30,6 +30,10 @@
 
 namespace hamsim {
 
+/// Layers a wall file record holds: its layer lines have twelve 10-column
+/// fields. (A building file's constructions hold any number.)
+inline constexpr int kColumnLayers = 12;
+
 /// Reads the open wall file into `model.constructions`. Returns true when
 /// the run may go on.
 ///  - A field that is not a number of its kind, or a glazing cavity without

@@ -65,7 +65,7 @@ TEST_F(WallFileTest, ReadsAnOpaqueConstructionAsWritten) {
   EXPECT_EQ(c.layers[2].moistureCapacityRead, 0);
 
   // Nothing is derived while reading.
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= kColumnLayers; ++k) {
     EXPECT_EQ(c.layers[k].cellHeatCapacity, 0) << k;
     EXPECT_EQ(c.layers[k].cellConductance, 0) << k;
     EXPECT_EQ(c.layers[k].cellMoistureConductance, 0) << k;

@@ -22,10 +22,8 @@
 namespace hamsim {
 
 
-inline constexpr int kMaxLayers = 12;
 inline constexpr int kMaxRoomSurfaces = 50;
 inline constexpr int kElementClasses = 7;
-inline constexpr int kMaxOpeningsPerElement = 11;
 inline constexpr int kHoursPerDay = 24;
 inline constexpr int kBoxFaces = 6;
 inline constexpr int kSides = 2;
@@ -155,9 +153,11 @@ struct WallConstruction {
   OneBased<float, kSides> surfaceMoistureCoefficient{};
   OneBased<float, kSides> solarReflectance{};
   float solarTransmittance = 0;  // for radiation arriving on side 2
-  OneBased<OneBased<float, kMaxLayers>, kSides> glazingLayerAbsorption{};
+  OneBased<OneBasedTable<float>, kSides> glazingLayerAbsorption{};
   int layerCount = 0;
-  OneBased<Layer, kMaxLayers> layers{};
+  // Slots 1..layerCount hold the layers; a wall file fills all twelve of
+  // its columns, a building file as many as it lists.
+  OneBasedTable<Layer> layers;
   OneBased<MouldFinish, kSides> mouldFinish{};  // by side
 };
 
@@ -237,7 +237,9 @@ struct BuildingElement {
   int moistureSwitch = 0;
   int shadingDevice = 0;
   std::vector<int> fins;  // side fins beside it, by number (building file)
-  OneBased<int, kMaxOpeningsPerElement> openings{};
+  // The windows (exterior walls) or interior openings (interior walls) it
+  // holds, by number; a 0 holds none.
+  OneBasedTable<int> openings;
   OneBased<int, 2> unusedPair{};
   // Prepared:
   float tilt = 0;     // radians from the horizontal; 2 and 7 vertical, 3 flat

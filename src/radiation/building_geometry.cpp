@@ -105,7 +105,7 @@ bool CheckElementsUnderDevice(const std::string& fileName, int d,
 float NetArea(const BuildingModel& model, const BuildingElement& e,
               int openingClass) {
   float area = e.area;
-  for (int k = 1; k <= kMaxOpeningsPerElement; ++k) {
+  for (int k = 1; k <= e.openings.count(); ++k) {
     if (e.openings[k] == 0) continue;
     area = area - model.elements[openingClass][e.openings[k]].area;
   }

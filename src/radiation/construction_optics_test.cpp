@@ -71,7 +71,7 @@ TEST_F(ConstructionOpticsTest, GlazingTakesItsSolarFieldsFromTheStack) {
   EXPECT_EQ(c.solarReflectance[2], side2.reflectance);
   for (int side = 1; side <= 2; ++side) {
     float absorbed = 0;
-    for (int k = 1; k <= kMaxLayers; ++k) absorbed += c.glazingLayerAbsorption[side][k];
+    for (int k = 1; k <= c.glazingLayerAbsorption[side].count(); ++k) absorbed += c.glazingLayerAbsorption[side][k];
     EXPECT_NEAR(absorbed, c.solarAbsorptance[side], 1e-6);
     EXPECT_EQ(c.glazingLayerAbsorption[side][2], 0);  // thin layers hand on
     EXPECT_EQ(c.glazingLayerAbsorption[side][5], 0);

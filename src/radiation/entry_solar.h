@@ -19,7 +19,7 @@ struct EntrySolar {
   float total = 0, totalPrev = 0;               // diffuse + f * I_b
   // Glazing at this sub-step's angle of incidence, sun arriving on side 2.
   float directTransmittance = 0;
-  OneBased<float, kMaxLayers> directLayerFraction{};
+  OneBasedTable<float> directLayerFraction;  // sized at set-up
   // Room side: absorbed transmitted sun, each already halved.
   float AbsorbedSolarFlux = 0, AbsorbedSolarFluxPrev = 0;
   float AbsorbedDiffuseFlux = 0, AbsorbedDiffuseFluxPrev = 0;

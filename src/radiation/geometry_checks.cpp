@@ -197,8 +197,9 @@ int HostOf(const BuildingModel& m, int c, int n) {
   const int hc = HostClass(c);
   if (hc == 0) return 0;
   for (int h = 1; h <= m.elementCount[hc]; ++h) {
-    for (int slot = 1; slot <= kMaxOpeningsPerElement; ++slot) {
-      if (m.elements[hc][h].openings[slot] == n) return h;
+    const OneBasedTable<int>& openings = m.elements[hc][h].openings;
+    for (int slot = 1; slot <= openings.count(); ++slot) {
+      if (openings[slot] == n) return h;
     }
   }
   return 0;
@@ -366,8 +367,9 @@ void CheckOpeningsOf(const Checking& k, int hc) {
   const BuildingModel& m = k.model;
   for (int h = 1; h <= m.elementCount[hc]; ++h) {
     const Extent host = ExtentOf(m.elements[hc][h].corner);
-    for (int slot = 1; slot <= kMaxOpeningsPerElement; ++slot) {
-      const int o = m.elements[hc][h].openings[slot];
+    const OneBasedTable<int>& openings = m.elements[hc][h].openings;
+    for (int slot = 1; slot <= openings.count(); ++slot) {
+      const int o = openings[slot];
       if (o < 1 || o > m.elementCount[oc]) continue;
       const Extent opening = ExtentOf(m.elements[oc][o].corner);
       bool inside = true;

@@ -56,7 +56,7 @@ bool TakesPart(int type, const LayerSolarProperties& p) {
 }
 
 int EvaluatedLayers(const WallConstruction& construction) {
-  return std::clamp(construction.layerCount, 0, kMaxLayers);
+  return std::clamp(construction.layerCount, 0, construction.layers.count());
 }
 
 // Transmittance and absorptance of one table row.
@@ -112,11 +112,21 @@ LayerSolarProperties GlassPaneOptics(float thicknessM, SolarMode mode,
   return pane;
 }
 
+void SizeGlazingOptics(int layers, GlazingOptics& optics) {
+  if (optics.layer.count() >= layers) return;
+  optics.layer.resize(layers);
+  optics.stackPosition.resize(layers);
+  optics.stackAbsorbed.resize(layers);
+  optics.LayerAbsorbedFraction.resize(layers);
+  optics.backAbsorbed.resize(layers);
+}
+
 void LayerOptics(const WallConstruction& construction, SolarMode mode,
                  float cosIncidence, GlazingOptics& optics) {
   const int n = EvaluatedLayers(construction);
   optics.layerCount = n;
-  for (int k = 1; k <= kMaxLayers; ++k) {
+  SizeGlazingOptics(n, optics);
+  for (int k = 1; k <= optics.layer.count(); ++k) {
     LayerSolarProperties& p = optics.layer[k];
     p = LayerSolarProperties{};
     if (k > n) continue;
@@ -179,7 +189,7 @@ void CombineLayers(const WallConstruction& construction, int side,
     Tb = tau * Tb / D;
   }
   optics.stackCount = m;
-  for (int j = m + 1; j <= kMaxLayers; ++j) {
+  for (int j = m + 1; j <= optics.stackPosition.count(); ++j) {
     optics.stackPosition[j] = 0;
     optics.stackAbsorbed[j] = 0;
     optics.backAbsorbed[j] = 0;
@@ -191,7 +201,9 @@ void CombineLayers(const WallConstruction& construction, int side,
 void ShareAbsorbed(const WallConstruction& construction, int side,
                    GlazingOptics& optics) {
   const int n = optics.layerCount;
-  for (int k = 1; k <= kMaxLayers; ++k) optics.LayerAbsorbedFraction[k] = 0;
+  for (int k = 1; k <= optics.LayerAbsorbedFraction.count(); ++k) {
+    optics.LayerAbsorbedFraction[k] = 0;
+  }
   auto typeAt = [&](int i) {
     return construction.layers[WalkPosition(i, side, n)].layerType;
   };

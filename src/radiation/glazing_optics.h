@@ -17,8 +17,9 @@
 //
 // All fractions are of the radiation arriving on the chosen side, so per
 // side: transmittance + reflectance + sum of LayerAbsorbedFraction = 1.
-// Nothing here allocates or keeps state between calls; a solar step can run
-// the three steps per window and sub-step with one `GlazingOptics` it owns.
+// Nothing here keeps state between calls, nor allocates once the tables of
+// `GlazingOptics` are sized (`SizeGlazingOptics`); a solar step can run the
+// three steps per window and sub-step with one `GlazingOptics` it owns.
 
 #include "model/building_model.h"
 
@@ -36,27 +37,33 @@ enum class SolarMode { kDiffuse, kDirect };
 
 /// Work and results of the optics of one construction and side.
 struct GlazingOptics {
-  /// Layers evaluated: the construction's layer count, at most 12.
+  /// Layers evaluated: the construction's layer count. The tables hold at
+  /// least as many slots (`SizeGlazingOptics`), the ones beyond left 0.
   int layerCount = 0;
   /// From `LayerOptics`, by construction layer position.
-  OneBased<LayerSolarProperties, kMaxLayers> layer{};
+  OneBasedTable<LayerSolarProperties> layer;
 
   /// From `CombineLayers`: the optical layers in the order the radiation
   /// meets them, their construction positions and absorbed fractions.
   int stackCount = 0;
-  OneBased<int, kMaxLayers> stackPosition{};
-  OneBased<float, kMaxLayers> stackAbsorbed{};
+  OneBasedTable<int> stackPosition;
+  OneBasedTable<float> stackAbsorbed;
   float transmittance = 0;  // leaving behind the last layer
   float reflectance = 0;    // leaving in front of the first layer
 
   /// From `ShareAbsorbed`: fraction absorbed per construction layer
   /// position; 0 for gas layers, thin layers and positions beyond the count.
-  OneBased<float, kMaxLayers> LayerAbsorbedFraction{};
+  OneBasedTable<float> LayerAbsorbedFraction;
 
   /// Scratch of `CombineLayers`: absorbed fractions of the stack built so
   /// far for radiation arriving from behind it.
-  OneBased<float, kMaxLayers> backAbsorbed{};
+  OneBasedTable<float> backAbsorbed;
 };
+
+/// Makes the tables hold at least `layers` slots. Sized at set-up to the
+/// most layers of the building's constructions, the steps below write
+/// without allocating; sized smaller, the first step grows them.
+void SizeGlazingOptics(int layers, GlazingOptics& optics);
 
 /// Properties of every layer of `construction`. `cosIncidence` is used only
 /// in the direct mode. Gas layers (types 2 to 5) get all zeros; other layers

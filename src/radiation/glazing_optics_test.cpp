@@ -35,7 +35,7 @@ constexpr TestLayer kGas = {kClosedCavity, 0.012f, 0, 0};
 
 float SumOfShares(const GlazingOptics& o) {
   float sum = 0;
-  for (int k = 1; k <= kMaxLayers; ++k) sum += o.LayerAbsorbedFraction[k];
+  for (int k = 1; k <= o.LayerAbsorbedFraction.count(); ++k) sum += o.LayerAbsorbedFraction[k];
   return sum;
 }
 
@@ -326,7 +326,7 @@ TEST(SetUpGlazingSolarFieldsTest, FillsBothSidesFromTheDiffuseOptics) {
   EXPECT_FLOAT_EQ(c.solarAbsorptance[2], 1 - side2.transmittance - side2.reflectance);
   for (int side = 1; side <= 2; ++side) {
     float sum = 0;
-    for (int k = 1; k <= kMaxLayers; ++k) sum += c.glazingLayerAbsorption[side][k];
+    for (int k = 1; k <= c.glazingLayerAbsorption[side].count(); ++k) sum += c.glazingLayerAbsorption[side][k];
     EXPECT_NEAR(sum, c.solarAbsorptance[side], 1e-6);
     EXPECT_EQ(c.glazingLayerAbsorption[side][2], 0);
   }

@@ -144,7 +144,7 @@ const char* PanesWords(int panes) {
 
 double StandardThermalTransmittance(const WallConstruction& c) {
   double r = kStandardFilms;
-  for (int k = 1; k <= c.layerCount && k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= c.layerCount && k <= c.layers.count(); ++k) {
     r += LayerResistance(c.layers[k]);
   }
   return 1.0 / r;

@@ -1,5 +1,7 @@
 #include "radiation/solar_update.h"
 
+#include <algorithm>
+
 #include "radiation/anisotropic_sky.h"
 #include "radiation/exterior_irradiance.h"
 #include "radiation/glazing_optics.h"
@@ -41,6 +43,18 @@ void UpdateSolar(const RunParameters& run, const BuildingModel& model,
     }
     TransmittedSolar(model, r, solar.sun, run.BuildingAxisAzimuth, entries,
                      solar.transmitted);
+  }
+}
+
+void SizeSolarState(const BuildingModel& model, SolarState& solar) {
+  int layers = 0;
+  for (int k = 1; k <= model.constructions.count(); ++k) {
+    layers = std::max(layers, model.constructions[k].layers.count());
+  }
+  SizeGlazingOptics(layers, solar.glazing);
+  solar.entry.resize(model.roomCount);
+  for (int r = 1; r <= model.roomCount; ++r) {
+    for (EntrySolar& e : solar.entry[r]) e.directLayerFraction.resize(layers);
   }
 }
 

@@ -22,6 +22,11 @@
 
 namespace hamsim {
 
+/// Sizes the tables the solar steps write to the building: a table of
+/// entries per room, and the glazing's per-layer tables to the most layers
+/// of its constructions, so that no sub-step allocates.
+void SizeSolarState(const BuildingModel& model, SolarState& solar);
+
 /// The day's sun from `run.Year` and the weather record's month and day.
 void StartSolarDay(const RunParameters& run, const Clock& clock,
                    SolarState& solar);

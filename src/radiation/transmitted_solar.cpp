@@ -340,7 +340,7 @@ float SunPatchWeights(const BuildingModel& model, int room,
     const int openingClass =
         s.classification == kExteriorElement ? kWindow : kInteriorOpening;
     const BuildingElement& e = model.elements[s.classification][s.elementNumber];
-    for (int slot = 1; slot <= kMaxOpeningsPerElement; ++slot) {
+    for (int slot = 1; slot <= e.openings.count(); ++slot) {
       const int opening = e.openings[slot];
       if (opening == 0) continue;
       for (int m = 1; m <= n; ++m) {

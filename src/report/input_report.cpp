@@ -44,7 +44,7 @@ double LayerResistance(const Layer& l) {
 
 double ConstructionResistance(const WallConstruction& c) {
   double r = 0;
-  for (int k = 1; k <= c.layerCount && k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= c.layerCount && k <= c.layers.count(); ++k) {
     r += LayerResistance(c.layers[k]);
   }
   return r;
@@ -123,7 +123,7 @@ void WriteConstruction(const RunParameters& run, const BuildingNames& names,
       << ", outside " << Format("%.2f", used.outside)
       << " W/(m2 K)), heat capacity " << Format(kCapacity, ArealHeatCapacity(c))
       << " kJ/(m2 K)\n";
-  for (int l = 1; l <= c.layerCount && l <= kMaxLayers; ++l) {
+  for (int l = 1; l <= c.layerCount && l <= c.layers.count(); ++l) {
     const Layer& layer = c.layers[l];
     out << "  layer " << l << ": " << LayerTypeName(layer.layerType) << ", "
         << Format("%.4g", 1000.0 * layer.thickness) << " mm in "
@@ -141,7 +141,7 @@ void WriteConstruction(const RunParameters& run, const BuildingNames& names,
     EvaluateGlazing(c, SolarMode::kDirect, 1.0f, 2, normal);
     out << "  sun at normal incidence from outdoors: transmittance "
         << Format("%.3f", normal.transmittance) << ", absorbed in layer";
-    for (int l = 1; l <= c.layerCount && l <= kMaxLayers; ++l) {
+    for (int l = 1; l <= c.layerCount && l <= c.layers.count(); ++l) {
       out << ' ' << l << " " << Format("%.3f", normal.LayerAbsorbedFraction[l]);
     }
     out << '\n';
@@ -237,7 +237,7 @@ double ThermalTransmittance(const RunParameters& run, const WallConstruction& c,
 
 double ArealHeatCapacity(const WallConstruction& c) {
   double capacity = 0;
-  for (int k = 1; k <= c.layerCount && k <= kMaxLayers; ++k) {
+  for (int k = 1; k <= c.layerCount && k <= c.layers.count(); ++k) {
     const Layer& l = c.layers[k];
     if (l.layerType == kOrdinaryLayer || l.layerType == kGlassPane) {
       capacity += static_cast<double>(l.capacityFactorA) * l.capacityFactorB * l.thickness;

@@ -63,7 +63,7 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
                      const BuildingNames* names) {
   sim.clock = Clock{};
   // The room tables the loop writes, sized to the building.
-  sim.solar.entry.resize(model.roomCount);
+  SizeSolarState(model, sim.solar);
   sim.comfort.resize(model.roomCount);
   sim.roomResults.resize(model.roomCount);
   sim.roomRecord.resize(model.roomCount);
