@@ -4,6 +4,7 @@
 // the weather.
 #include "input/building_file.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,19 +31,25 @@ bool SetPointsLeaveABand(Reader& rd) {
   }
   if (!heatsAndCools) return true;
   for (int r = 1; r <= rd.model.roomCount; ++r) {
-    for (int h = 1; h <= kHoursPerDay; ++h) {
-      const RoomSchedule& s = rd.model.schedules[r][h];
-      if (s.operationCode != 1 ||
-          s.heatingSetpointCelsius < s.coolingSetpointCelsius) {
-        continue;
+    // Every day of a schedule by day type, else its one day.
+    const auto& profiles = rd.model.scheduleProfiles[r];
+    const auto* days = profiles.empty() ? &rd.model.schedules[r] : profiles.data();
+    const std::size_t dayCount = profiles.empty() ? 1 : profiles.size();
+    for (std::size_t k = 0; k < dayCount; ++k) {
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        const RoomSchedule& s = days[k][h];
+        if (s.operationCode != 1 ||
+            s.heatingSetpointCelsius < s.coolingSetpointCelsius) {
+          continue;
+        }
+        return Fail(rd.r, *FindPlace(*rd.r.places, &s.coolingSetpointCelsius),
+                    "in hour " + std::to_string(h) +
+                        ", conditioned in a month that heats and cools, the "
+                        "cooling set point (" +
+                        ValueWords(s.coolingSetpointCelsius) +
+                        " degC) must lie above the heating set point (" +
+                        ValueWords(s.heatingSetpointCelsius) + " degC)");
       }
-      return Fail(rd.r, *FindPlace(*rd.r.places, &s.coolingSetpointCelsius),
-                  "in hour " + std::to_string(h) +
-                      ", conditioned in a month that heats and cools, the "
-                      "cooling set point (" +
-                      ValueWords(s.coolingSetpointCelsius) +
-                      " degC) must lie above the heating set point (" +
-                      ValueWords(s.heatingSetpointCelsius) + " degC)");
     }
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "common/fixed_field.h"
@@ -560,7 +561,10 @@ void CheckScheduleValues(const std::string& fileName,
     const float volume = model.rooms[r].volume;
     if (!model.scheduleGiven[r] || !(volume > 0)) continue;
     const int line = model.scheduleFileLine[r];
-    const auto& hours = model.schedules[r];
+    // Every day of a schedule by day type, else its one day.
+    const auto& profiles = model.scheduleProfiles[r];
+    const auto* days = profiles.empty() ? &model.schedules[r] : profiles.data();
+    const std::size_t dayCount = profiles.empty() ? 1 : profiles.size();
     // Gains on line 4 of the record, moisture generation on line 7.
     const struct {
       int lineOffset;
@@ -577,22 +581,30 @@ void CheckScheduleValues(const std::string& fileName,
          kMaxMoistureGenerationPerVolume, "g/h", "moisture generation"},
     };
     for (const auto& q : quantities) {
-      for (int h = 1; h <= kHoursPerDay; ++h) {
-        const float value = hours[h].*q.value;
-        if (std::fabs(value) <= q.perVolume * volume) continue;
-        const int first = 16 + 6 * (h - 1);
-        const std::string unit = q.unit;
-        Add(findings, kFault,
-            {fileName, line + q.lineOffset, first, first + 5,
-             FieldName{q.field, h}, &(hours[h].*q.value)},
-            Shown(value) + " " + unit + " in room " + std::to_string(r) +
-                " of " + Shown(volume) + " m3 is " + Shown(value / volume) +
-                " " + unit + " per m3; a room's " + q.words +
-                " must lie within -" + Shown(q.perVolume) + " to " +
-                Shown(q.perVolume) + " " + unit + " per m3 of its volume (" +
-                Shown(q.perVolume * volume) + " " + unit + " either way here)");
-        break;  // one line per room and quantity
+      // One line per room and quantity, at its first hour beyond.
+      const RoomSchedule* beyond = nullptr;
+      int h = 0;
+      for (std::size_t k = 0; k < dayCount && beyond == nullptr; ++k) {
+        for (h = 1; h <= kHoursPerDay; ++h) {
+          if (!(std::fabs(days[k][h].*q.value) <= q.perVolume * volume)) {
+            beyond = &days[k][h];
+            break;
+          }
+        }
       }
+      if (beyond == nullptr) continue;
+      const float value = beyond->*q.value;
+      const int first = 16 + 6 * (h - 1);
+      const std::string unit = q.unit;
+      Add(findings, kFault,
+          {fileName, line + q.lineOffset, first, first + 5,
+           FieldName{q.field, h}, &(beyond->*q.value)},
+          Shown(value) + " " + unit + " in room " + std::to_string(r) +
+              " of " + Shown(volume) + " m3 is " + Shown(value / volume) +
+              " " + unit + " per m3; a room's " + q.words +
+              " must lie within -" + Shown(q.perVolume) + " to " +
+              Shown(q.perVolume) + " " + unit + " per m3 of its volume (" +
+              Shown(q.perVolume * volume) + " " + unit + " either way here)");
     }
   }
 }
