@@ -46,7 +46,9 @@ bool ReadAirflows(Reader& rd, const TomlTable& root) {
       NotePlace(*rd.r.places, &record.hourlyAirflow[h], first.at[h]);
     }
     if (!flow.byDay) continue;
-    // The distinct days become the flow's day profiles.
+    // The distinct days become the flow's day profiles (reserved whole: the
+    // places note their values' addresses).
+    record.dayProfiles.reserve(12 * kDayTypes);
     for (int m = 1; m <= 12; ++m) {
       for (int d = 1; d <= kDayTypes; ++d) {
         const auto& rates = flow.day[m][d].value;
@@ -54,7 +56,13 @@ bool ReadAirflows(Reader& rd, const TomlTable& root) {
         while (p < record.dayProfiles.size() && record.dayProfiles[p] != rates) {
           ++p;
         }
-        if (p == record.dayProfiles.size()) record.dayProfiles.push_back(rates);
+        if (p == record.dayProfiles.size()) {
+          record.dayProfiles.push_back(rates);
+          for (int h = 1; h <= kHoursPerDay; ++h) {
+            NotePlace(*rd.r.places, &record.dayProfiles.back()[h],
+                      flow.day[m][d].at[h]);
+          }
+        }
         record.dayProfile[m][d] = static_cast<int>(p) + 1;
       }
     }

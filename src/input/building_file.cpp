@@ -4,9 +4,9 @@
 // the weather.
 #include "input/building_file.h"
 
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -22,6 +22,15 @@ namespace {
 
 using namespace building_reader;
 
+// The days of room r's schedule: every day of one by day type, else its
+// one day.
+std::span<const OneBased<RoomSchedule, kHoursPerDay>> DaysOf(
+    const BuildingModel& model, int r) {
+  const auto& profiles = model.scheduleProfiles[r];
+  if (profiles.empty()) return {&model.schedules[r], 1};
+  return profiles;
+}
+
 // In a month that heats and cools, a conditioned hour needs a band between
 // its heating and its cooling set point.
 bool SetPointsLeaveABand(Reader& rd) {
@@ -31,13 +40,9 @@ bool SetPointsLeaveABand(Reader& rd) {
   }
   if (!heatsAndCools) return true;
   for (int r = 1; r <= rd.model.roomCount; ++r) {
-    // Every day of a schedule by day type, else its one day.
-    const auto& profiles = rd.model.scheduleProfiles[r];
-    const auto* days = profiles.empty() ? &rd.model.schedules[r] : profiles.data();
-    const std::size_t dayCount = profiles.empty() ? 1 : profiles.size();
-    for (std::size_t k = 0; k < dayCount; ++k) {
+    for (const auto& day : DaysOf(rd.model, r)) {
       for (int h = 1; h <= kHoursPerDay; ++h) {
-        const RoomSchedule& s = days[k][h];
+        const RoomSchedule& s = day[h];
         if (s.operationCode != 1 ||
             s.heatingSetpointCelsius < s.coolingSetpointCelsius) {
           continue;
@@ -65,15 +70,17 @@ bool CalendarConditionsTheRooms(Reader& rd) {
   for (int w = 1; w <= 7; ++w) onSomeDay = onSomeDay || rd.model.WeekdayFlag[w] != 0;
   if (operates && onSomeDay) return true;
   for (int r = 1; r <= rd.model.roomCount; ++r) {
-    for (int h = 1; h <= kHoursPerDay; ++h) {
-      const RoomSchedule& s = rd.model.schedules[r][h];
-      if (s.operationCode != 1) continue;
-      return Fail(rd.r, *FindPlace(*rd.r.places, &s.operationCode),
-                  "the room is conditioned in hour " + std::to_string(h) +
-                      ", but the calendar never heats or cools (every month "
-                      "\"off\", or no operating weekday); add [calendar] "
-                      "months = [...] with the months it heats or cools, or "
-                      "leave the room unconditioned");
+    for (const auto& day : DaysOf(rd.model, r)) {
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        const RoomSchedule& s = day[h];
+        if (s.operationCode != 1) continue;
+        return Fail(rd.r, *FindPlace(*rd.r.places, &s.operationCode),
+                    "the room is conditioned in hour " + std::to_string(h) +
+                        ", but the calendar never heats or cools (every "
+                        "month \"off\", or no operating weekday); add "
+                        "[calendar] months = [...] with the months it heats "
+                        "or cools, or leave the room unconditioned");
+      }
     }
   }
   return true;

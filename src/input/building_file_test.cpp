@@ -504,6 +504,23 @@ TEST(BuildingFileTest, ValueChecksNameTheKeyThatGaveTheValue) {
        "23333.3 g/h per m3; a room's moisture generation must lie within "
        "-20000 to 20000 g/h per m3 of its volume (600000 g/h either way "
        "here)"},
+      // Every day of a schedule by day type is checked.
+      {"flow_m3_per_h = 30", "flow_m3_per_h = { weekday = 30, sunday = -5 }",
+       "b.toml:48:42: airflows.vent.flow_m3_per_h.sunday: -5 m3/h is below "
+       "0; it must be 0 or more"},
+      {"flow_m3_per_h = 30",
+       "flow_m3_per_h = [{ months = [1, 2, 3, 4, 5, 6], weekday = 30 },\n"
+       "  { months = [7, 8, 9, 10, 11, 12], weekday = 30, holiday = 6e5 }]",
+       "b.toml:49:61: airflows.vent.flow_m3_per_h[1].holiday: 600000 m3/h "
+       "into room 1 of 30 m3 is 20000 air changes an hour; the air flowing "
+       "into a room must be at most 10000 air changes an hour"},
+      {"[rooms.store]",
+       "[rooms.office.schedule]\ninternal_gain_W = { weekday = 5, sunday = "
+       "1e30 }\n\n[rooms.store]",
+       "b.toml:31:43: rooms.office.schedule.internal_gain_W.sunday: 1e+30 W "
+       "in room 1 of 30 m3 is 3.33333e+28 W per m3; a room's internal gains "
+       "must lie within -100000 to 100000 W per m3 of its volume (3e+06 W "
+       "either way here)"},
   };
   for (const auto& c : cases) {
     const auto r = ReadText(Changed(kBuilding, c.from, c.to));
@@ -710,6 +727,21 @@ TEST(BuildingFileTest, FaultsOfDayTypesAndHolidays) {
       {"internal_gain_W = [{ weekday = 5 }]",
        "b.toml:51:20: rooms.office.schedule.internal_gain_W[0].months: "
        "missing; it is required"},
+      {"conditioned = { weekday = 0, sunday = 1 }\nheating_setpoint_C = 20\n"
+       "cooling_setpoint_C = 26",
+       "b.toml:51:39: rooms.office.schedule.conditioned.sunday: the room is "
+       "conditioned in hour 1, but the calendar never heats or cools (every "
+       "month \"off\", or no operating weekday); add [calendar] months = "
+       "[...] with the months it heats or cools, or leave the room "
+       "unconditioned"},
+      {"conditioned = 1\nheating_setpoint_C = 20\n"
+       "cooling_setpoint_C = { weekday = 26, saturday = 18 }\n"
+       "[calendar]\nmonths = [\"off\", \"off\", \"off\", \"off\", \"off\", "
+       "\"off\", \"heating and cooling\", \"off\", \"off\", \"off\", \"off\", "
+       "\"off\"]",
+       "b.toml:53:49: rooms.office.schedule.cooling_setpoint_C.saturday: in "
+       "hour 1, conditioned in a month that heats and cools, the cooling set "
+       "point (18 degC) must lie above the heating set point (20 degC)"},
       {"conditioned = { weekday = 1, sunday = 2 }",
        "b.toml:51:39: rooms.office.schedule.conditioned.sunday: must be 0 "
        "(off) or 1 (conditioned) in every hour, found 2 in hour 1"},
