@@ -602,6 +602,40 @@ TEST(BuildingFileRunTest, ConvertRefusesAMouldFinishTheColumnsCannotHold) {
   EXPECT_EQ(ran.status, 0) << ran.errors;
 }
 
+// Nor schedules by day type or month, nor holidays: a case folder repeats
+// one day's schedules and airflows and knows weekdays only.
+TEST(BuildingFileRunTest, ConvertRefusesDayTypesAndHolidays) {
+  Starter s;
+  const std::string good = s.Text();
+  const char* kWhy =
+      ": the column files of a case folder repeat one day's schedule on "
+      "every day and know no holidays; run the building file itself\n";
+  const std::string gain = "internal_gain_W = 200 ";
+  const std::string flow = "flow_m3_per_h = 64.8 ";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {Replaced(good, gain, "internal_gain_W = { weekday = 200, sunday = 0 } "),
+       "hamsim: starter.toml: room 1 \"living\": a schedule by day type or "
+       "month"},
+      {Replaced(good, flow,
+                "flow_m3_per_h = [{ months = [1, 2, 3, 4, 5, 6], weekday = 60 "
+                "}, { months = [7, 8, 9, 10, 11, 12], weekday = 70 }] "),
+       "hamsim: starter.toml:168:59: airflows.infiltration.flow_m3_per_h[0]."
+       "weekday: an airflow by day type or month"},
+      {Replaced(good, "[calendar]", "[calendar]\nholidays = [\"01-02\"]"),
+       "hamsim: starter.toml: calendar.holidays: holidays"},
+  };
+  for (const auto& c : cases) {
+    s.Write(c.text);
+    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+    EXPECT_EQ(ran.status, 1) << c.message;
+    EXPECT_EQ(ran.errors, c.message + kWhy);
+    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << c.message;
+  }
+}
+
 // The column files' devices are overhangs: a building with side fins (the
 // validation case 630) does not become a case folder; one line names the
 // first fin and nothing is written.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "report/report.h"
 #include "run/memory_run.h"
 #include "run/program.h"
+#include "run/room_records.h"
 
 namespace hamsim {
 namespace {
@@ -111,6 +114,120 @@ TEST(MemoryRunTest, RecordsAndSummariesOfTheFilesWithoutWritingAny) {
     ASSERT_NE(surfaces, std::string::npos);
     EXPECT_EQ(text.str(), written.substr(0, surfaces + 1));
   }
+}
+
+// What the rooms of a day-typed building get at noon of each day.
+struct Noons {
+  std::set<std::pair<int, int>> holidays;  // (month, day)
+  int gainDays = 0;       // room a has its gain
+  int workingDays = 0;    // weekdays of the weather's calendar, not holidays
+  int holidaysAsSundays = 0;  // holidays with room a as on a Sunday
+  int laterWorkingDays = 0;  // from the second day on
+  int conditionedWorkingDays = 0;
+  int conditionedOtherDays = 0;
+  int winterGainDays = 0, summerGainDays = 0, otherGainDays = 0;  // room b
+  int firstSummerMonth = 0, firstSummerDay = 0;
+};
+
+void TakeNoon(void* context, const Simulation& sim, long) {
+  Noons& n = *static_cast<Noons*>(context);
+  const Clock& c = sim.clock;
+  if (c.hour != 12 || c.subStep != 1) return;
+  const RoomRecord& a = sim.roomRecord[1];
+  const RoomRecord& b = sim.roomRecord[2];
+  const double gainA = a.internalGain + a.radiantGain;
+  const double gainB = b.internalGain + b.radiantGain;
+  const bool holiday = n.holidays.count({c.recordMonth, c.recordDay}) > 0;
+  const bool working =
+      !holiday && c.recordWeekday >= 2 && c.recordWeekday <= 6;  // Mon-Fri
+  n.gainDays += gainA > 50 ? 1 : 0;
+  n.workingDays += working ? 1 : 0;
+  n.holidaysAsSundays += holiday && gainA == 0 && !a.conditioned ? 1 : 0;
+  // Rooms are conditioned from the second day on.
+  if (c.day >= 2) {
+    n.laterWorkingDays += working ? 1 : 0;
+    (working ? n.conditionedWorkingDays : n.conditionedOtherDays) +=
+        a.conditioned ? 1 : 0;
+  }
+  if (std::abs(gainB - 10) < 1e-3 && c.recordMonth <= 5) {
+    ++n.winterGainDays;
+  } else if (std::abs(gainB - 20) < 1e-3 && c.recordMonth >= 6) {
+    if (n.summerGainDays++ == 0) {
+      n.firstSummerMonth = c.recordMonth;
+      n.firstSummerDay = c.recordDay;
+    }
+  } else {
+    ++n.otherGainDays;
+  }
+}
+
+// A year of two rooms on the weather's own calendar: room a has its gain on
+// Monday to Friday only, and the calendar operates on those days only; the
+// holidays take a Sunday's gain and operation; room b's gain changes with
+// the month blocks, on the first of June.
+TEST(MemoryRunTest, DayTypesFollowTheWeatherCalendarAndTheHolidays) {
+  const std::string weather =
+      (fs::path(HAMSIM_SOURCE_DIR) / "examples" / "weather" / "tokyo.dat").string();
+  const std::string text =
+      "[run]\nyear = 2023\nstart_month = 1\nstart_day = 1\ndays = 365\n"
+      "time_step_s = 3600\n"
+      "[site]\nlatitude_deg = 36\nlongitude_deg = 140\ntime_zone_h = 9\n"
+      "[weather]\nfile = \"" + weather + "\"\n"
+      "[materials.board]\nconductivity_W_per_mK = 0.2\n"
+      "density_kg_per_m3 = 700\nspecific_heat_J_per_kgK = 1100\n"
+      "[constructions.wall]\n"
+      "side_1 = { solar_absorptance = 0.5, emissivity = 0.9 }\n"
+      "side_2 = { solar_absorptance = 0.5, emissivity = 0.9 }\n"
+      "layers = [{ material = \"board\", thickness_m = 0.05 }]\n"
+      "[rooms.a]\ncorners_m = [[0, 0, 0], [4, 3, 2.5]]\n"
+      "[rooms.a.schedule]\n"
+      "conditioned = 1\n"
+      "heating_setpoint_C = 20\ncooling_setpoint_C = 26\n"
+      "internal_gain_W = { weekday = 100, saturday = 0 }\n"
+      "[rooms.b]\ncorners_m = [[4, 0, 0], [8, 3, 2.5]]\n"
+      "[rooms.b.schedule]\n"
+      "internal_gain_W = [{ months = [1, 2, 3, 4, 5], weekday = 10 },\n"
+      "  { months = [6, 7, 8, 9, 10, 11, 12], weekday = 20 }]\n"
+      "[elements.south_a]\ntype = \"exterior wall\"\nconstruction = \"wall\"\n"
+      "rooms = { a = \"south\" }\ncorners_m = [[0, 0, 0], [4, 0, 2.5]]\n"
+      "[elements.south_b]\ntype = \"exterior wall\"\nconstruction = \"wall\"\n"
+      "rooms = { b = \"south\" }\ncorners_m = [[4, 0, 0], [8, 0, 2.5]]\n"
+      "[elements.partition]\ntype = \"interior wall\"\nconstruction = \"wall\"\n"
+      "rooms = { a = \"east\", b = \"west\" }\n"
+      "corners_m = [[4, 0, 0], [4, 3, 2.5]]\n"
+      "[calendar]\nmonths = [\"heating and cooling\", \"heating and cooling\", "
+      "\"heating and cooling\", \"heating and cooling\", \"heating and "
+      "cooling\", \"heating and cooling\", \"heating and cooling\", \"heating "
+      "and cooling\", \"heating and cooling\", \"heating and cooling\", "
+      "\"heating and cooling\", \"heating and cooling\"]\n"
+      "operating_weekdays = [\"Monday\", \"Tuesday\", \"Wednesday\", "
+      "\"Thursday\", \"Friday\"]\n"
+      "holidays = [\"01-02\", \"05-03\", \"05-04\", \"12-25\"]\n";
+  TempDir dir;
+  std::ostringstream console;
+  std::string err;
+  auto s = std::make_unique<StartedRun>();
+  ASSERT_TRUE(StartBuildingTextRun(*s, text, "year.toml", "",
+                                   (dir.path / "year").string(), console,
+                                   console, &err))
+      << err << console.str();
+  Noons noons;
+  noons.holidays = {{1, 2}, {5, 3}, {5, 4}, {12, 25}};
+  KeptRecords kept;
+  KeepRecords(*s, kept, {TakeNoon, &noons});
+  ASSERT_TRUE(RunInMemory(*s, console, &err)) << err << console.str();
+  // The weather's year has 52 weeks and a day, five days of each week
+  // worked but for the holidays among them.
+  EXPECT_GE(noons.workingDays, 250);
+  EXPECT_EQ(noons.gainDays, noons.workingDays);
+  EXPECT_EQ(noons.holidaysAsSundays, 4);
+  EXPECT_EQ(noons.conditionedWorkingDays, noons.laterWorkingDays);
+  EXPECT_EQ(noons.conditionedOtherDays, 0);
+  EXPECT_EQ(noons.winterGainDays, 31 + 28 + 31 + 30 + 31);
+  EXPECT_EQ(noons.summerGainDays, 365 - (31 + 28 + 31 + 30 + 31));
+  EXPECT_EQ(noons.otherGainDays, 0);
+  EXPECT_EQ(noons.firstSummerMonth, 6);
+  EXPECT_EQ(noons.firstSummerDay, 1);
 }
 
 }  // namespace

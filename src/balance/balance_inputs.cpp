@@ -16,17 +16,27 @@ void PrepareRoomContents(const RunParameters& run, BuildingModel& model) {
   }
 }
 
+namespace {
+
+void PrepareDay(OneBased<RoomSchedule, kHoursPerDay>& day) {
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    RoomSchedule& s = day[h];
+    s.heatingSetpoint = s.heatingSetpointCelsius + kKelvinOffset;
+    s.coolingSetpoint = s.coolingSetpointCelsius + kKelvinOffset;
+    s.heatingHumiditySetpoint = s.heatingHumiditySetpointPercent / 100.0f;
+    s.coolingHumiditySetpoint = s.coolingHumiditySetpointPercent / 100.0f;
+    s.moistureGeneration = s.moistureGenerationPerHour / 3600.0f;
+  }
+}
+
+}  // namespace
+
 void PrepareSchedules(BuildingModel& model) {
   for (int r = 1; r <= model.scheduleGiven.count(); ++r) {
     if (!model.scheduleGiven[r]) continue;
-    for (int h = 1; h <= kHoursPerDay; ++h) {
-      RoomSchedule& s = model.schedules[r][h];
-      s.heatingSetpoint = s.heatingSetpointCelsius + kKelvinOffset;
-      s.coolingSetpoint = s.coolingSetpointCelsius + kKelvinOffset;
-      s.heatingHumiditySetpoint = s.heatingHumiditySetpointPercent / 100.0f;
-      s.coolingHumiditySetpoint = s.coolingHumiditySetpointPercent / 100.0f;
-      s.moistureGeneration = s.moistureGenerationPerHour / 3600.0f;
-    }
+    PrepareDay(model.schedules[r]);
+    if (r > model.scheduleProfiles.count()) continue;
+    for (auto& day : model.scheduleProfiles[r]) PrepareDay(day);
   }
 }
 

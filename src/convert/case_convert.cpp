@@ -212,6 +212,34 @@ std::string MouldFinishRefusal(const BuildingModel& model,
   return "";
 }
 
+// Nor for schedules that differ by day type or month, nor for holidays: a
+// case folder's schedules repeat one day, and its calendar knows weekdays
+// only. Empty when the building has neither.
+std::string DayTypeRefusal(const BuildingModel& model,
+                           const FieldPlaces& places, const std::string& file) {
+  const std::string why =
+      ": the column files of a case folder repeat one day's schedule on "
+      "every day and know no holidays; run the building file itself";
+  for (int r = 1; r <= model.scheduleProfiles.count(); ++r) {
+    if (model.scheduleProfiles[r].empty()) continue;
+    return file + ": " + NumberAndName("room", r, RoomNameOf(places.names, r)) +
+           ": a schedule by day type or month" + why;
+  }
+  for (int q = 1; q <= model.airflowRecordCount; ++q) {
+    if (model.airflows[q].dayProfiles.empty()) continue;
+    return FieldPlaceMessage(places, &model.airflows[q].hourlyAirflow[1],
+                             "an airflow",
+                             "an airflow by day type or month" + why);
+  }
+  for (int m = 1; m <= 12; ++m) {
+    for (int d = 1; d <= 31; ++d) {
+      if (model.holiday[m][d] == 0) continue;
+      return file + ": calendar.holidays: holidays" + why;
+    }
+  }
+  return "";
+}
+
 int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
                          bool force, std::ostream& out, std::ostream& errors) {
   auto run = std::make_unique<RunParameters>();
@@ -263,6 +291,11 @@ int BuildingFileToFolder(const fs::path& source, const fs::path& folder,
         "convert it"));
   }
   if (const std::string refusal = MouldFinishRefusal(*model, places);
+      !refusal.empty()) {
+    return stop(refusal);
+  }
+  if (const std::string refusal =
+          DayTypeRefusal(*model, places, source.string());
       !refusal.empty()) {
     return stop(refusal);
   }

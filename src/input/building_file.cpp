@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,15 @@ namespace {
 
 using namespace building_reader;
 
+// The days of room r's schedule: every day of one by day type, else its
+// one day.
+std::span<const OneBased<RoomSchedule, kHoursPerDay>> DaysOf(
+    const BuildingModel& model, int r) {
+  const auto& profiles = model.scheduleProfiles[r];
+  if (profiles.empty()) return {&model.schedules[r], 1};
+  return profiles;
+}
+
 // In a month that heats and cools, a conditioned hour needs a band between
 // its heating and its cooling set point.
 bool SetPointsLeaveABand(Reader& rd) {
@@ -30,19 +40,21 @@ bool SetPointsLeaveABand(Reader& rd) {
   }
   if (!heatsAndCools) return true;
   for (int r = 1; r <= rd.model.roomCount; ++r) {
-    for (int h = 1; h <= kHoursPerDay; ++h) {
-      const RoomSchedule& s = rd.model.schedules[r][h];
-      if (s.operationCode != 1 ||
-          s.heatingSetpointCelsius < s.coolingSetpointCelsius) {
-        continue;
+    for (const auto& day : DaysOf(rd.model, r)) {
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        const RoomSchedule& s = day[h];
+        if (s.operationCode != 1 ||
+            s.heatingSetpointCelsius < s.coolingSetpointCelsius) {
+          continue;
+        }
+        return Fail(rd.r, *FindPlace(*rd.r.places, &s.coolingSetpointCelsius),
+                    "in hour " + std::to_string(h) +
+                        ", conditioned in a month that heats and cools, the "
+                        "cooling set point (" +
+                        ValueWords(s.coolingSetpointCelsius) +
+                        " degC) must lie above the heating set point (" +
+                        ValueWords(s.heatingSetpointCelsius) + " degC)");
       }
-      return Fail(rd.r, *FindPlace(*rd.r.places, &s.coolingSetpointCelsius),
-                  "in hour " + std::to_string(h) +
-                      ", conditioned in a month that heats and cools, the "
-                      "cooling set point (" +
-                      ValueWords(s.coolingSetpointCelsius) +
-                      " degC) must lie above the heating set point (" +
-                      ValueWords(s.heatingSetpointCelsius) + " degC)");
     }
   }
   return true;
@@ -58,15 +70,17 @@ bool CalendarConditionsTheRooms(Reader& rd) {
   for (int w = 1; w <= 7; ++w) onSomeDay = onSomeDay || rd.model.WeekdayFlag[w] != 0;
   if (operates && onSomeDay) return true;
   for (int r = 1; r <= rd.model.roomCount; ++r) {
-    for (int h = 1; h <= kHoursPerDay; ++h) {
-      const RoomSchedule& s = rd.model.schedules[r][h];
-      if (s.operationCode != 1) continue;
-      return Fail(rd.r, *FindPlace(*rd.r.places, &s.operationCode),
-                  "the room is conditioned in hour " + std::to_string(h) +
-                      ", but the calendar never heats or cools (every month "
-                      "\"off\", or no operating weekday); add [calendar] "
-                      "months = [...] with the months it heats or cools, or "
-                      "leave the room unconditioned");
+    for (const auto& day : DaysOf(rd.model, r)) {
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        const RoomSchedule& s = day[h];
+        if (s.operationCode != 1) continue;
+        return Fail(rd.r, *FindPlace(*rd.r.places, &s.operationCode),
+                    "the room is conditioned in hour " + std::to_string(h) +
+                        ", but the calendar never heats or cools (every "
+                        "month \"off\", or no operating weekday); add "
+                        "[calendar] months = [...] with the months it heats "
+                        "or cools, or leave the room unconditioned");
+      }
     }
   }
   return true;

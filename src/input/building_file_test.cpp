@@ -504,6 +504,23 @@ TEST(BuildingFileTest, ValueChecksNameTheKeyThatGaveTheValue) {
        "23333.3 g/h per m3; a room's moisture generation must lie within "
        "-20000 to 20000 g/h per m3 of its volume (600000 g/h either way "
        "here)"},
+      // Every day of a schedule by day type is checked.
+      {"flow_m3_per_h = 30", "flow_m3_per_h = { weekday = 30, sunday = -5 }",
+       "b.toml:48:42: airflows.vent.flow_m3_per_h.sunday: -5 m3/h is below "
+       "0; it must be 0 or more"},
+      {"flow_m3_per_h = 30",
+       "flow_m3_per_h = [{ months = [1, 2, 3, 4, 5, 6], weekday = 30 },\n"
+       "  { months = [7, 8, 9, 10, 11, 12], weekday = 30, holiday = 6e5 }]",
+       "b.toml:49:61: airflows.vent.flow_m3_per_h[1].holiday: 600000 m3/h "
+       "into room 1 of 30 m3 is 20000 air changes an hour; the air flowing "
+       "into a room must be at most 10000 air changes an hour"},
+      {"[rooms.store]",
+       "[rooms.office.schedule]\ninternal_gain_W = { weekday = 5, sunday = "
+       "1e30 }\n\n[rooms.store]",
+       "b.toml:31:43: rooms.office.schedule.internal_gain_W.sunday: 1e+30 W "
+       "in room 1 of 30 m3 is 3.33333e+28 W per m3; a room's internal gains "
+       "must lie within -100000 to 100000 W per m3 of its volume (3e+06 W "
+       "either way here)"},
   };
   for (const auto& c : cases) {
     const auto r = ReadText(Changed(kBuilding, c.from, c.to));
@@ -616,6 +633,146 @@ TEST(BuildingFileTest, LayerProfilesNameElementsOfTheFile) {
     const auto fault = ReadText(named(c.list));
     EXPECT_FALSE(fault->ok) << c.list;
     EXPECT_EQ(fault->err, c.message) << c.list;
+  }
+}
+
+// Hourly keys by day type: a day type not given takes the one before it,
+// month blocks give each month its own days, and the distinct days become
+// the profiles the time loop picks from; the same for an airflow.
+TEST(BuildingFileTest, SchedulesAndAirflowsByDayTypeAndMonth) {
+  const std::string text =
+      Changed(kBuilding, "flow_m3_per_h = 30\n",
+              "flow_m3_per_h = { weekday = 30, sunday = 0 }\n") +
+      "\n[rooms.office.schedule]\n"
+      "internal_gain_W = { weekday = 100, saturday = 50 }\n"
+      "moisture_generation_g_per_h = [\n"
+      "  { months = [1, 2, 12], weekday = 10, holiday = 0 },\n"
+      "  { months = [3, 4, 5, 6, 7, 8, 9, 10, 11], weekday = 20 },\n"
+      "]\n"
+      "\n[rooms.store.schedule]\n"
+      "internal_gain_W = 7\n";
+  const auto r = ReadText(text);
+  ASSERT_TRUE(r->ok) << r->err;
+  BuildingModel& m = *r->model;
+  EXPECT_TRUE(HasDayProfiles(m));
+  EXPECT_TRUE(m.scheduleProfiles[2].empty());  // the same every day
+  const struct {
+    int month, dayType;
+    float gain, moisture, flow;
+  } days[] = {
+      {1, kWeekdayType, 100, 10, 30},  {1, kSaturdayType, 50, 10, 30},
+      {1, kSundayType, 50, 10, 0},     {1, kHolidayType, 50, 0, 0},
+      {2, kHolidayType, 50, 0, 0},     {3, kWeekdayType, 100, 20, 30},
+      {3, kHolidayType, 50, 20, 0},    {11, kSundayType, 50, 20, 0},
+      {12, kWeekdayType, 100, 10, 30}, {12, kSaturdayType, 50, 10, 30},
+  };
+  for (const auto& d : days) {
+    SelectDayProfiles(m, d.month, d.dayType);
+    SCOPED_TRACE(std::to_string(d.month) + "/" + std::to_string(d.dayType));
+    for (int h : {1, 12, 24}) {
+      EXPECT_EQ(m.schedules[1][h].internalHeatGain, d.gain);
+      EXPECT_EQ(m.schedules[1][h].moistureGenerationPerHour, d.moisture);
+      EXPECT_EQ(m.schedules[2][h].internalHeatGain, 7.0f);
+      EXPECT_EQ(m.airflows[1].hourlyAirflow[h], d.flow);
+    }
+  }
+  // Winter: weekday, weekend, holiday; the rest: weekday, weekend.
+  EXPECT_EQ(m.scheduleProfiles[1].size(), 5u);
+  EXPECT_EQ(m.airflows[1].dayProfiles.size(), 2u);
+}
+
+// Holidays are days of their own type, whatever their weekday; the other
+// days go by the weather's weekday (1 Sunday .. 7 Saturday).
+TEST(BuildingFileTest, HolidaysOfTheCalendar) {
+  const auto r = ReadText(kBuilding +
+                          "\n[calendar]\nholidays = [\"01-01\", \"12-25\"]\n"
+                          "holidays_operate_as = \"Saturday\"\n");
+  ASSERT_TRUE(r->ok) << r->err;
+  const BuildingModel& m = *r->model;
+  EXPECT_EQ(m.holidayWeekday, 7);
+  EXPECT_EQ(DayTypeOf(m, 1, 1, 2), kHolidayType);
+  EXPECT_EQ(DayTypeOf(m, 12, 25, 1), kHolidayType);
+  EXPECT_EQ(DayTypeOf(m, 1, 2, 3), kWeekdayType);
+  EXPECT_EQ(DayTypeOf(m, 1, 6, 6), kWeekdayType);
+  EXPECT_EQ(DayTypeOf(m, 1, 7, 7), kSaturdayType);
+  EXPECT_EQ(DayTypeOf(m, 1, 8, 1), kSundayType);
+  EXPECT_EQ(ReadText(kBuilding)->model->holidayWeekday, 1);  // Sunday
+}
+
+// Each fault of a schedule by day type or of the holidays is one line at
+// the value or key that gives it.
+TEST(BuildingFileTest, FaultsOfDayTypesAndHolidays) {
+  const struct {
+    const char* schedule;
+    const char* message;
+  } cases[] = {
+      {"internal_gain_W = { saturday = 5 }",
+       "b.toml:51:19: rooms.office.schedule.internal_gain_W.weekday: missing; "
+       "it is required"},
+      {"internal_gain_W = { weekday = 5, friday = 2 }",
+       "b.toml:51:34: rooms.office.schedule.internal_gain_W.friday: unknown "
+       "key; the keys here are \"weekday\", \"saturday\", \"sunday\" or "
+       "\"holiday\""},
+      {"internal_gain_W = [{ months = [1, 2], weekday = 5 }]",
+       "b.toml:51:19: rooms.office.schedule.internal_gain_W = [{...}]: month 3 "
+       "is in no block; the blocks' months must cover the year"},
+      {"internal_gain_W = [{ months = [1, 2, 3, 4, 5, 6], weekday = 5 }, "
+       "{ months = [6, 7, 8, 9, 10, 11, 12], weekday = 6 }]",
+       "b.toml:51:78: rooms.office.schedule.internal_gain_W[1].months[0] = 6: "
+       "month 6 is already in another block; each month belongs to one "
+       "block"},
+      {"internal_gain_W = [{ months = [13], weekday = 5 }]",
+       "b.toml:51:32: rooms.office.schedule.internal_gain_W[0].months[0] = 13: "
+       "must be a month number, 1 to 12"},
+      {"internal_gain_W = [{ weekday = 5 }]",
+       "b.toml:51:20: rooms.office.schedule.internal_gain_W[0].months: "
+       "missing; it is required"},
+      {"conditioned = { weekday = 0, sunday = 1 }\nheating_setpoint_C = 20\n"
+       "cooling_setpoint_C = 26",
+       "b.toml:51:39: rooms.office.schedule.conditioned.sunday: the room is "
+       "conditioned in hour 1, but the calendar never heats or cools (every "
+       "month \"off\", or no operating weekday); add [calendar] months = "
+       "[...] with the months it heats or cools, or leave the room "
+       "unconditioned"},
+      {"conditioned = 1\nheating_setpoint_C = 20\n"
+       "cooling_setpoint_C = { weekday = 26, saturday = 18 }\n"
+       "[calendar]\nmonths = [\"off\", \"off\", \"off\", \"off\", \"off\", "
+       "\"off\", \"heating and cooling\", \"off\", \"off\", \"off\", \"off\", "
+       "\"off\"]",
+       "b.toml:53:49: rooms.office.schedule.cooling_setpoint_C.saturday: in "
+       "hour 1, conditioned in a month that heats and cools, the cooling set "
+       "point (18 degC) must lie above the heating set point (20 degC)"},
+      {"conditioned = { weekday = 1, sunday = 2 }",
+       "b.toml:51:39: rooms.office.schedule.conditioned.sunday: must be 0 "
+       "(off) or 1 (conditioned) in every hour, found 2 in hour 1"},
+  };
+  for (const auto& c : cases) {
+    const auto fault =
+        ReadText(kBuilding + "\n[rooms.office.schedule]\n" + c.schedule + "\n");
+    EXPECT_FALSE(fault->ok) << c.schedule;
+    EXPECT_EQ(fault->err, c.message) << c.schedule;
+  }
+  const struct {
+    const char* calendar;
+    const char* message;
+  } calendars[] = {
+      {"holidays = [\"02-30\"]",
+       "b.toml:51:13: calendar.holidays[0] = \"02-30\": must be a date of the "
+       "365-day year as \"MM-DD\", e.g. \"12-25\""},
+      {"holidays = [\"1-1\"]",
+       "b.toml:51:13: calendar.holidays[0] = \"1-1\": must be a date of the "
+       "365-day year as \"MM-DD\", e.g. \"12-25\""},
+      {"holidays = \"01-01\"",
+       "b.toml:51:12: calendar.holidays = \"01-01\": must be a list of dates "
+       "\"MM-DD\""},
+      {"holidays_operate_as = \"Funday\"",
+       "b.toml:51:23: calendar.holidays_operate_as = \"Funday\": must be a "
+       "weekday: \"Sunday\", \"Monday\", ..., \"Saturday\""},
+  };
+  for (const auto& c : calendars) {
+    const auto fault = ReadText(kBuilding + "\n[calendar]\n" + c.calendar + "\n");
+    EXPECT_FALSE(fault->ok) << c.calendar;
+    EXPECT_EQ(fault->err, c.message) << c.calendar;
   }
 }
 

@@ -137,6 +137,18 @@ bool ReadProfiles(Reader& rd, const TomlTable& root);
 // of a profile. True or false count as 1 and 0 where `flags`.
 bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
                 bool required, float def, bool flags, Hourly* out);
+// An hourly quantity by month and day type, day[month][day type].
+struct DayHourly {
+  OneBased<OneBased<Hourly, kDayTypes>, 12> day{};
+  bool byDay = false;  // given by day type (or by months), not one day
+};
+// An hourly quantity as ReadHourly reads it, the same every day, or by day
+// type: a table { weekday = ..., saturday = ..., sunday = ..., holiday =
+// ... } of hourly quantities, each day type not given taking the one before
+// it, or a list of such tables each with its `months = [...]`, the blocks
+// covering each month once.
+bool ReadDayHourly(Reader& rd, const TomlTable& t, std::string_view key,
+                   bool required, float def, bool flags, DayHourly* out);
 bool ReadRooms(Reader& rd, const TomlTable& root);
 
 // building_elements.cpp: [overhangs] and [elements], with their corners,

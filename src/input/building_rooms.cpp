@@ -93,6 +93,169 @@ bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
 
 namespace {
 
+// One day type of a schedule by day type; a day type not given takes the
+// one before it (Saturday the weekday's, Sunday Saturday's, a holiday
+// Sunday's).
+bool ReadDayTypes(Reader& rd, const TomlTable& t, bool flags,
+                  OneBased<Hourly, kDayTypes>* out) {
+  static constexpr std::string_view kKeys[] = {"weekday", "saturday",
+                                                "sunday", "holiday"};
+  for (int d = 1; d <= kDayTypes; ++d) {
+    const std::string_view key = kKeys[d - 1];
+    if (d > 1 && t.table->get(key) == nullptr) {
+      (*out)[d] = (*out)[d - 1];
+    } else if (!ReadHourly(rd, t, key, true, 0, flags, &(*out)[d])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The months (1-12) a block of a schedule by months applies to.
+bool ReadBlockMonths(Reader& rd, const TomlTable& t,
+                     OneBased<char, 12>* taken, std::vector<int>* months) {
+  const toml::node* node = t.table->get("months");
+  if (node == nullptr) return Fail(rd.r, MissingPlace(t, "months"), kRequired);
+  const std::string path = KeyPath(t.path, "months");
+  const auto* list = node->as_array();
+  if (list == nullptr || list->empty()) {
+    return FailValue(rd.r, *node, path,
+                     "must be a list of month numbers, 1 to 12");
+  }
+  for (std::size_t k = 0; k < list->size(); ++k) {
+    const toml::node& item = *list->get(k);
+    const auto* m = item.as_integer();
+    if (m == nullptr || m->get() < 1 || m->get() > 12) {
+      return FailValue(rd.r, item, IndexPath(path, k),
+                       "must be a month number, 1 to 12");
+    }
+    const int month = static_cast<int>(m->get());
+    if ((*taken)[month] != 0) {
+      return FailValue(rd.r, item, IndexPath(path, k),
+                       "month " + std::to_string(month) +
+                           " is already in another block; each month "
+                           "belongs to one block");
+    }
+    (*taken)[month] = 1;
+    months->push_back(month);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadDayHourly(Reader& rd, const TomlTable& t, std::string_view key,
+                   bool required, float def, bool flags, DayHourly* out) {
+  const toml::node* node = t.table->get(key);
+  const std::string path = KeyPath(t.path, key);
+  out->byDay = false;
+  OneBased<Hourly, kDayTypes> days;
+  if (node != nullptr && node->is_table()) {
+    const TomlTable block{node->as_table(), path};
+    if (!OnlyKeys(rd.r, block, {"weekday", "saturday", "sunday", "holiday"}) ||
+        !ReadDayTypes(rd, block, flags, &days)) {
+      return false;
+    }
+    for (int m = 1; m <= 12; ++m) out->day[m] = days;
+    out->byDay = true;
+    return true;
+  }
+  const auto* list = node != nullptr ? node->as_array() : nullptr;
+  if (list != nullptr && !list->empty() && list->get(0)->is_table()) {
+    OneBased<char, 12> taken{};
+    for (std::size_t k = 0; k < list->size(); ++k) {
+      const std::string blockPath = IndexPath(path, k);
+      const toml::node& item = *list->get(k);
+      if (!item.is_table()) {
+        return FailValue(rd.r, item, blockPath,
+                         "must be a block { months = [...], weekday = ..., "
+                         "... } like the first one");
+      }
+      const TomlTable block{item.as_table(), blockPath};
+      std::vector<int> months;
+      if (!OnlyKeys(rd.r, block,
+                    {"months", "weekday", "saturday", "sunday", "holiday"}) ||
+          !ReadBlockMonths(rd, block, &taken, &months) ||
+          !ReadDayTypes(rd, block, flags, &days)) {
+        return false;
+      }
+      for (int m : months) out->day[m] = days;
+    }
+    for (int m = 1; m <= 12; ++m) {
+      if (taken[m] == 0) {
+        return FailValue(rd.r, *node, path,
+                         "month " + std::to_string(m) +
+                             " is in no block; the blocks' months must "
+                             "cover the year");
+      }
+    }
+    out->byDay = true;
+    return true;
+  }
+  Hourly every;
+  if (!ReadHourly(rd, t, key, required, def, flags, &every)) return false;
+  for (int m = 1; m <= 12; ++m) {
+    for (int d = 1; d <= kDayTypes; ++d) out->day[m][d] = every;
+  }
+  return true;
+}
+
+namespace {
+
+bool SameDay(const OneBased<RoomSchedule, kHoursPerDay>& a,
+             const OneBased<RoomSchedule, kHoursPerDay>& b) {
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    if (a[h].operationCode != b[h].operationCode ||
+        a[h].heatingSetpointCelsius != b[h].heatingSetpointCelsius ||
+        a[h].coolingSetpointCelsius != b[h].coolingSetpointCelsius ||
+        a[h].internalHeatGain != b[h].internalHeatGain ||
+        a[h].heatingHumiditySetpointPercent !=
+            b[h].heatingHumiditySetpointPercent ||
+        a[h].coolingHumiditySetpointPercent !=
+            b[h].coolingHumiditySetpointPercent ||
+        a[h].moistureGenerationPerHour != b[h].moistureGenerationPerHour) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The keys of a schedule whose places the checks point at.
+struct ScheduleKeys {
+  const DayHourly *on, *heat, *cool, *gain, *moisture;
+};
+
+// Notes where the values of `day`, those of `month` and `dayType`, came
+// from.
+void NoteDay(Reader& rd, const ScheduleKeys& k, int month, int dayType,
+             OneBased<RoomSchedule, kHoursPerDay>& day) {
+  const auto at = [&](const DayHourly* key, int h) {
+    return key->day[month][dayType].at[h];
+  };
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    RoomSchedule& s = day[h];
+    NotePlace(*rd.r.places, &s.operationCode, at(k.on, h));
+    NotePlace(*rd.r.places, &s.heatingSetpointCelsius, at(k.heat, h));
+    NotePlace(*rd.r.places, &s.coolingSetpointCelsius, at(k.cool, h));
+    NotePlace(*rd.r.places, &s.internalHeatGain, at(k.gain, h));
+    NotePlace(*rd.r.places, &s.moistureGenerationPerHour, at(k.moisture, h));
+  }
+}
+
+// Fails on an hour of `conditioned` that is neither 0 nor 1.
+bool CheckSwitch(Reader& rd, const Hourly& on, bool* conditioned) {
+  for (int h = 1; h <= kHoursPerDay; ++h) {
+    const float v = on.value[h];
+    if (v != 0.0f && v != 1.0f) {
+      return Fail(rd.r, on.at[h],
+                  "must be 0 (off) or 1 (conditioned) in every hour, found " +
+                      ValueWords(v) + " in hour " + std::to_string(h));
+    }
+    *conditioned = *conditioned || v == 1.0f;
+  }
+  return true;
+}
+
 bool ReadSchedule(Reader& rd, const TomlTable& room, int r) {
   TomlTable t;
   if (!SubTable(rd.r, room, "schedule", false, &t)) return false;
@@ -103,45 +266,63 @@ bool ReadSchedule(Reader& rd, const TomlTable& room, int r) {
                  "cooling_humidity_percent", "moisture_generation_g_per_h"})) {
     return false;
   }
-  Hourly on;
-  if (!ReadHourly(rd, t, "conditioned", false, 0, true, &on)) return false;
+  DayHourly on;
+  if (!ReadDayHourly(rd, t, "conditioned", false, 0, true, &on)) return false;
   bool conditioned = false;
-  for (int h = 1; h <= kHoursPerDay; ++h) {
-    const float v = on.value[h];
-    if (v != 0.0f && v != 1.0f) {
-      return Fail(rd.r, on.at[h],
-                  "must be 0 (off) or 1 (conditioned) in every hour, found " +
-                      ValueWords(v) + " in hour " + std::to_string(h));
+  for (int m = 1; m <= 12; ++m) {
+    for (int d = 1; d <= kDayTypes; ++d) {
+      if (!CheckSwitch(rd, on.day[m][d], &conditioned)) return false;
     }
-    conditioned = conditioned || v == 1.0f;
   }
   // Set points are needed only where the room is conditioned.
-  Hourly heat, cool, gain, heatRh, coolRh, moisture;
-  if (!ReadHourly(rd, t, "heating_setpoint_C", conditioned, 0, false, &heat) ||
-      !ReadHourly(rd, t, "cooling_setpoint_C", conditioned, 0, false, &cool) ||
-      !ReadHourly(rd, t, "internal_gain_W", false, 0, false, &gain) ||
-      !ReadHourly(rd, t, "heating_humidity_percent", false, 0, false, &heatRh) ||
-      !ReadHourly(rd, t, "cooling_humidity_percent", false, 100, false,
-                  &coolRh) ||
-      !ReadHourly(rd, t, "moisture_generation_g_per_h", false, 0, false,
-                  &moisture)) {
+  DayHourly heat, cool, gain, heatRh, coolRh, moisture;
+  if (!ReadDayHourly(rd, t, "heating_setpoint_C", conditioned, 0, false,
+                     &heat) ||
+      !ReadDayHourly(rd, t, "cooling_setpoint_C", conditioned, 0, false,
+                     &cool) ||
+      !ReadDayHourly(rd, t, "internal_gain_W", false, 0, false, &gain) ||
+      !ReadDayHourly(rd, t, "heating_humidity_percent", false, 0, false,
+                     &heatRh) ||
+      !ReadDayHourly(rd, t, "cooling_humidity_percent", false, 100, false,
+                     &coolRh) ||
+      !ReadDayHourly(rd, t, "moisture_generation_g_per_h", false, 0, false,
+                     &moisture)) {
     return false;
   }
-  for (int h = 1; h <= kHoursPerDay; ++h) {
-    RoomSchedule& s = rd.model.schedules[r][h];
-    s.operationCode = static_cast<int>(on.value[h]);
-    s.heatingSetpointCelsius = heat.value[h];
-    s.coolingSetpointCelsius = cool.value[h];
-    s.internalHeatGain = gain.value[h];
-    s.heatingHumiditySetpointPercent = heatRh.value[h];
-    s.coolingHumiditySetpointPercent = coolRh.value[h];
-    s.moistureGenerationPerHour = moisture.value[h];
-    NotePlace(*rd.r.places, &s.operationCode, on.at[h]);
-    NotePlace(*rd.r.places, &s.heatingSetpointCelsius, heat.at[h]);
-    NotePlace(*rd.r.places, &s.coolingSetpointCelsius, cool.at[h]);
-    NotePlace(*rd.r.places, &s.internalHeatGain, gain.at[h]);
-    NotePlace(*rd.r.places, &s.moistureGenerationPerHour, moisture.at[h]);
+  const bool byDay = on.byDay || heat.byDay || cool.byDay || gain.byDay ||
+                     heatRh.byDay || coolRh.byDay || moisture.byDay;
+  // The day of each month and day type; the distinct ones become the
+  // room's day profiles (reserved whole: the places note their fields'
+  // addresses). The schedule starts as that of January's weekdays.
+  auto& profiles = rd.model.scheduleProfiles[r];
+  profiles.reserve(byDay ? 12 * kDayTypes : 0);
+  for (int m = 1; m <= 12; ++m) {
+    for (int d = 1; d <= kDayTypes; ++d) {
+      OneBased<RoomSchedule, kHoursPerDay> day{};
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        RoomSchedule& s = day[h];
+        s.operationCode = static_cast<int>(on.day[m][d].value[h]);
+        s.heatingSetpointCelsius = heat.day[m][d].value[h];
+        s.coolingSetpointCelsius = cool.day[m][d].value[h];
+        s.internalHeatGain = gain.day[m][d].value[h];
+        s.heatingHumiditySetpointPercent = heatRh.day[m][d].value[h];
+        s.coolingHumiditySetpointPercent = coolRh.day[m][d].value[h];
+        s.moistureGenerationPerHour = moisture.day[m][d].value[h];
+      }
+      if (m == 1 && d == kWeekdayType) rd.model.schedules[r] = day;
+      if (!byDay) continue;
+      std::size_t p = 0;
+      while (p < profiles.size() && !SameDay(profiles[p], day)) ++p;
+      if (p == profiles.size()) {
+        profiles.push_back(day);
+        NoteDay(rd, {&on, &heat, &cool, &gain, &moisture}, m, d,
+                profiles.back());
+      }
+      rd.model.scheduleProfile[r][m][d] = static_cast<int>(p) + 1;
+    }
   }
+  NoteDay(rd, {&on, &heat, &cool, &gain, &moisture}, 1, kWeekdayType,
+          rd.model.schedules[r]);
   rd.model.scheduleGiven[r] = true;
   return true;
 }
@@ -201,6 +382,8 @@ bool ReadRooms(Reader& rd, const TomlTable& root) {
   const int rooms = static_cast<int>(entries.size());
   rd.model.rooms.resize(rooms);
   rd.model.schedules.resize(rooms);
+  rd.model.scheduleProfiles.resize(rooms);
+  rd.model.scheduleProfile.resize(rooms);
   rd.model.scheduleGiven.resize(rooms);
   rd.model.scheduleFileLine.resize(rooms);
   int r = 0;

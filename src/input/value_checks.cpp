@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "common/fixed_field.h"
@@ -400,15 +401,25 @@ struct RoomInflow {
   int largest = 0;  // 0: none
 };
 
-RoomInflow InflowInto(const BuildingModel& model, int r, int h) {
+// The rates of `record` in month `m` on days of type `d`.
+const OneBased<float, kHoursPerDay>& RatesOn(const AirflowRecord& record,
+                                             int m, int d) {
+  if (record.dayProfiles.empty()) return record.hourlyAirflow;
+  const int p = record.dayProfile[m][d];
+  return record.dayProfiles[static_cast<std::size_t>(p - 1)];
+}
+
+RoomInflow InflowInto(const BuildingModel& model, int r, int h, int m, int d) {
   RoomInflow in;
+  float largest = 0;
   for (int q = 1; q <= model.airflowRecordCount; ++q) {
     const AirflowRecord& record = model.airflows[q];
-    if (record.toRoom != r || !(record.hourlyAirflow[h] > 0)) continue;
-    in.total += record.hourlyAirflow[h];
-    if (in.largest == 0 ||
-        record.hourlyAirflow[h] > model.airflows[in.largest].hourlyAirflow[h]) {
+    const float rate = RatesOn(record, m, d)[h];
+    if (record.toRoom != r || !(rate > 0)) continue;
+    in.total += rate;
+    if (in.largest == 0 || rate > largest) {
       in.largest = q;
+      largest = rate;
     }
   }
   return in;
@@ -516,8 +527,10 @@ void CheckElementValues(const std::string& fileName,
 
 void CheckAirflowValues(const std::string& fileName,
                         const BuildingModel& model, ValueFindings* findings) {
+  bool byDay = false;
   for (int q = 1; q <= model.airflowRecordCount; ++q) {
     const AirflowRecord& record = model.airflows[q];
+    byDay = byDay || !record.dayProfiles.empty();
     for (int h = 1; h <= kHoursPerDay; ++h) {
       NotNegative(findings,
                   {fileName, RateLine(record, h), RateFirst(h),
@@ -525,28 +538,48 @@ void CheckAirflowValues(const std::string& fileName,
                    &record.hourlyAirflow[h]},
                   record.hourlyAirflow[h], " m3/h");
     }
+    for (const auto& day : record.dayProfiles) {
+      for (int h = 1; h <= kHoursPerDay; ++h) {
+        NotNegative(findings,
+                    {fileName, RateLine(record, h), RateFirst(h),
+                     RateFirst(h) + 6, FieldName{"hourly airflow, hour", h},
+                     &day[h]},
+                    day[h], " m3/h");
+      }
+    }
   }
   // One line per room: at the first hour beyond kMaxAirChangeRate (a
   // fault), else at the first above kHighAirChangeRate (a warning); on the
-  // largest record of that hour.
+  // largest record of that hour. Flows by day type: on every month's days
+  // of every type, the first found.
+  const int months = byDay ? 12 : 1, dayTypes = byDay ? kDayTypes : 1;
   for (int r = 1; r <= model.roomCount; ++r) {
     const float volume = model.rooms[r].volume;
     if (!(volume > 0)) continue;
-    RoomInflow inflow[kHoursPerDay + 1];
-    int faultHour = 0, warningHour = 0;
-    for (int h = 1; h <= kHoursPerDay; ++h) {
-      inflow[h] = InflowInto(model, r, h);
-      const float rate = inflow[h].total / volume;
-      if (faultHour == 0 && !(rate <= kMaxAirChangeRate)) faultHour = h;
-      if (warningHour == 0 && rate > kHighAirChangeRate) warningHour = h;
+    RoomInflow in;
+    int faultHour = 0, warningHour = 0, h = 0, m = 1, d = 1;
+    for (int month = 1; month <= months && faultHour == 0; ++month) {
+      for (int type = 1; type <= dayTypes && faultHour == 0; ++type) {
+        for (int hour = 1; hour <= kHoursPerDay; ++hour) {
+          const RoomInflow inflow = InflowInto(model, r, hour, month, type);
+          const float rate = inflow.total / volume;
+          const bool fault = !(rate <= kMaxAirChangeRate);
+          if (fault || (warningHour == 0 && rate > kHighAirChangeRate)) {
+            (fault ? faultHour : warningHour) = hour;
+            in = inflow;
+            h = hour;
+            m = month;
+            d = type;
+          }
+          if (fault) break;
+        }
+      }
     }
-    const int h = faultHour != 0 ? faultHour : warningHour;
     if (h == 0) continue;
-    const RoomInflow& in = inflow[h];
+    const float* rate = &RatesOn(model.airflows[in.largest], m, d)[h];
     Add(findings, faultHour != 0 ? kFault : kWarning,
         {fileName, RateLine(model.airflows[in.largest], h), RateFirst(h),
-         RateFirst(h) + 6, FieldName{"hourly airflow, hour", h},
-         &model.airflows[in.largest].hourlyAirflow[h]},
+         RateFirst(h) + 6, FieldName{"hourly airflow, hour", h}, rate},
         Shown(in.total) + " m3/h into room " + std::to_string(r) + " of " +
             Shown(volume) + " m3 is " + Shown(in.total / volume) +
             (faultHour != 0
@@ -564,7 +597,10 @@ void CheckScheduleValues(const std::string& fileName,
     const float volume = model.rooms[r].volume;
     if (!model.scheduleGiven[r] || !(volume > 0)) continue;
     const int line = model.scheduleFileLine[r];
-    const auto& hours = model.schedules[r];
+    // Every day of a schedule by day type, else its one day.
+    const auto& profiles = model.scheduleProfiles[r];
+    const auto* days = profiles.empty() ? &model.schedules[r] : profiles.data();
+    const std::size_t dayCount = profiles.empty() ? 1 : profiles.size();
     // Gains on line 4 of the record, moisture generation on line 7.
     const struct {
       int lineOffset;
@@ -581,22 +617,30 @@ void CheckScheduleValues(const std::string& fileName,
          kMaxMoistureGenerationPerVolume, "g/h", "moisture generation"},
     };
     for (const auto& q : quantities) {
-      for (int h = 1; h <= kHoursPerDay; ++h) {
-        const float value = hours[h].*q.value;
-        if (std::fabs(value) <= q.perVolume * volume) continue;
-        const int first = 16 + 6 * (h - 1);
-        const std::string unit = q.unit;
-        Add(findings, kFault,
-            {fileName, line + q.lineOffset, first, first + 5,
-             FieldName{q.field, h}, &(hours[h].*q.value)},
-            Shown(value) + " " + unit + " in room " + std::to_string(r) +
-                " of " + Shown(volume) + " m3 is " + Shown(value / volume) +
-                " " + unit + " per m3; a room's " + q.words +
-                " must lie within -" + Shown(q.perVolume) + " to " +
-                Shown(q.perVolume) + " " + unit + " per m3 of its volume (" +
-                Shown(q.perVolume * volume) + " " + unit + " either way here)");
-        break;  // one line per room and quantity
+      // One line per room and quantity, at its first hour beyond.
+      const RoomSchedule* beyond = nullptr;
+      int h = 0;
+      for (std::size_t k = 0; k < dayCount && beyond == nullptr; ++k) {
+        for (h = 1; h <= kHoursPerDay; ++h) {
+          if (!(std::fabs(days[k][h].*q.value) <= q.perVolume * volume)) {
+            beyond = &days[k][h];
+            break;
+          }
+        }
       }
+      if (beyond == nullptr) continue;
+      const float value = beyond->*q.value;
+      const int first = 16 + 6 * (h - 1);
+      const std::string unit = q.unit;
+      Add(findings, kFault,
+          {fileName, line + q.lineOffset, first, first + 5,
+           FieldName{q.field, h}, &(beyond->*q.value)},
+          Shown(value) + " " + unit + " in room " + std::to_string(r) +
+              " of " + Shown(volume) + " m3 is " + Shown(value / volume) +
+              " " + unit + " per m3; a room's " + q.words +
+              " must lie within -" + Shown(q.perVolume) + " to " +
+              Shown(q.perVolume) + " " + unit + " per m3 of its volume (" +
+              Shown(q.perVolume * volume) + " " + unit + " either way here)");
     }
   }
 }

@@ -3,7 +3,8 @@
 //
 // Tables sized to the building, filled once during set-up in file order
 // (wall, element, room, airflow, schedule files) and read-only during the
-// time loop.
+// time loop, except the schedules and airflow rates of the day, copied from
+// their day profiles at the start of each day.
 // Every table is 1-based like the numbers in the input files: slot 0 exists
 // but stays unused, so `rooms[3]` is room 3. A reference of 0 means none
 // (no construction, no device, no opening, no adjoining room, outdoor air).
@@ -278,11 +279,30 @@ inline constexpr int kRightFin = 2;
 /// Fins one element may list.
 inline constexpr int kMaxFinsPerElement = 4;
 
+/// The kinds of day a schedule may differ by.
+enum DayType : int {
+  kWeekdayType = 1,  // Monday to Friday
+  kSaturdayType = 2,
+  kSundayType = 3,
+  kHolidayType = 4,
+};
+inline constexpr int kDayTypes = 4;
+
+/// Which of its day profiles a schedule follows in each month (1-12) on
+/// each type of day, [month][day type]; profiles count from 1.
+using DayProfileChoice = OneBased<OneBased<int, kDayTypes>, 12>;
+
 struct AirflowRecord {
   int fileLine = 0;  // the record's first line in the airflow file
   int toRoom = 0;
   int fromRoom = 0;  // 0 = outdoor air
+  // The rates of the day being simulated.
   OneBased<float, kHoursPerDay> hourlyAirflow{};  // m3/h
+  // A flow given by day type: its distinct days, one of which the day's
+  // rates are copied from at the start of each day; empty when every day
+  // is the same.
+  std::vector<OneBased<float, kHoursPerDay>> dayProfiles;
+  DayProfileChoice dayProfile{};
 };
 
 struct RoomSchedule {
@@ -328,7 +348,18 @@ struct BuildingModel {
 
   OneBased<int, 12> MonthOperationCode{};
   OneBased<int, 7> WeekdayFlag{};
+  /// Holidays by [month][day] (1 = a holiday), and the weekday (1 Sunday ..
+  /// 7 Saturday) whose operating flag a holiday takes.
+  OneBased<OneBased<char, 31>, 12> holiday{};
+  int holidayWeekday = 1;
+  /// The rooms' schedules of the day being simulated.
   OneBasedTable<OneBased<RoomSchedule, kHoursPerDay>> schedules{};
+  /// Per room, a schedule given by day type: its distinct days, one of
+  /// which is copied into `schedules` at the start of each day, and which
+  /// one each month and day type takes; empty when every day is the same.
+  OneBasedTable<std::vector<OneBased<RoomSchedule, kHoursPerDay>>>
+      scheduleProfiles{};
+  OneBasedTable<DayProfileChoice> scheduleProfile{};
   /// Rooms the schedule file gives a record for (1 = given).
   OneBasedTable<char> scheduleGiven{};
   /// The first line of each room's record in the schedule file, for
@@ -338,5 +369,16 @@ struct BuildingModel {
 
 /// All fields zero, as before the wall file is read.
 void ResetBuildingModel(BuildingModel& model);
+
+/// The type of the day `month`/`day` whose weekday is `weekday` (1 Sunday
+/// .. 7 Saturday): a holiday of the calendar, else by its weekday.
+int DayTypeOf(const BuildingModel& model, int month, int day, int weekday);
+
+/// Whether any room's schedule or any airflow differs by day type or month.
+bool HasDayProfiles(const BuildingModel& model);
+
+/// Copies each day-typed schedule's and airflow's profile for `month` and
+/// `dayType` into the tables the balance reads.
+void SelectDayProfiles(BuildingModel& model, int month, int dayType);
 
 }  // namespace hamsim

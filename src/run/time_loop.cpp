@@ -53,9 +53,13 @@ std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
   return line;
 }
 
-int DayOperationMode(const BuildingModel& model, int month, int weekday) {
+int DayOperationMode(const BuildingModel& model, int month, int day,
+                     int weekday) {
   const int code = model.MonthOperationCode[month];
-  return code != 0 && model.WeekdayFlag[weekday] != 0 ? code : 0;
+  const int worked = DayTypeOf(model, month, day, weekday) == kHolidayType
+                         ? model.holidayWeekday
+                         : weekday;
+  return code != 0 && model.WeekdayFlag[worked] != 0 ? code : 0;
 }
 
 bool StartSimulation(const RunParameters& run, const BuildingModel& model,
@@ -200,7 +204,8 @@ bool RunHour(const RunParameters& run, const BuildingModel& model,
   Clock& clock = sim.clock;
   ConvertWeatherHour(sim.weather, clock.hour);
   clock.OperationMode =
-      DayOperationMode(model, clock.recordMonth, clock.recordWeekday);
+      DayOperationMode(model, clock.recordMonth, clock.recordDay,
+                       clock.recordWeekday);
   for (clock.subStep = 1; clock.subStep <= run.StepsPerHour; ++clock.subStep) {
     if (!RunSubStep(run, model, files, sim, console)) return false;
   }
@@ -259,7 +264,7 @@ int StopSignal(const ProgressOptions& progress) {
   return progress.stopSignal != nullptr ? *progress.stopSignal : 0;
 }
 
-bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
+bool RunTimeLoop(const RunParameters& run, BuildingModel& model,
                  RunFiles& files, Simulation& sim, std::ostream& console,
                  std::string* err, const ProgressOptions& progress) {
   Clock& clock = sim.clock;
@@ -269,6 +274,9 @@ bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
     clock.recordMonth = sim.weather.day.month;
     clock.recordDay = sim.weather.day.day;
     clock.recordWeekday = sim.weather.day.weekday;
+    SelectDayProfiles(model, clock.recordMonth,
+                      DayTypeOf(model, clock.recordMonth, clock.recordDay,
+                                clock.recordWeekday));
     TellProgress(run, clock, sim, progress, console);
     StartSolarDay(run, clock, sim.solar);
     if (clock.day >= 2) clock.CouplingActive = true;

@@ -106,8 +106,10 @@ std::string TerminalProgressLine(int daysDone, int runDays, int month, int day,
                                  double elapsedSeconds);
 
 /// `OperationMode` of a day: the month's operation code when both it and the
-/// weekday's flag are non-zero, otherwise 0.
-int DayOperationMode(const BuildingModel& model, int month, int weekday);
+/// weekday's flag are non-zero, otherwise 0. A holiday takes the flag of the
+/// calendar's holiday weekday (Sunday unless the building says otherwise).
+int DayOperationMode(const BuildingModel& model, int month, int day,
+                     int weekday);
 
 /// Lays out the rooms' networks, positions the weather file and sets the
 /// initial state of every room.
@@ -116,11 +118,13 @@ bool StartSimulation(const RunParameters& run, const BuildingModel& model,
                      RunFiles& files, Simulation& sim, std::string* err,
                      const BuildingNames* names = nullptr);
 
-/// Runs the days of the period, then writes the summaries. Returns false when
+/// Runs the days of the period, then writes the summaries. At the start of
+/// each day the schedules and airflows given by day type take the day's
+/// profile. Returns false when
 /// the run has to stop early; *err then holds a file-layer message, or is
 /// empty when the balance stopped it: its console text is then on
 /// `console` and `sim.failure` says what failed.
-bool RunTimeLoop(const RunParameters& run, const BuildingModel& model,
+bool RunTimeLoop(const RunParameters& run, BuildingModel& model,
                  RunFiles& files, Simulation& sim, std::ostream& console,
                  std::string* err, const ProgressOptions& progress = {});
 
