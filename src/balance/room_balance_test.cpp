@@ -585,6 +585,61 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
   }
 }
 
+// A free sweep may find the air just past a set point with the surface
+// coefficients of the sweep before, while the held air, with its own, needs
+// heat of the other sign (a cooled room in a sunlit hour, the floor's
+// convection changing with its warmth). The first held sweep still has the
+// free sweep's coefficients and asks for another; a second held sweep with
+// a load of the other sign lets the room float, with no load, its air left
+// to the next sweep. A room let go twice in a sub-step floats on.
+TEST_F(BoxFixture, HoldWithALoadOfTheOtherSignFloats) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  const struct {
+    int mode, code, sweepsHeld, releases;
+    float load;
+    bool again;
+    int codeAfter;
+  } cases[] = {
+      {2, -10, 2, 0, 22.0f, true, 0},     // cooled room that needs heat
+      {2, -11, 2, 0, 22.0f, true, 0},     // and its humidity held
+      {1, 10, 2, 0, -5.0f, true, 0},      // heated room that needs cooling
+      {3, -10, 2, 1, 0.5f, true, 0},      // let go a second time
+      {2, -10, 1, 0, 22.0f, true, -10},   // first held sweep: sweep again
+      {2, -10, 2, 0, -300.0f, false, -10},  // a cooling load holds on
+      {1, 10, 2, 0, 300.0f, false, 10},
+  };
+  for (const auto& c : cases) {
+    Condition(c.mode, 293.15f, 299.15f);
+    for (RoomSchedule& s : model->schedules[1]) s.coolingHumiditySetpoint = 1.0f;
+    RoomNetwork& n = state->room[1];
+    n.controlCode = c.code;
+    n.sensibleLoad = c.load;
+    n.moistureLoad = 0.1f;
+    n.sweepsHeld = c.sweepsHeld;
+    n.releases = c.releases;
+    n.T[n.airNode] = c.code > 0 ? 293.15f : 299.15f;
+    EXPECT_EQ(ApplySetPoints(in, 1, *state), c.again) << c.code << " " << c.load;
+    EXPECT_EQ(n.controlCode, c.codeAfter) << c.code << " " << c.load;
+    if (c.codeAfter == 0) {
+      EXPECT_EQ(n.sensibleLoad, 0.0f);
+      EXPECT_EQ(n.moistureLoad, 0.0f);
+      EXPECT_EQ(n.releases, c.releases + 1);
+    }
+  }
+  // Let go twice, the room floats even with its air past the set point.
+  Condition(2, 293.15f, 299.15f);
+  RoomNetwork& n = state->room[1];
+  n.controlCode = 0;
+  n.T[n.airNode] = 299.4f;
+  n.releases = 2;
+  EXPECT_FALSE(ApplySetPoints(in, 1, *state));
+  EXPECT_EQ(n.controlCode, 0);
+  n.releases = 1;
+  EXPECT_TRUE(ApplySetPoints(in, 1, *state));
+  EXPECT_EQ(n.controlCode, -10);
+}
+
 // An airflow that is on for six hours and off for six: when it stops, the
 // half of its last sub-step is still due, and when it starts again it has no
 // half from before. In a room whose elements store next to nothing, what the
