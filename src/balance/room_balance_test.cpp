@@ -1097,7 +1097,9 @@ TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
 
 // Steady vapour flow through the envelope, all but isothermal: a room held at
 // 60 % while outdoor air has 40 % loses, per m2, the potential difference
-// over the surface and layer resistances in series.
+// over the surface and layer resistances in series. The room is held half a
+// kelvin above the outdoor air, so that its heating load stays clear of the
+// heat of the vapour it takes up and the room stays held.
 TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   run.MoistureMode = 2;
   Build(kExteriorElement, kOrientedExteriorElement);
@@ -1112,8 +1114,8 @@ TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   c.surfaceMoistureCoefficient = {0, finish, finish};
   SwitchFullMoistureModel();
   StartWarmAndDry();
-  // Held a little above the outdoor air.
-  Condition(1, 293.4f, 299.15f);
+  const float held = 293.65f;
+  Condition(1, held, 299.15f);
   for (int h = 1; h <= 24; ++h) {
     model->schedules[1][h].heatingHumiditySetpoint = 0.6f;
   }
@@ -1122,7 +1124,7 @@ TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   const double resistance = 1.0 / MoistureTransferCoefficient(3.0f) +
                             2.0 / finish + 4 / (2.0 * Km) +
                             1.0 / MoistureTransferCoefficient(20.0f);
-  const double dmu = WaterChemicalPotential(293.4f, 0.6f) -
+  const double dmu = WaterChemicalPotential(held, 0.6f) -
                      WaterChemicalPotential(293.15f, 0.4f);
   EXPECT_NEAR(state->room[1].moistureLoad, 85.0 * dmu / resistance,
               0.01 * 85.0 * dmu / resistance);
