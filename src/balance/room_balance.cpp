@@ -146,6 +146,8 @@ void ResetControl(const BuildingModel& model, BalanceState& state) {
     // A held room's system gains its air row back.
     if (net.controlCode != 0) Forget(net.kept);
     net.controlCode = kFreeFloating;
+    net.releases = 0;
+    net.sweepsHeld = 0;
     net.sensibleLoad = 0;
     net.moistureLoad = 0;
   }
@@ -224,7 +226,10 @@ bool AssembleAndSolveRoom(const StepInputs& in, int r, BalanceState& state,
   AirRow(a);
   if (level != 0) AirMoistureRow(a);
   if (!SolveTemperatures(a)) return false;
-  if (a.held) net.sensibleLoad = HeldAirLoad(a);
+  if (a.held) {
+    net.sensibleLoad = HeldAirLoad(a);
+    ++net.sweepsHeld;
+  }
   AirflowHeat(a);
   CountAirHeat(a);
   return level == 0 || SolveMoisture(a);
@@ -250,9 +255,10 @@ bool SweepUntilAgreed(const StepInputs& in, BalanceState& state,
     for (int r = 1; r <= in.model.roomCount; ++r) {
       again = ApplySetPoints(in, r, state) || again;
     }
-    // A room newly held gets its load only from a sweep with the held air,
-    // so no sub-step ends right after a change of control; each room changes
-    // at most twice in a sub-step, so this adds a few sweeps at most.
+    // A room newly held or let go gets its load only from a sweep with its
+    // new control, so no sub-step ends right after a change of control; a
+    // room is let go at most twice in a sub-step and then floats, so this
+    // adds a few sweeps at most.
     if (sweeps > 3 && !again && (sweeps >= 10 || RoomsAgree(state))) {
       return true;
     }

@@ -596,6 +596,61 @@ TEST_F(BoxFixture, LoadsCloseTheEnergyBalanceOfAConditionedRoom) {
   }
 }
 
+// A free sweep may find the air just past a set point with the surface
+// coefficients of the sweep before, while the held air, with its own, needs
+// heat of the other sign (a cooled room in a sunlit hour, the floor's
+// convection changing with its warmth). The first held sweep still has the
+// free sweep's coefficients and asks for another; a second held sweep with
+// a load of the other sign lets the room float, with no load, its air left
+// to the next sweep. A room let go twice in a sub-step floats on.
+TEST_F(BoxFixture, HoldWithALoadOfTheOtherSignFloats) {
+  Build(kExteriorElement, kOrientedExteriorElement);
+  const StepInputs in{run, *model, clock, outdoor, *solar};
+  const struct {
+    int mode, code, sweepsHeld, releases;
+    float load;
+    bool again;
+    int codeAfter;
+  } cases[] = {
+      {2, -10, 2, 0, 22.0f, true, 0},     // cooled room that needs heat
+      {2, -11, 2, 0, 22.0f, true, 0},     // and its humidity held
+      {1, 10, 2, 0, -5.0f, true, 0},      // heated room that needs cooling
+      {3, -10, 2, 1, 0.5f, true, 0},      // let go a second time
+      {2, -10, 1, 0, 22.0f, true, -10},   // first held sweep: sweep again
+      {2, -10, 2, 0, -300.0f, false, -10},  // a cooling load holds on
+      {1, 10, 2, 0, 300.0f, false, 10},
+  };
+  for (const auto& c : cases) {
+    Condition(c.mode, 293.15f, 299.15f);
+    for (RoomSchedule& s : model->schedules[1]) s.coolingHumiditySetpoint = 1.0f;
+    RoomNetwork& n = state->room[1];
+    n.controlCode = c.code;
+    n.sensibleLoad = c.load;
+    n.moistureLoad = 0.1f;
+    n.sweepsHeld = c.sweepsHeld;
+    n.releases = c.releases;
+    n.T[n.airNode] = c.code > 0 ? 293.15f : 299.15f;
+    EXPECT_EQ(ApplySetPoints(in, 1, *state), c.again) << c.code << " " << c.load;
+    EXPECT_EQ(n.controlCode, c.codeAfter) << c.code << " " << c.load;
+    if (c.codeAfter == 0) {
+      EXPECT_EQ(n.sensibleLoad, 0.0f);
+      EXPECT_EQ(n.moistureLoad, 0.0f);
+      EXPECT_EQ(n.releases, c.releases + 1);
+    }
+  }
+  // Let go twice, the room floats even with its air past the set point.
+  Condition(2, 293.15f, 299.15f);
+  RoomNetwork& n = state->room[1];
+  n.controlCode = 0;
+  n.T[n.airNode] = 299.4f;
+  n.releases = 2;
+  EXPECT_FALSE(ApplySetPoints(in, 1, *state));
+  EXPECT_EQ(n.controlCode, 0);
+  n.releases = 1;
+  EXPECT_TRUE(ApplySetPoints(in, 1, *state));
+  EXPECT_EQ(n.controlCode, -10);
+}
+
 // An airflow that is on for six hours and off for six: when it stops, the
 // half of its last sub-step is still due, and when it starts again it has no
 // half from before. In a room whose elements store next to nothing, what the
@@ -1053,7 +1108,9 @@ TEST_F(MoistureFixture, HumidificationLoadMakesUpTheVentilationAir) {
 
 // Steady vapour flow through the envelope, all but isothermal: a room held at
 // 60 % while outdoor air has 40 % loses, per m2, the potential difference
-// over the surface and layer resistances in series.
+// over the surface and layer resistances in series. The room is held half a
+// kelvin above the outdoor air, so that its heating load stays clear of the
+// heat of the vapour it takes up and the room stays held.
 TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   run.MoistureMode = 2;
   Build(kExteriorElement, kOrientedExteriorElement);
@@ -1068,8 +1125,8 @@ TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   c.surfaceMoistureCoefficient = {0, finish, finish};
   SwitchFullMoistureModel();
   StartWarmAndDry();
-  // Held a little above the outdoor air.
-  Condition(1, 293.4f, 299.15f);
+  const float held = 293.65f;
+  Condition(1, held, 299.15f);
   for (int h = 1; h <= 24; ++h) {
     model->schedules[1][h].heatingHumiditySetpoint = 0.6f;
   }
@@ -1078,7 +1135,7 @@ TEST_F(MoistureFixture, SteadyVapourFlowThroughTheEnvelope) {
   const double resistance = 1.0 / MoistureTransferCoefficient(3.0f) +
                             2.0 / finish + 4 / (2.0 * Km) +
                             1.0 / MoistureTransferCoefficient(20.0f);
-  const double dmu = WaterChemicalPotential(293.4f, 0.6f) -
+  const double dmu = WaterChemicalPotential(held, 0.6f) -
                      WaterChemicalPotential(293.15f, 0.4f);
   EXPECT_NEAR(state->room[1].moistureLoad, 85.0 * dmu / resistance,
               0.01 * 85.0 * dmu / resistance);

@@ -178,6 +178,8 @@ struct RoomNetwork {
   float capM = 0, capPrev = 0;  // averaged air moisture capacity
 
   int controlCode = kFreeFloating;  // a ControlCode
+  int releases = 0;    // holds given up in this sub-step (load of the other sign)
+  int sweepsHeld = 0;  // sweeps solved under the present control code
   float sensibleLoad = 0;   // W
   float moistureLoad = 0;   // g/s
   float meanRadiantTemperature = 0;  // K

@@ -47,12 +47,43 @@ int ControlSide(int operationMode, int controlCode, float Ta,
   return kNoConditioning;
 }
 
+// A room held on the heating side that has to give off heat, or on the
+// cooling side that has to take it in, would float inside the band.
+bool LoadOpposesHold(const RoomNetwork& net) {
+  return (net.controlCode > 0 && net.sensibleLoad < 0) ||
+         (net.controlCode < 0 && net.sensibleLoad > 0);
+}
+
+// A room may be held again after it was let go, until it has been let go
+// this often in one sub-step; from then on it floats.
+constexpr int kMostReleases = 2;
+
 }  // namespace
 
 bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
   if (!ControlledNow(in, r)) return false;
   const RoomSchedule& s = in.model.schedules[r][in.clock.hour];
   RoomNetwork& net = state.room[r];
+  if (LoadOpposesHold(net) && net.sweepsHeld < 2) {
+    // The free sweep that held the room found its air just past the set
+    // point with surface coefficients of a warmer or cooler room, and the
+    // first held sweep still had them: the second has the held air's own.
+    return true;
+  }
+  if (LoadOpposesHold(net)) {
+    // The air floats: its temperature and humidity become unknowns again,
+    // solved by the next sweep, and the room needs no heat and no moisture.
+    net.controlCode = kFreeFloating;
+    net.sensibleLoad = 0;
+    net.moistureLoad = 0;
+    ++net.releases;
+    net.sweepsHeld = 0;
+    Forget(net.kept);
+    return true;
+  }
+  if (net.controlCode == kFreeFloating && net.releases >= kMostReleases) {
+    return false;
+  }
   const int codeBefore = net.controlCode;
   float& Ta = net.T[net.airNode];
   const float phi = net.phi[net.airMoistureNode];
@@ -79,6 +110,7 @@ bool ApplySetPoints(const StepInputs& in, int r, BalanceState& state) {
     }
   }
   if (net.controlCode != codeBefore) {
+    net.sweepsHeld = 0;
     // The air temperature (or its humidity) has become a known value: the
     // system loses a row, and only a sweep with the held value gives the
     // load that holds it. That sweep must follow, whichever this was.
