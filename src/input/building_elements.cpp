@@ -96,42 +96,37 @@ const int kGroundFloorChoice = kElementClasses + 1;
 // The fins an exterior wall or window lists, by name. Fins stand beside an
 // upright element in the plane of a wall.
 bool ReadElementFins(Reader& rd, const TomlTable& t, BuildingElement& e) {
-  const toml::node* node = t.table->get("fins");
-  if (node == nullptr) return true;
+  const toml::array* list = nullptr;
+  if (!NameList(rd, t, "fins", "fin", &list)) return false;
+  if (list == nullptr) return true;
   const std::string path = KeyPath(t.path, "fins");
-  const auto* list = node->as_array();
-  if (list == nullptr) {
-    return FailValue(rd.r, *node, path, "must be a list of fin names");
-  }
+  const toml::node& node = *t.table->get("fins");
   if (list->size() > static_cast<std::size_t>(kMaxFinsPerElement)) {
-    return Fail(rd.r, PlaceOf(*node, path),
+    return Fail(rd.r, PlaceOf(node, path),
                 std::to_string(list->size()) +
                     " fins; an element lists at most " +
                     std::to_string(kMaxFinsPerElement));
   }
   const Point3& p1 = e.corner[1];
   const Point3& p2 = e.corner[2];
-  if (!list->empty() &&
-      (std::fabs(e.tiltDegrees - 90.0f) > 0.5f || !(p1.x == p2.x || p1.y == p2.y))) {
-    return Fail(rd.r, PlaceOf(*node, path),
+  if (!list->empty() && (std::fabs(e.tiltDegrees - 90.0f) > 0.5f ||
+                         !(p1.x == p2.x || p1.y == p2.y))) {
+    return Fail(rd.r, PlaceOf(node, path),
                 "fins stand only beside an upright element (tilt_deg 90) "
                 "lying in a plane of constant x or constant y");
   }
-  for (std::size_t k = 0; k < list->size(); ++k) {
-    const toml::node& item = *list->get(k);
-    const std::string itemPath = IndexPath(path, k);
-    const auto* name = item.as_string();
-    if (name == nullptr) {
-      return FailValue(rd.r, item, itemPath, "must be the name of a fin");
-    }
-    const auto found = rd.fins.find(name->get());
-    if (found == rd.fins.end()) {
-      return FailValue(rd.r, item, itemPath,
-                       NoSuchName("fin", name->get(), rd.fins));
-    }
-    e.fins.push_back(found->second);
-  }
-  return true;
+  return ForEachName(
+      rd, *list, path, "a fin",
+      [&](const std::string& name, const toml::node& item,
+          const std::string& itemPath, std::size_t) {
+        const auto found = rd.fins.find(name);
+        if (found == rd.fins.end()) {
+          return FailValue(rd.r, item, itemPath,
+                           NoSuchName("fin", name, rd.fins));
+        }
+        e.fins.push_back(found->second);
+        return true;
+      });
 }
 
 // First pass: every element's kind, numbered within its kind in the order
@@ -179,39 +174,32 @@ bool ReadCorners(Reader& rd, const TomlTable& t, int c, bool onGround,
 }
 
 bool ReadOpenings(Reader& rd, const TomlTable& t, int c, BuildingElement& e) {
-  const toml::node* node = t.table->get("openings");
-  const std::string path = KeyPath(t.path, "openings");
   NoteKey(rd.r, t, "openings", &e.openings);
-  if (node == nullptr) return true;
-  const auto* list = node->as_array();
-  if (list == nullptr) {
-    return FailValue(rd.r, *node, path, "must be a list of element names");
-  }
+  const toml::array* list = nullptr;
+  if (!NameList(rd, t, "openings", "element", &list)) return false;
+  if (list == nullptr) return true;
   e.openings.resize(static_cast<int>(list->size()));
   const int wanted = c == kExteriorElement ? kWindow : kInteriorOpening;
-  for (std::size_t k = 0; k < list->size(); ++k) {
-    const toml::node& item = *list->get(k);
-    const std::string itemPath = IndexPath(path, k);
-    const auto* name = item.as_string();
-    if (name == nullptr) {
-      return FailValue(rd.r, item, itemPath, "must be the name of an element");
-    }
-    const auto found = rd.elements.find(name->get());
-    if (found == rd.elements.end()) {
-      return FailValue(rd.r, item, itemPath,
-                       NoSuchName("element", name->get(), rd.elements));
-    }
-    if (found->second.classification != wanted) {
-      return FailValue(rd.r, item, itemPath,
-                       std::string("an ") +
-                           kElementTypeWords[static_cast<std::size_t>(c)] +
-                           " holds elements of type \"" +
-                           kElementTypeWords[static_cast<std::size_t>(wanted)] +
-                           "\"");
-    }
-    e.openings[static_cast<int>(k) + 1] = found->second.number;
-  }
-  return true;
+  return ForEachName(
+      rd, *list, KeyPath(t.path, "openings"), "an element",
+      [&](const std::string& name, const toml::node& item,
+          const std::string& itemPath, std::size_t k) {
+        const auto found = rd.elements.find(name);
+        if (found == rd.elements.end()) {
+          return FailValue(rd.r, item, itemPath,
+                           NoSuchName("element", name, rd.elements));
+        }
+        if (found->second.classification != wanted) {
+          return FailValue(
+              rd.r, item, itemPath,
+              std::string("an ") +
+                  kElementTypeWords[static_cast<std::size_t>(c)] +
+                  " holds elements of type \"" +
+                  kElementTypeWords[static_cast<std::size_t>(wanted)] + "\"");
+        }
+        e.openings[static_cast<int>(k) + 1] = found->second.number;
+        return true;
+      });
 }
 
 // The keys each kind of element takes besides type, construction and

@@ -17,6 +17,17 @@ bool TooMany(Reader& rd, const TomlTable& t, const char* what, int limit) {
                   std::to_string(limit));
 }
 
+bool NameList(Reader& rd, const TomlTable& t, std::string_view key,
+              const char* noun, const toml::array** list) {
+  const toml::node* node = t.table->get(key);
+  *list = nullptr;
+  if (node == nullptr) return true;
+  *list = node->as_array();
+  return *list != nullptr ||
+         FailValue(rd.r, *node, KeyPath(t.path, key),
+                   std::string("must be a list of ") + noun + " names");
+}
+
 bool ReadPoint(Reader& rd, const TomlTable& t, std::string_view key,
                std::size_t count, std::vector<double>* values) {
   const toml::node* node = t.table->get(key);

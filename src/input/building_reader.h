@@ -93,6 +93,31 @@ bool Reference(Reader& rd, const TomlTable& t, std::string_view key,
   return table.count(*name) != 0 || Fail(rd.r, at, NoSuchName(kind, *name, table));
 }
 
+// The list of names at `key` of `t`: null where the key is not given;
+// false, with the message, for a value other than a list ("must be a list
+// of <noun> names").
+bool NameList(Reader& rd, const TomlTable& t, std::string_view key,
+              const char* noun, const toml::array** list);
+
+// Each item of a list of names, in order, passed to `take(name, item,
+// itemPath, k)`: an item that is not a text stops with "must be the name of
+// <aNoun>", and so does the first item `take` refuses (which says why).
+template <typename Take>
+bool ForEachName(Reader& rd, const toml::array& list, const std::string& path,
+                 const char* aNoun, Take take) {
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const toml::node& item = *list.get(k);
+    const std::string itemPath = IndexPath(path, k);
+    const auto* name = item.as_string();
+    if (name == nullptr) {
+      return FailValue(rd.r, item, itemPath,
+                       std::string("must be the name of ") + aNoun);
+    }
+    if (!take(name->get(), item, itemPath, k)) return false;
+  }
+  return true;
+}
+
 using Entries = std::vector<std::pair<std::string, TomlTable>>;
 
 // The named tables of section `key`, in the order of the file; none when an

@@ -172,31 +172,24 @@ namespace {
 // The names of `layer_profiles`, each with its place; whether they name
 // elements is known only once the elements are read.
 bool ReadLayerProfileNames(Reader& rd, const TomlTable& t) {
-  const toml::node* node = t.table->get("layer_profiles");
-  if (node == nullptr) return true;
-  const std::string path = KeyPath(t.path, "layer_profiles");
-  const auto* list = node->as_array();
-  if (list == nullptr) {
-    return FailValue(rd.r, *node, path, "must be a list of element names");
-  }
+  const toml::array* list = nullptr;
+  if (!NameList(rd, t, "layer_profiles", "element", &list)) return false;
+  if (list == nullptr) return true;
   BuildingFileSettings& s = rd.settings;
-  for (std::size_t k = 0; k < list->size(); ++k) {
-    const toml::node& item = *list->get(k);
-    const std::string itemPath = IndexPath(path, k);
-    const auto* name = item.as_string();
-    if (name == nullptr) {
-      return FailValue(rd.r, item, itemPath, "must be the name of an element");
-    }
-    if (std::find(s.layerProfiles.begin(), s.layerProfiles.end(),
-                  name->get()) != s.layerProfiles.end()) {
-      return FailValue(rd.r, item, itemPath,
-                       "the element is named twice; name it once");
-    }
-    s.layerProfiles.push_back(name->get());
-    s.layerProfilePlaces.push_back(
-        PlaceOf(item, itemPath + " = " + ValueText(item)));
-  }
-  return true;
+  return ForEachName(
+      rd, *list, KeyPath(t.path, "layer_profiles"), "an element",
+      [&](const std::string& name, const toml::node& item,
+          const std::string& itemPath, std::size_t) {
+        if (std::find(s.layerProfiles.begin(), s.layerProfiles.end(), name) !=
+            s.layerProfiles.end()) {
+          return FailValue(rd.r, item, itemPath,
+                           "the element is named twice; name it once");
+        }
+        s.layerProfiles.push_back(name);
+        s.layerProfilePlaces.push_back(
+            PlaceOf(item, itemPath + " = " + ValueText(item)));
+        return true;
+      });
 }
 
 }  // namespace
