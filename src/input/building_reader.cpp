@@ -11,12 +11,6 @@ bool NamedSection(Reader& rd, const TomlTable& root, std::string_view key,
          (all->table == nullptr || NamedTables(rd.r, *all, entries));
 }
 
-bool TooMany(Reader& rd, const TomlTable& t, const char* what, int limit) {
-  return Fail(rd.r, PlaceOf(*t.table, t.path),
-              std::string("one ") + what + " too many: the building holds at most " +
-                  std::to_string(limit));
-}
-
 bool NameList(Reader& rd, const TomlTable& t, std::string_view key,
               const char* noun, const toml::array** list) {
   const toml::node* node = t.table->get(key);

@@ -125,9 +125,6 @@ using Entries = std::vector<std::pair<std::string, TomlTable>>;
 bool NamedSection(Reader& rd, const TomlTable& root, std::string_view key,
                   bool required, TomlTable* all, Entries* entries);
 
-// Fails on the entry `t` that goes beyond the model's `limit` of `what`.
-bool TooMany(Reader& rd, const TomlTable& t, const char* what, int limit);
-
 // A point: a list of `count` numbers at `key`, which is required.
 bool ReadPoint(Reader& rd, const TomlTable& t, std::string_view key,
                std::size_t count, std::vector<double>* values);
