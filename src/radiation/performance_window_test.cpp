@@ -37,6 +37,25 @@ double HandU(const WallConstruction& c) {
   return 1.0 / r;
 }
 
+// What building the equivalent of a stated window gives: the construction,
+// the equivalent, or why there is none and at which key (a place in `w`,
+// which must outlive it).
+struct Built {
+  bool ok = false;
+  WallConstruction c;
+  EquivalentGlazing equivalent;
+  std::string reason;
+  const SourcePlace* at = nullptr;
+  double value = 0;
+};
+
+Built Build(const WindowPerformance& w) {
+  Built b;
+  b.ok = BuildEquivalentGlazing(w, b.c, &b.equivalent, &b.reason, &b.at,
+                                &b.value);
+  return b;
+}
+
 TEST(PerformanceWindowTest, ReachesTheStatedUAndShgcAcrossTheRanges) {
   const float uValues[] = {0.7f, 1.0f, 1.4f, 2.0f, 2.8f, 3.5f,
                            4.4f, 4.6f, 5.2f, 5.8f};
@@ -45,14 +64,10 @@ TEST(PerformanceWindowTest, ReachesTheStatedUAndShgcAcrossTheRanges) {
   double worstU = 0, worstShgc = 0;
   for (const float u : uValues) {
     for (const float g : shgcs) {
-      WallConstruction c;
-      EquivalentGlazing built;
-      std::string reason;
-      const SourcePlace* at = nullptr;
-      double value = 0;
-      ASSERT_TRUE(BuildEquivalentGlazing(Stated(u, g), c, &built, &reason,
-                                         &at, &value))
-          << "U " << u << " SHGC " << g << ": " << reason;
+      const Built b = Build(Stated(u, g));
+      ASSERT_TRUE(b.ok) << "U " << u << " SHGC " << g << ": " << b.reason;
+      const WallConstruction& c = b.c;
+      const EquivalentGlazing& built = b.equivalent;
       const double du = std::abs(HandU(c) / u - 1);
       const double dg = std::abs(NormalSolarHeatGain(c) / g - 1);
       EXPECT_LT(du, 0.02) << "U " << u << " SHGC " << g;
@@ -80,18 +95,12 @@ TEST(PerformanceWindowTest, PaneCountFollowsTheProfile) {
       {5.0f, 0.5f, WindowAngularProfile::kDoubleClear, 2},
   };
   for (const Case& k : cases) {
-    WallConstruction c;
-    EquivalentGlazing built;
-    std::string reason;
-    const SourcePlace* at = nullptr;
-    double value = 0;
-    ASSERT_TRUE(BuildEquivalentGlazing(Stated(k.u, k.shgc, k.profile), c,
-                                       &built, &reason, &at, &value))
-        << reason;
-    EXPECT_EQ(built.panes, k.panes) << k.u << " " << k.shgc;
+    const Built b = Build(Stated(k.u, k.shgc, k.profile));
+    ASSERT_TRUE(b.ok) << b.reason;
+    EXPECT_EQ(b.equivalent.panes, k.panes) << k.u << " " << k.shgc;
     int panes = 0;
-    for (int l = 1; l <= c.layerCount; ++l) {
-      if (c.layers[l].layerType == kGlassPane) ++panes;
+    for (int l = 1; l <= b.c.layerCount; ++l) {
+      if (b.c.layers[l].layerType == kGlassPane) ++panes;
     }
     EXPECT_EQ(panes, k.panes);
   }
@@ -140,16 +149,12 @@ TEST(PerformanceWindowTest, RefusesWhatNoEquivalentGives) {
        "an equivalent of one clear pane gives an SHGC from 0.0"},
   };
   for (const Case& k : cases) {
-    WallConstruction c;
-    EquivalentGlazing built;
-    std::string reason;
-    const SourcePlace* at = nullptr;
-    double value = 0;
     const WindowPerformance w = Stated(k.u, k.shgc, k.profile);
-    EXPECT_FALSE(BuildEquivalentGlazing(w, c, &built, &reason, &at, &value));
-    ASSERT_NE(at, nullptr);
-    EXPECT_EQ(at->path, std::string("constructions.window.") + k.key);
-    EXPECT_NE(reason.find(k.reason), std::string::npos) << reason;
+    const Built b = Build(w);
+    EXPECT_FALSE(b.ok);
+    ASSERT_NE(b.at, nullptr);
+    EXPECT_EQ(b.at->path, std::string("constructions.window.") + k.key);
+    EXPECT_NE(b.reason.find(k.reason), std::string::npos) << b.reason;
   }
   auto model = std::make_unique<BuildingModel>();
   std::string err;
