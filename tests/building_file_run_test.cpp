@@ -180,6 +180,15 @@ struct Starter {
   std::string Text() const { return Slurp(dir.path / "starter.toml"); }
 };
 
+// `hamsim convert` of the starter as it stands into a case folder, which is
+// refused with nothing written; the message is the caller's to check.
+Ran ConvertRefused(const Starter& s, const std::string& label = "") {
+  const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
+  EXPECT_EQ(ran.status, 1) << label;
+  EXPECT_FALSE(fs::exists(s.dir.path / "case")) << label;
+  return ran;
+}
+
 TEST(BuildingFileRunTest, StarterRunsIntoAFolderNamedAfterIt) {
   Starter s;
   const Ran ran = Hamsim(s.dir.path, "run starter.toml");
@@ -255,14 +264,11 @@ TEST(BuildingFileRunTest, AWallHoldsTwentyWindows) {
                 .find("heating & cooling load of period"),
             std::string::npos);
 
-  const Ran convert = Hamsim(s.dir.path, "convert starter.toml case");
-  EXPECT_EQ(convert.status, 1);
-  EXPECT_EQ(convert.errors,
+  EXPECT_EQ(ConvertRefused(s).errors,
             "hamsim: starter.toml: elements.south_wall.openings: 20 openings, and the column "
                 "files of a case folder hold at most 11 (the element file's "
                 "openings line holds 11 fields of 4 columns); run the "
                 "building file itself\n");
-  EXPECT_FALSE(fs::exists(s.dir.path / "case"));
 
   s.Write(StarterWithWindows(starter, 11));
   EXPECT_EQ(Hamsim(s.dir.path, "convert starter.toml case").status, 0);
@@ -290,14 +296,11 @@ TEST(BuildingFileRunTest, AConstructionHoldsFourteenLayers) {
   const Ran ran = Hamsim(s.dir.path, "run starter.toml --quiet");
   ASSERT_EQ(ran.status, 0) << ran.errors;
 
-  const Ran convert = Hamsim(s.dir.path, "convert starter.toml case");
-  EXPECT_EQ(convert.status, 1);
-  EXPECT_EQ(convert.errors,
+  EXPECT_EQ(ConvertRefused(s).errors,
             "hamsim: starter.toml: constructions.wall.layers: 14 layers, and "
             "the column files of a case folder hold at most 12 (the wall "
             "file's layer lines hold 12 fields of 10 columns); run the "
             "building file itself\n");
-  EXPECT_FALSE(fs::exists(s.dir.path / "case"));
 }
 
 // The input report and the page name the building file, its weather (an EPW
@@ -554,14 +557,12 @@ TEST(BuildingFileRunTest, ConvertRefusesAnOccupantTheColumnsCannotHold) {
     const std::string text = Replaced(
         good, "[weather]", "[comfort]\n" + keys + "\n\n[weather]");
     s.Write(text);
-    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
-    EXPECT_EQ(ran.status, 1) << keys;
+    const Ran ran = ConvertRefused(s, keys);
     const std::string value =
         keys.substr(keys.find_last_of(" ,[") + 1) + "\n\n[weather]";
     EXPECT_EQ(ran.errors, "hamsim: starter.toml:" + Where(text, value) + ": " +
                               c.path + kRefusal)
         << keys;
-    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << keys;
   }
   s.Write(Replaced(good, "[weather]",
                    "[comfort]\nmetabolic_rate_W_per_m2 = 58.2\n"
@@ -584,14 +585,12 @@ TEST(BuildingFileRunTest, ConvertRefusesAMouldFinishTheColumnsCannotHold) {
         std::string("side_1 = { solar_absorptance = 0.6, emissivity = 0.9, ") +
             finish + " }   # the room's");
     s.Write(text);
-    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
-    EXPECT_EQ(ran.status, 1) << finish;
+    const Ran ran = ConvertRefused(s, finish);
     EXPECT_NE(ran.errors.find("cannot hold a mould finish"), std::string::npos)
         << ran.errors;
     EXPECT_NE(ran.errors.find("constructions.wall.side_1.mould_"),
               std::string::npos)
         << ran.errors;
-    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << finish;
   }
   // The defaults said aloud convert.
   s.Write(Replaced(good, side,
@@ -629,10 +628,7 @@ TEST(BuildingFileRunTest, ConvertRefusesDayTypesAndHolidays) {
   };
   for (const auto& c : cases) {
     s.Write(c.text);
-    const Ran ran = Hamsim(s.dir.path, "convert starter.toml case");
-    EXPECT_EQ(ran.status, 1) << c.message;
-    EXPECT_EQ(ran.errors, c.message + kWhy);
-    EXPECT_FALSE(fs::exists(s.dir.path / "case")) << c.message;
+    EXPECT_EQ(ConvertRefused(s, c.message).errors, c.message + kWhy);
   }
 }
 
