@@ -94,41 +94,7 @@ rooms = { room = "floor" }
 plan_corners_m = [[0, 0], [6, 4]]
 )" + ground + R"(
 
-[elements.south]
-type = "adiabatic"
-construction = "partition"
-rooms = { room = "south" }
-corners_m = [[0, 0, 0], [6, 0, 2.5]]
-tilt_deg = 90
-
-[elements.north]
-type = "adiabatic"
-construction = "partition"
-rooms = { room = "north" }
-corners_m = [[0, 4, 0], [6, 4, 2.5]]
-tilt_deg = 90
-
-[elements.west]
-type = "adiabatic"
-construction = "partition"
-rooms = { room = "west" }
-corners_m = [[0, 0, 0], [0, 4, 2.5]]
-tilt_deg = 90
-
-[elements.east]
-type = "adiabatic"
-construction = "partition"
-rooms = { room = "east" }
-corners_m = [[6, 0, 0], [6, 4, 2.5]]
-tilt_deg = 90
-
-[elements.ceiling]
-type = "adiabatic"
-construction = "partition"
-rooms = { room = "ceiling" }
-corners_m = [[0, 0, 2.5], [6, 4, 2.5]]
-tilt_deg = 0
-)";
+)" + AdiabaticBoxFaces("room", "partition", 6, 4, 2.5, {"floor"});
 }
 
 TEST(GroundFloorRunTest, SteadyLossIsTheSlabAndSoilInSeries) {

@@ -112,46 +112,7 @@ tilt_deg = 90
 area_m2 = 7.5
 moisture_inside = true
 
-[elements.south]
-type = "adiabatic"
-construction = "plain"
-rooms = { box = "south" }
-tilt_deg = 90
-corners_m = [[0, 0, 0], [3, 0, 2.5]]
-area_m2 = 7.5
-
-[elements.west]
-type = "adiabatic"
-construction = "plain"
-rooms = { box = "west" }
-tilt_deg = 90
-corners_m = [[0, 0, 0], [0, 3, 2.5]]
-area_m2 = 7.5
-
-[elements.east]
-type = "adiabatic"
-construction = "plain"
-rooms = { box = "east" }
-tilt_deg = 90
-corners_m = [[3, 0, 0], [3, 3, 2.5]]
-area_m2 = 7.5
-
-[elements.floor]
-type = "adiabatic"
-construction = "plain"
-rooms = { box = "floor" }
-tilt_deg = 180
-corners_m = [[0, 0, 0], [3, 3, 0]]
-area_m2 = 9
-
-[elements.ceiling]
-type = "adiabatic"
-construction = "plain"
-rooms = { box = "ceiling" }
-tilt_deg = 0
-corners_m = [[0, 0, 2.5], [3, 3, 2.5]]
-area_m2 = 9
-
+)" + AdiabaticBoxFaces("box", "plain", 3, 3, 2.5, {"north"}) + R"(
 [airflows.supply]
 to = "box"
 from = "outdoors"
