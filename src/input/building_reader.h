@@ -161,7 +161,10 @@ bool ReadHourly(Reader& rd, const TomlTable& t, std::string_view key,
                 bool required, float def, bool flags, Hourly* out);
 // An hourly quantity by month and day type, day[month][day type].
 struct DayHourly {
-  OneBased<OneBased<Hourly, kDayTypes>, 12> day{};
+  // Each slot made by Hourly's own initialisers: with a braced initialiser
+  // of the whole nested table (some two thousand places) clang 14 crashes
+  // compiling the readers with the sanitizers.
+  OneBased<OneBased<Hourly, kDayTypes>, 12> day;
   bool byDay = false;  // given by day type (or by months), not one day
 };
 // An hourly quantity as ReadHourly reads it, the same every day, or by day
