@@ -60,6 +60,7 @@ inline void TwoPaneWindow(WallConstruction& w, float timeStep) {
 inline Layer& CavityBetweenSolidLayers(WallConstruction& c, int type,
                                        float thickness, int divisions) {
   c.layerCount = 3;
+  c.layers.resize(3);  // before a slot is copied beyond the table's end
   c.layers[3] = c.layers[1];
   Layer& cavity = c.layers[2];
   cavity = Layer{};

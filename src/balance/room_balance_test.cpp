@@ -241,6 +241,7 @@ TEST_F(BoxFixture, ZeroCavityHeightStopsTheRun) {
   Build(kExteriorElement, kOrientedExteriorElement);
   WallConstruction& c = model->constructions[1];
   c.layerCount = 3;
+  c.layers.resize(3);  // before a slot is copied beyond the table's end
   c.layers[3] = c.layers[1];
   c.layers[2] = Layer{};
   c.layers[2].layerType = kVentilatedCavity;
@@ -390,6 +391,7 @@ TEST_F(BoxFixture, FailedNodeIsPlacedInTheRoom) {
   // inside layer 2, back surface.
   WallConstruction& c = model->constructions[1];
   c.layerCount = 2;
+  c.layers.resize(2);  // before a slot is copied beyond the table's end
   c.layers[1].divisions = 2;
   c.layers[2] = c.layers[1];
   std::string err;
@@ -1328,6 +1330,7 @@ void MoistureAtARetarder(MoistureFixture& f) {
   f.Build(kExteriorElement, kOrientedExteriorElement);
   WallConstruction& c = f.model->constructions[1];
   c.layerCount = 3;
+  c.layers.resize(3);  // before a slot is copied beyond the table's end
   c.layers[3] = c.layers[1];
   c.layers[2] = Layer{};
   c.layers[2].layerType = kThinLayer8;

@@ -70,6 +70,7 @@ TEST(InputReportTest, ClosedCavityResistanceIsItsTwoPathsInParallel) {
   const RunParameters run = FixedCoefficients();
   WallConstruction c = Slab();
   c.layerCount = 3;
+  c.layers.resize(3);  // before a slot is copied beyond the table's end
   c.layers[3] = c.layers[1];
   Layer& cavity = c.layers[2];
   cavity = Layer{};
